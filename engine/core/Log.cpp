@@ -1,0 +1,85 @@
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+#include "engine/core/Core.h"
+
+namespace eng {
+namespace {
+struct LogState {
+    std::mutex mutex;
+    FILE* file = nullptr;
+    bool toStderr = true;
+    int nextSink = 1;
+    std::map<int, Log::Sink> sinks;
+};
+LogState& State() {
+    static LogState s;
+    return s;
+}
+const char* LevelName(LogLevel l) {
+    switch (l) {
+        case LogLevel::Info: return "I";
+        case LogLevel::Warning: return "W";
+        case LogLevel::Error: return "E";
+    }
+    return "?";
+}
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view tag, std::string_view text) {
+    LogState& s = State();
+    std::map<int, Sink> sinks;
+    {
+        std::lock_guard lock(s.mutex);
+        const int n = static_cast<int>(text.size());
+        const int t = static_cast<int>(tag.size());
+        if (s.toStderr) std::fprintf(stderr, "%s [%.*s] %.*s\n", LevelName(level), t, tag.data(), n, text.data());
+        if (s.file) {
+            std::fprintf(s.file, "%s [%.*s] %.*s\n", LevelName(level), t, tag.data(), n, text.data());
+            std::fflush(s.file);
+        }
+        sinks = s.sinks;
+    }
+    if (!sinks.empty()) {
+        LogLine line{level, std::string(tag), std::string(text)};
+        for (auto& [id, sink] : sinks) sink(line);
+    }
+}
+
+bool Log::SetFile(const std::string& path) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.file) std::fclose(s.file);
+    s.file = std::fopen(path.c_str(), "w");
+    return s.file != nullptr;
+}
+
+void Log::CloseFile() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
+}
+
+void Log::SetStderr(bool on) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.toStderr = on;
+}
+
+int Log::AddSink(Sink sink) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    int id = s.nextSink++;
+    s.sinks[id] = std::move(sink);
+    return id;
+}
+
+void Log::RemoveSink(int id) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.sinks.erase(id);
+}
+
+}  // namespace eng
