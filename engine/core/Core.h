@@ -100,4 +100,13 @@ struct Time {
     bool inFixedStep = false;
 };
 
+// ---------------------------------------------------------------- screen
+// The size of the drawable in pixels (the window's, or the simulated one of a
+// headless run). Pointer positions are in these pixels, origin bottom left.
+struct Screen {
+    int width = 1280;
+    int height = 720;
+    float Aspect() const { return height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f; }
+};
+
 }  // namespace eng

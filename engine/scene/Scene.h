@@ -397,6 +397,8 @@ public:
     void Tick(float realDeltaSeconds);
     Time& time() { return time_; }
     const Time& time() const { return time_; }
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
 
     // Application events, sent to every live component.
     void SendApplicationFocus(bool hasFocus);
@@ -450,6 +452,7 @@ private:
     template <class F> void ForEachLiveComponent(F&& f);
 
     Time time_;
+    Screen screen_;
     float fixedAccumulator_ = 0;
     std::vector<GameObject*> objects_;            // every live object, creation order
     std::vector<Component*> components_;          // every live component, creation order
