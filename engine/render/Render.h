@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/scene/Scene.h"
+#include "engine/tween/Tween.h"
 
 namespace eng {
 
@@ -515,5 +516,21 @@ public:
     float lineWidth = 0.05f;  // world units
     Color fillColor{1, 1, 1, 0.08f};  // alpha 0: lines only
 };
+
+// ---------------------------------------------------------------- tweens
+// Shortcuts on Tweens::To. A material lives outside the scene, so its tweens
+// take the world explicitly; the material is their id (Tweens::Kill(world,
+// material)) and owner: destroying it ends them silently. Renderer and camera
+// tweens use the component as id and owner (Tweens::Kill(component)).
+namespace Tweens {
+TweenHandle DOColor(World& world, Material* m, Color end, float seconds);
+TweenHandle DOFade(World& world, Material* m, float endAlpha, float seconds);
+TweenHandle DOColor(SpriteRenderer* r, Color end, float seconds);
+TweenHandle DOFade(SpriteRenderer* r, float endAlpha, float seconds);
+TweenHandle DOColor(TextMesh* t, Color end, float seconds);
+TweenHandle DOFade(TextMesh* t, float endAlpha, float seconds);
+// Orthographic size (half height, world units).
+TweenHandle DOOrthoSize(Camera* c, float end, float seconds);
+}  // namespace Tweens
 
 }  // namespace eng
