@@ -273,13 +273,13 @@ public:
     MeshPtr mesh;
     MaterialPtr sharedMaterial;
 
-    // The object's own copy of sharedMaterial, made on first call (then
-    // sharedMaterial keeps the shared one, and this renderer draws the copy).
+    // The object's own copy of sharedMaterial, made on first call; from then
+    // on sharedMaterial is that copy and the renderer draws it.
     Material* material();
-    // Makes the renderer draw m (shared or an instance made elsewhere).
+    // Makes the renderer draw m (shared or an instance made elsewhere);
+    // material() then returns m itself, not a copy of it.
     void SetMaterial(MaterialPtr m);
-    // The material drawn: the instance if any, else sharedMaterial; nullptr
-    // if it was destroyed.
+    // The material drawn (sharedMaterial); nullptr if it was destroyed.
     Material* drawnMaterial() const;
 
 private:
