@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -362,12 +363,29 @@ AttemptResult TryOpen(SaveStore::Impl& im) {
 
 // Reads what can be read from a file we may not write, for a memory-only store.
 void TryReadOnly(SaveStore::Impl& im) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(im.path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        std::map<std::string, detail::SaveValue, std::less<>> values;
-        if (LoadValues(db, values) == SQLITE_OK) im.committed = std::move(values);
-    }
-    sqlite3_close_v2(db);
+    std::error_code ec;
+    if (!fs::is_regular_file(im.path, ec)) return;
+    auto read = [&](const std::string& name, int flags) {
+        sqlite3* db = nullptr;
+        bool ok = false;
+        if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+            std::map<std::string, detail::SaveValue, std::less<>> values;
+            if (LoadValues(db, values) == SQLITE_OK) {
+                im.committed = std::move(values);
+                ok = true;
+            }
+        }
+        sqlite3_close_v2(db);
+        return ok;
+    };
+    // A WAL database in a directory we cannot write cannot make its shared
+    // memory file; read it as an immutable file then (a WAL left behind by a
+    // crash is not seen that way, the main file still is).
+    if (read(im.path, SQLITE_OPEN_READONLY)) return;
+    char* uri = sqlite3_mprintf("file:%s?immutable=1", fs::absolute(im.path, ec).c_str());
+    std::string name = uri ? uri : "";
+    sqlite3_free(uri);
+    if (!name.empty()) read(name, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
 }
 
 }  // namespace
@@ -411,6 +429,8 @@ StoreOpenResult SaveStore::Open(const std::string& path, const SaveStoreSettings
         const std::string aside = MoveAside(path, &err);
         if (aside.empty()) return memoryOnly(a.reason + ", and it cannot be moved aside: " + err);
         result.movedAsidePath = aside;
+        for (char& c : a.reason)
+            if (c == '\n') c = ' ';
         result.message = "save store " + path + " is unusable (" + a.reason + "): moved it aside to " + aside +
                          ", starting from an empty store";
         Log::Warning(kTag, result.message);
