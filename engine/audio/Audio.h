@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/scene/Scene.h"
+#include "engine/tween/Tween.h"
 
 namespace eng {
 
@@ -261,6 +262,13 @@ private:
     bool listenerPaused_ = false;
     uint64_t nextVoice_ = 1;
 };
+
+// ---------------------------------------------------------------- tweens
+namespace Tweens {
+// Fades the source's volume (0..1) over seconds; the source is the tween's id
+// and owner, so Tweens::Kill(source) stops a fade (music fade-out cut short).
+TweenHandle DOFade(AudioSource* source, float endVolume, float seconds);
+}  // namespace Tweens
 
 // ---------------------------------------------------------------- synthesis
 // Building blocks for procedural clips: mono signals at 44100 Hz as float

@@ -1,0 +1,36 @@
+// The backend of headless runs and tests: no device, a record of every play.
+#include <algorithm>
+
+#include "engine/audio/Audio.h"
+
+namespace eng {
+
+void SilentBackend::Start(VoiceId id, const VoiceStart& s) {
+    plays_.push_back(PlayRecord{s.clip ? s.clip->name() : std::string(), s.volume, s.pitch, s.time, s.loop,
+                                s.oneShot, s.gain, s.source});
+    voices_.push_back(VoiceState{id, s.clip ? s.clip->name() : std::string(), s.gain, false, s.loop});
+}
+
+void SilentBackend::SetGain(VoiceId id, float gain) {
+    for (auto& v : voices_)
+        if (v.id == id) v.gain = gain;
+}
+
+void SilentBackend::SetPaused(VoiceId id, bool paused) {
+    for (auto& v : voices_)
+        if (v.id == id) v.paused = paused;
+}
+
+void SilentBackend::Stop(VoiceId id) {
+    std::erase_if(voices_, [id](const VoiceState& v) { return v.id == id; });
+}
+
+void SilentBackend::StopAll() { voices_.clear(); }
+
+const SilentBackend::VoiceState* SilentBackend::FindVoice(VoiceId id) const {
+    for (auto& v : voices_)
+        if (v.id == id) return &v;
+    return nullptr;
+}
+
+}  // namespace eng
