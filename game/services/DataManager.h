@@ -1,0 +1,71 @@
+// The player record: the seven values that outlive the application, loaded
+// once per run from the save store and written back whole when the
+// application loses focus, is paused or quits.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/scene/Scene.h"
+
+namespace eng {
+class SaveStore;
+}
+
+class DataManager : public eng::Component {
+public:
+    static inline eng::Ref<DataManager> _instance;
+
+    // Stored values, in declared order; the key of each is its field name.
+    bool bFirstGame = true;
+    bool bIsSound = true;
+    bool bIsMusic = true;
+    bool bPostScore = false;
+    bool bPostMeter = false;
+    int64_t lBestScore = 0;
+    int64_t lBestMeter = 0;
+    // Not stored: the record has not been loaded yet in this application run.
+    bool bIsFirstInGame = true;
+
+    void Awake() override;
+    void OnApplicationFocus(bool hasFocus) override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
+    void InitAllData();
+    void LoadAllData();
+    // Writes the seven values in one store commit; false when the store refused it.
+    bool SaveAllData();
+
+    // One value of the store: writes the default first when the key is missing.
+    void CheckKey(const std::string& strKey, bool inDefauleValue, bool& outValue);
+    void CheckKey(const std::string& strKey, int64_t inDefauleValue, int64_t& outValue);
+    void SaveData(const std::string& strKey, bool inValue);
+    void SaveData(const std::string& strKey, int64_t inValue);
+    bool LoadBool(const std::string& strKey);
+    int64_t LoadInt64(const std::string& strKey);
+
+    // Our own addition: the music switch of the record drives the play state's
+    // music flag (nothing else sets it). Called by each scene's set-up.
+    static void ApplyMusicSwitch();
+
+    // The store this record reads and writes (the world's save-store service).
+    eng::SaveStore& store() const;
+};
+
+// The field's own name as the key, so that a field and its key never differ.
+#define GetMemberName(field) std::string(#field)
+
+// The save store of the running game, opened by the app from --data-dir; a
+// world without one gets an in-memory store.
+class SaveStoreService : public eng::WorldSystem {
+public:
+    explicit SaveStoreService(eng::World& world);
+    ~SaveStoreService() override;
+    eng::SaveStore& store() { return *store_; }
+    // Opens the store file under dir (empty: the XDG data directory).
+    void OpenIn(const std::string& dir);
+
+private:
+    std::unique_ptr<eng::SaveStore> store_;
+};
