@@ -27,10 +27,8 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::OnEnable() {
     Renderer::OnEnable();
-    if (playOnAwake) {
-        Clear();
-        Play();
-    }
+    Clear();
+    autoPlayPending_ = true;
 }
 
 void ParticleSystem::OnDisable() {
@@ -39,6 +37,7 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Play() {
+    autoPlayPending_ = false;
     if (playing_) return;
     playing_ = true;
     cycleTime_ = 0;
@@ -48,6 +47,7 @@ void ParticleSystem::Play() {
 }
 
 void ParticleSystem::Stop(bool clear) {
+    autoPlayPending_ = false;
     playing_ = false;
     if (clear) Clear();
 }
@@ -111,6 +111,10 @@ void ParticleSystem::SpawnOne() {
 
 void ParticleSystem::Simulate(float dt) {
     if (dt < 0) dt = 0;
+    if (autoPlayPending_) {
+        autoPlayPending_ = false;
+        if (playOnAwake) Play();
+    }
     // Age and move what exists first, so particles born this step start at
     // their birth point.
     const Vector3 g = simulationSpace == SimulationSpace::World
@@ -126,6 +130,10 @@ void ParticleSystem::Simulate(float dt) {
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 
     if (!playing_) return;
+    // Bursts may be added after Play (a component set up by code after
+    // AddComponent already played on awake).
+    if (!std::is_sorted(bursts.begin(), bursts.end(), [](const Burst& a, const Burst& b) { return a.time < b.time; }))
+        std::sort(bursts.begin(), bursts.end(), [](const Burst& a, const Burst& b) { return a.time < b.time; });
     float remaining = dt;
     // Walk the cycle; a step may cross the end of a looping cycle.
     for (int guard = 0; guard < 64; ++guard) {
@@ -153,7 +161,7 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
-    if (playing_ || !particles_.empty()) return true;
+    if (isPlaying() || !particles_.empty()) return true;
     if (!withChildren) return false;
     for (Transform* child : transform()->children())
         for (ParticleSystem* ps : child->gameObject()->GetComponentsInChildren<ParticleSystem>())

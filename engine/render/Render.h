@@ -449,8 +449,11 @@ public:
     void Clear();
     void Emit(int count);
     void Simulate(float seconds);  // advance by seconds (what the updater calls)
-    bool isPlaying() const { return playing_; }
-    bool isEmitting() const { return playing_; }
+    // A system enabled with playOnAwake counts as playing from then on; it
+    // starts emitting on its first update (so settings made right after
+    // AddComponent, playOnAwake included, still apply).
+    bool isPlaying() const { return playing_ || (autoPlayPending_ && playOnAwake); }
+    bool isEmitting() const { return isPlaying(); }
     int particleCount() const { return static_cast<int>(particles_.size()); }
     const std::vector<Particle>& particles() const { return particles_; }
     // Playing or holding particles; withChildren also asks the particle
@@ -469,6 +472,7 @@ private:
     void SpawnOne();
     std::vector<Particle> particles_;
     bool playing_ = false;
+    bool autoPlayPending_ = false;
     float cycleTime_ = 0;
     float emitAccumulator_ = 0;
     size_t nextBurst_ = 0;
