@@ -1,0 +1,170 @@
+// The Arcade thrower: turns the player's drag into a throw (pointer, aim,
+// trajectory lines, the three-ball fan, the advert-offer tap, the launch),
+// creates every ball at the shooting position and keeps the supply and the
+// special-ball counters, and runs the rim stages, moving rims and backboard
+// lights from the basket and miss reports of the balls.
+//
+// Units: positions and drags in world units of the play camera, forces in
+// N·s (applied as impulses), angles in degrees unless named otherwise.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/cloth/Cloth.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
+#include "engine/scene/Scene.h"
+
+class ThrowBall : public eng::Component {
+public:
+    static inline eng::Ref<ThrowBall> _instance;
+
+    // ------------------------------------------------ set in the scene
+    // Aim and launch.
+    std::array<eng::Ref<eng::LineRenderer>, 3> lineThree;  // one trajectory line per ball of a three-ball shot
+    int nDotsNum = 15;  // dots per trajectory line; only sizes the lines at initialisation
+    // Supply and special balls.
+    int nMaxBall = 10;         // supply at the start of a run and its upper limit
+    int nEasyBallNum = 3;      // misses in a row that earn the easy ball
+    int nFireBallNum = 3;      // swishes that earn a fire ball
+    int nThreeBallNum = 3;     // bank shots that earn a three-ball shot
+    int nDistanceBallNum = 5;  // baskets after which the shooting position starts to move
+    eng::Transform* tranShootpos = nullptr;  // shoot-position marker (same scene, never destroyed)
+    eng::Ref<eng::GameObject> objDeadZoneBack;  // "deadZone" trigger behind the shooting position
+    // Rims.
+    eng::Ref<eng::GameObject> objRim1, objRim2, objRim3;  // rims 2 and 3 start inactive
+    eng::Ref<eng::GameObject> objDeadZone;  // "deadZone" trigger beyond the furthest open rim
+    int nOpen2RimNum = 5;       // baskets that open rim 2
+    int nOpen3RimNum = 5;       // baskets after rim 2 opened that open rim 3
+    int nStartMove3RimNum = 3;  // basket counts that start rim 3, rim 2, rim 1 moving
+    int nStartMove2RimNum = 3;
+    int nStartMove1RimNum = 3;
+
+    // ------------------------------------------------ fixed
+    float power = 1.1f;  // multiplier of the capped drag vector
+
+    // ------------------------------------------------ run-time: aim and launch
+    eng::Ref<eng::LineRenderer> line;  // trajectory line of a single ball (on this object)
+    bool bIsPress = false;      // a press is in progress and aiming
+    bool bIsThrowBall = false;  // the ball (or the three) is launched, the next not created yet
+    bool bCanThrow = false;     // a created ball waits for launch
+    bool bCanClickADS = false;  // the waiting single ball carries the advert offer
+    bool bIsCreated = false;    // a single ball is created and not launched yet
+    eng::Vector3 mouseStartPos{0};     // world point under the pointer at the press (camera depth kept)
+    eng::Vector3 vecInputStartPos{0};  // the same, z = 0
+    eng::Vector3 vecMouseMovePos{0};   // world point under the pointer at the latest aim step, z = 0
+    eng::Vector3 ThrowForce{0};        // impulse of a single ball (z = 0)
+    std::vector<eng::Vector3> ThreeThrowForce;  // impulses of the three balls of a three-ball shot
+    std::vector<eng::Vector3> vecLinePos;       // dot buffer shared by all trajectory lines
+    float fLineLastX = 0;       // x of the last dot of the latest single line (or fan line 0)
+    float fThreeBallOffY = 0.4f;  // vertical step of the fan, world units
+    float fThreeBallOffAngle = 0, fThreeBallAngleOffx = 0, fThreeBallAngleOffy = 0;  // degrees
+    // Working values of the aim computation.
+    float velocity = 0, angle = 0, timeStep = 0, dx = 0, dy = 0;
+    eng::Vector3 vecDotsPos{0}, vecTemp{0};
+    eng::Vector2 vec2Temp{0}, vec2MaxPower{0};  // vec2MaxPower: the drag after the length cap
+    eng::Ray ray;
+    eng::RaycastHit rayHit;
+
+    // ------------------------------------------------ run-time: supply
+    int nHaveBall = 0;                   // balls left
+    eng::Vector3 vecCreateBallPos{0};    // shooting position; z always 0
+    int nLevelAddX = 0;                  // x of the shooting position minus 35, 0..50
+    int64_t nInBallCount = 0;            // baskets in this run
+    int nNoIn = 0;                       // misses in a row
+    bool bNextIsNoIn50 = false;          // the next created ball is the easy ball
+    bool bNextIs15 = false;              // the waiting ball is the easy ball
+    int nFireBallCount = 0;
+    bool bFireBall = false;              // a fire ball is earned and not created yet
+    bool bThrowFireBall = false;         // a fire ball is earned and not launched yet
+    int nThreeBallCount = 0;
+    bool bThreeBall = false;             // a three-ball shot is earned
+    bool bShanggeThreeBall = false;      // the balls in play belong to a three-ball shot
+    int nShanggeThreeCount = 0;          // balls of that shot that have finished
+    eng::Ref<eng::GameObject> objNewBall;
+    eng::Ref<eng::Rigidbody> NewBallRigidbody;
+    std::vector<eng::Ref<eng::GameObject>> objThreeBalls;
+    std::vector<eng::Ref<eng::Rigidbody>> ThreeBallsRigidbody;
+    // What each net's cloth collides with: the balls inside its trigger.
+    std::vector<eng::ClothSphereColliderPair> lstColPair1, lstColPair2, lstColPair3;
+
+    // ------------------------------------------------ run-time: rims and lights
+    int64_t nOpenRimBallCount = 0;  // baskets since the last stage change
+    bool bOpen2Rim = false, bOpen3Rim = false;
+    bool bUiShowMoveRim3 = false, bUiShowMoveRim2 = false, bUiShowMoveRim1 = false;
+    bool bIsStartMoveRim = false;
+    bool bIsOpenLight = false;
+    bool bRim1LightOpen = false, bRim2LightOpen = false, bRim3LightOpen = false;
+    bool bRedLightOpen = false;
+    int nInLightRedIndex = -1;  // 0, 1, 2 for rims 1, 2, 3; -1 none
+    float fTemp = 0;            // last height drawn for a moving rim, world units
+
+    ThrowBall();
+    void Awake() override;
+    void Update() override;       // pointer step
+    void FixedUpdate() override;  // aim step
+
+    // Aim and launch.
+    eng::Vector2 GetForceFrom(eng::Vector3 fromPos, eng::Vector3 toPos);
+    void UpdateTrajectory(eng::Vector3 startPos, eng::Vector3 forceVector);
+    void UpdateTrajectoryThreeBall(eng::Vector3 startPos, eng::Vector3 forceVector, int nIndex);
+    void ClearDots();
+    void InitLine15();
+    void InitLine50();  // 100 dots, the name notwithstanding
+    void throwBall();
+
+    // Supply and special balls.
+    void InitThrowBall();
+    void CreateBall(bool bIsThreeBall);
+    void DelayTimeCreateBall();
+    void AddBall(int nAddBallNum);
+    void AddFireBallCount();
+    void AddThreeBallCount();
+    void AddToCloth1(const eng::ClothSphereColliderPair& col);
+    void AddToCloth2(const eng::ClothSphereColliderPair& col);
+    void AddToCloth3(const eng::ClothSphereColliderPair& col);
+    void DelToCloth1(const eng::ClothSphereColliderPair& col);
+    void DelToCloth2(const eng::ClothSphereColliderPair& col);
+    void DelToCloth3(const eng::ClothSphereColliderPair& col);
+
+    // Rims and lights.
+    void BallIn(bool bIsInRedLightRim);
+    void BallNoIn();
+    void StartMoveRim();
+    void SetLanbanLight1Open();
+    void SetLanbanLight2Open();
+    void SetLanbanLight3Open();
+    void CheckLanbanLightOpen();
+    void RndOpenLanbanRed();
+    void CloseLanban1Light();
+    void CloseLanban2Light();
+    void CloseLanban3Light();
+    void CloseAllLight();
+
+private:
+    void PointerStep();
+    void AimStep();
+    void AimThreeBalls();
+    void EndRun();
+    void FillTrajectory(eng::Vector3 startPos, eng::Vector3 forceVector);
+    void Launch(eng::GameObject* ball, eng::Rigidbody* body, eng::Vector3 force);
+    void SetupNewBall(eng::GameObject* ball);
+    void ShootPosAfterIn();
+    void ShootPosAfterNoIn();
+    void CountNoIn();
+    void OpenRim2();
+    void OpenRim3();
+    void MoveRim(eng::GameObject* rim);
+    void LightOpen(int n);
+    void LightClose(int n);
+    void PulseLight(int n, eng::Color to);
+    void SetLightLook(int n, eng::Color color, const eng::SpritePtr& symbol);
+    bool* LightFlag(int n);
+    eng::SpriteRenderer* LightSprite(int n) const;
+    void AddToCloth(std::vector<eng::ClothSphereColliderPair>& lst, const eng::Ref<eng::Cloth>& cloth,
+                    const eng::ClothSphereColliderPair& col);
+    void DelToCloth(std::vector<eng::ClothSphereColliderPair>& lst, const eng::Ref<eng::Cloth>& cloth,
+                    const eng::ClothSphereColliderPair& col);
+};

@@ -1,0 +1,17 @@
+// Holder of the scene's object pool "objs", through which every ball, effect,
+// pop-up and one-shot sound object is taken and given back.
+#pragma once
+
+#include "engine/pool/Pool.h"
+#include "engine/scene/Scene.h"
+
+class PoolsManager : public eng::Component {
+public:
+    static inline eng::Ref<PoolsManager> _instance;
+    // The pool found by InitPool; reads empty once its scene is gone.
+    static inline eng::Ref<eng::SpawnPool> POOL_OBJS;
+
+    void Awake() override;
+    // Looks the pool "objs" up in the world's pool registry (logs when it is missing).
+    void InitPool();
+};
