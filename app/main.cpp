@@ -1,1 +1,85 @@
-int main() { return 0; }
+// swish: the game. Parses the command line, makes the world, registers the
+// scenes and runs the frame loop in a window or headless.
+#include <csignal>
+#include <cstdio>
+
+#include "app/Options.h"
+#include "app/Platform.h"
+#include "app/StateOut.h"
+#include "content/Scenes.h"
+#include "engine/input/Input.h"
+
+namespace {
+volatile std::sig_atomic_t gStopSignal = 0;
+void OnStopSignal(int sig) { gStopSignal = sig; }
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::ParseResult parsed = app::ParseOptions(argc, argv);
+    if (parsed.exitCode >= 0) return parsed.exitCode;
+    const app::Options& o = parsed.options;
+
+    if (!o.logFile.empty() && !eng::Log::SetFile(o.logFile)) {
+        std::fprintf(stderr, "swish: --log: cannot write %s\n", o.logFile.c_str());
+        return 2;
+    }
+    eng::Random::Seed(o.seed);
+
+    eng::World world;
+    content::RegisterScenes(world);
+    if (o.listScenes) {
+        for (const std::string& n : world.SceneNames()) std::printf("%s\n", n.c_str());
+        return 0;
+    }
+    const std::string scene = o.scene.empty() ? content::kStartScene : o.scene;
+    if (!world.HasScene(scene)) {
+        std::string known;
+        for (const std::string& n : world.SceneNames()) known += (known.empty() ? "" : ", ") + n;
+        std::fprintf(stderr, "swish: --scene: unknown scene '%s' (known: %s)\n", scene.c_str(), known.c_str());
+        return 2;
+    }
+    std::vector<eng::ScriptEvent> script;
+    if (!o.inputFile.empty()) {
+        auto r = eng::ScriptedInput::ParseFile(o.inputFile);
+        if (!r.ok()) {
+            std::fprintf(stderr, "swish: --input: %s\n", r.error.c_str());
+            return 2;
+        }
+        script = std::move(r.events);
+    }
+
+    int exitCode = 0;
+    std::unique_ptr<app::Platform> platform =
+        o.headless ? app::MakeHeadlessPlatform(o, world) : app::MakeWindowPlatform(o, world, &exitCode);
+    if (!platform) return exitCode ? exitCode : 1;
+
+    content::GameServices services = content::InstallServices(world, {o.dataDir, platform->headless()});
+    if (!script.empty()) {
+        auto& scripted = world.System<eng::ScriptedInput>();
+        scripted.SetEvents(std::move(script));
+        scripted.SetTapResolver(content::TapResolver(world));
+    }
+
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+
+    world.LoadScene(scene);
+    long frame = 0;
+    bool ok = true;
+    for (;;) {
+        const bool open = platform->PumpEvents(world);
+        const float dt = platform->FrameDelta();
+        world.Tick(dt);
+        ++frame;
+        const bool limit = (o.frames && frame >= *o.frames) ||
+                           (o.seconds && world.time().unscaledTime >= *o.seconds - 1e-9);
+        const bool last = limit || !open || gStopSignal || world.quitRequested();
+        if (!platform->Present(world, last ? o.screenshot : std::string())) ok = false;
+        if (last) break;
+    }
+    if (gStopSignal) eng::Log::Info("app", "stopped by signal " + std::to_string(gStopSignal));
+    world.SendApplicationQuit();
+    if (!o.stateOut.empty() && !app::WriteStateOut(world, o.stateOut)) ok = false;
+    services.Shutdown();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,65 @@
+#include "app/Options.h"
+
+#include <cstdio>
+#include <regex>
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+ParseResult ParseOptions(int argc, char** argv) {
+    ParseResult r;
+    Options& o = r.options;
+    CLI::App cli{"Swish: a side-view basketball shooting game."};
+    cli.add_flag("--headless", o.headless, "Run without window, GL or audio device, as fast as possible on simulated time");
+    cli.add_option("--scene", o.scene, "Scene to start in (default: the start-up scene)");
+    cli.add_option("--seed", o.seed, "Seed of the process random generator")->check(CLI::NonNegativeNumber);
+    auto* secs = cli.add_option("--seconds", o.seconds, "Stop after this many seconds of game time")
+                     ->check(CLI::PositiveNumber);
+    auto* frames = cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    secs->excludes(frames);
+    cli.add_option("--input", o.inputFile, "Script of pointer and key events (T press|move|release X Y, T key NAME down|up, T tap NAME)")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--state-out", o.stateOut, "Write the game state as JSON here at exit");
+    cli.add_option("--log", o.logFile, "Write the debug log to this file");
+    cli.add_option("--screenshot", o.screenshot, "Save the last frame before exit as PNG");
+    std::string size;
+    cli.add_option("--size", size, "Window size WxH (default 1280x720)");
+    cli.add_option("--data-dir", o.dataDir, "Folder of the save store (default: XDG data dir/swish)");
+    cli.add_flag("--list-scenes", o.listScenes, "Print the scene names and exit");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        r.exitCode = cli.exit(e);
+        return r;
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "swish: %s\nRun 'swish --help' for the options.\n", e.what());
+        r.exitCode = 2;
+        return r;
+    }
+    o.seedGiven = cli.count("--seed") > 0;
+    if (!size.empty()) {
+        std::smatch m;
+        static const std::regex re("^([0-9]{1,5})x([0-9]{1,5})$");
+        if (!std::regex_match(size, m, re)) {
+            std::fprintf(stderr, "swish: --size: '%s' is not WxH (for example 1280x720)\n", size.c_str());
+            r.exitCode = 2;
+            return r;
+        }
+        o.width = std::stoi(m[1]);
+        o.height = std::stoi(m[2]);
+        if (o.width < 320 || o.height < 240 || o.width > 7680 || o.height > 4320) {
+            std::fprintf(stderr, "swish: --size: %dx%d is out of range (320x240 to 7680x4320)\n", o.width, o.height);
+            r.exitCode = 2;
+            return r;
+        }
+    }
+    if (o.headless && !o.screenshot.empty()) {
+        std::fprintf(stderr, "swish: --screenshot needs a window; run without --headless (under xvfb-run -a)\n");
+        r.exitCode = 2;
+        return r;
+    }
+    return r;
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+// The command line of the game.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::string scene;              // empty: the default start-up scene
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    std::optional<double> seconds;  // simulated seconds to run (windowed: real)
+    std::optional<long> frames;
+    std::string inputFile;
+    std::string stateOut;
+    std::string logFile;
+    std::string screenshot;
+    int width = 1280, height = 720;
+    std::string dataDir;            // empty: the XDG data directory
+    bool listScenes = false;
+};
+
+struct ParseResult {
+    Options options;
+    int exitCode = -1;  // >= 0: stop now with this code (help printed, or a bad argument)
+};
+
+ParseResult ParseOptions(int argc, char** argv);
+
+}  // namespace app

@@ -1,0 +1,77 @@
+#include "content/Scenes.h"
+
+#include <nlohmann/json.hpp>
+
+#include "content/StateReporter.h"
+#include "content/enginetest/EngineTestScene.h"
+#include "engine/audio/Audio.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
+#include "game/services/DataManager.h"
+
+using namespace eng;
+
+namespace content {
+
+const char* const kStartScene = kEngineTestScene;
+
+void RegisterScenes(World& world) {
+    world.RegisterScene(kEngineTestScene, BuildEngineTestScene);
+}
+
+// ---------------------------------------------------------------- services
+struct GameServices::Impl {
+    World* world = nullptr;
+    bool shutDown = false;
+};
+
+GameServices::GameServices() = default;
+GameServices::GameServices(GameServices&&) noexcept = default;
+GameServices& GameServices::operator=(GameServices&&) noexcept = default;
+GameServices::~GameServices() { Shutdown(); }
+
+void GameServices::Shutdown() {
+    if (!impl_ || impl_->shutDown) return;
+    impl_->shutDown = true;
+    impl_->world->System<AudioSystem>().StopAll();
+}
+
+GameServices InstallServices(World& world, const ServiceOptions& options) {
+    GameServices s;
+    s.impl_ = std::make_unique<GameServices::Impl>();
+    s.impl_->world = &world;
+    world.System<SaveStoreService>().OpenIn(options.dataDir);
+    auto& audio = world.System<AudioSystem>();
+    if (!options.headless) audio.SetBackend(SdlMixerBackend::Open());
+    return s;
+}
+
+// ---------------------------------------------------------------- state
+void DescribeState(World& world, nlohmann::ordered_json& out) {
+    if (auto* ui = world.GetSystem<UiSystem>()) {
+        auto& buttons = out["ui"]["buttons"];
+        buttons = nlohmann::ordered_json::array();
+        for (const ButtonInfo& b : ui->ActiveButtons())
+            buttons.push_back({{"name", b.name},
+                               {"rect", {b.viewport.x, b.viewport.y, b.viewport.width, b.viewport.height}}});
+        out["ui"]["panels"] = ui->ActivePanels();
+    } else {
+        out["ui"] = {{"buttons", nlohmann::ordered_json::array()}, {"panels", nlohmann::ordered_json::array()}};
+    }
+    if (Camera* cam = Camera::main(world)) {
+        const Vector3 p = cam->transform()->position();
+        auto& c = out["camera"];
+        c["position"] = {p.x, p.y, p.z};
+        c["orthographic"] = cam->orthographic;
+        c["orthographicSize"] = cam->orthographicSize;
+        c["fieldOfView"] = cam->fieldOfView;
+        c["aspect"] = cam->aspect();
+    }
+    for (StateReporter* r : world.FindObjectsOfType<StateReporter>(true)) r->Describe(out);
+}
+
+std::function<std::optional<Vector2>(const std::string&)> TapResolver(World& world) {
+    return world.System<UiSystem>().MakeTapResolver();
+}
+
+}  // namespace content

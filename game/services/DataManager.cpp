@@ -1,0 +1,101 @@
+#include "game/services/DataManager.h"
+
+#include "engine/platform/SaveStore.h"
+#include "game/shared/GamePlayDatas.h"
+
+using namespace eng;
+
+// ---------------------------------------------------------------- save store service
+SaveStoreService::SaveStoreService(World&) : store_(std::make_unique<SaveStore>()) {}
+SaveStoreService::~SaveStoreService() = default;
+
+void SaveStoreService::OpenIn(const std::string& dir) {
+    const std::string base = dir.empty() ? DefaultDataDir() : dir;
+    const StoreOpenResult r = store_->Open(base + "/" + kSaveFileName);
+    Log::Info("save", std::string("store ") + r.path + ": " + ToString(r.status) +
+                          (r.message.empty() ? "" : " (" + r.message + ")"));
+}
+
+// ---------------------------------------------------------------- DataManager
+SaveStore& DataManager::store() const { return world().System<SaveStoreService>().store(); }
+
+void DataManager::Awake() {
+    if (_instance && _instance.get() != this) {
+        world().Destroy(gameObject());
+        return;
+    }
+    _instance = this;
+    world().DontDestroyOnLoad(gameObject());
+}
+
+void DataManager::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus && _instance.get() == this) SaveAllData();
+}
+
+void DataManager::OnApplicationPause(bool paused) {
+    if (paused && _instance.get() == this) SaveAllData();
+}
+
+void DataManager::OnApplicationQuit() {
+    if (_instance.get() == this) SaveAllData();
+}
+
+void DataManager::InitAllData() {
+    if (!bIsFirstInGame) return;
+    bPostMeter = false;
+    bFirstGame = true;
+    bIsSound = true;
+    bIsMusic = true;
+    bPostScore = false;
+    lBestScore = 0;
+    lBestMeter = 0;
+    LoadAllData();
+    bIsFirstInGame = false;
+}
+
+void DataManager::LoadAllData() {
+    CheckKey(GetMemberName(bFirstGame), bFirstGame, bFirstGame);
+    CheckKey(GetMemberName(bIsSound), bIsSound, bIsSound);
+    CheckKey(GetMemberName(bIsMusic), bIsMusic, bIsMusic);
+    CheckKey(GetMemberName(bPostScore), bPostScore, bPostScore);
+    CheckKey(GetMemberName(bPostMeter), bPostMeter, bPostMeter);
+    CheckKey(GetMemberName(lBestScore), lBestScore, lBestScore);
+    CheckKey(GetMemberName(lBestMeter), lBestMeter, lBestMeter);
+    // The defaults written for missing keys reach the disk with the load.
+    if (store().hasPendingChanges()) store().Commit();
+}
+
+bool DataManager::SaveAllData() {
+    SaveData(GetMemberName(bFirstGame), bFirstGame);
+    SaveData(GetMemberName(bIsSound), bIsSound);
+    SaveData(GetMemberName(bIsMusic), bIsMusic);
+    SaveData(GetMemberName(bPostScore), bPostScore);
+    SaveData(GetMemberName(bPostMeter), bPostMeter);
+    SaveData(GetMemberName(lBestScore), lBestScore);
+    SaveData(GetMemberName(lBestMeter), lBestMeter);
+    // One commit: a save is all seven values or none of them.
+    const StoreResult r = store().Commit();
+    if (!r) Log::Warning("save", "player record not saved: " + r.message);
+    return r.ok;
+}
+
+// A key holding a value of another type reads as missing: the default is
+// written over it, so a damaged value never crashes the game or wipes the rest.
+void DataManager::CheckKey(const std::string& strKey, bool inDefauleValue, bool& outValue) {
+    if (!store().GetBool(strKey)) store().SetBool(strKey, inDefauleValue);
+    outValue = LoadBool(strKey);
+}
+
+void DataManager::CheckKey(const std::string& strKey, int64_t inDefauleValue, int64_t& outValue) {
+    if (!store().GetInt64(strKey)) store().SetInt64(strKey, inDefauleValue);
+    outValue = LoadInt64(strKey);
+}
+
+void DataManager::SaveData(const std::string& strKey, bool inValue) { store().SetBool(strKey, inValue); }
+void DataManager::SaveData(const std::string& strKey, int64_t inValue) { store().SetInt64(strKey, inValue); }
+bool DataManager::LoadBool(const std::string& strKey) { return store().GetBool(strKey).value_or(false); }
+int64_t DataManager::LoadInt64(const std::string& strKey) { return store().GetInt64(strKey).value_or(0); }
+
+void DataManager::ApplyMusicSwitch() {
+    if (_instance) GamePlayDatas::b_Music = _instance->bIsMusic;
+}

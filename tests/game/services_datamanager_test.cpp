@@ -1,0 +1,173 @@
+// The player record against a real save store file.
+#include <filesystem>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/SaveStore.h"
+#include "game/services/DataManager.h"
+#include "game/shared/GamePlayDatas.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kKeys[] = {"bFirstGame", "bIsSound", "bIsMusic", "bPostScore", "bPostMeter", "lBestScore",
+                             "lBestMeter"};
+
+struct RecordFixture : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("swish-record-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string file() const { return (dir / kSaveFileName).string(); }
+
+    // A world with the store opened in dir and one record object, loaded.
+    std::unique_ptr<World> MakeWorld(DataManager** out = nullptr) {
+        auto w = std::make_unique<World>();
+        w->System<SaveStoreService>().OpenIn(dir.string());
+        auto* dm = w->CreateGameObject("DataManager")->AddComponent<DataManager>();
+        dm->InitAllData();
+        if (out) *out = dm;
+        return w;
+    }
+    // What another process would read from the file right now.
+    SaveStore ReadBack() const {
+        SaveStore s;
+        s.Open(file());
+        return s;
+    }
+};
+
+TEST_F(RecordFixture, FreshStoreWritesAllSevenKeysWithDefaults) {
+    DataManager* dm = nullptr;
+    auto w = MakeWorld(&dm);
+    EXPECT_TRUE(dm->bFirstGame);
+    EXPECT_TRUE(dm->bIsSound);
+    EXPECT_EQ(dm->lBestScore, 0);
+    SaveStore s = ReadBack();
+    for (const char* k : kKeys) EXPECT_TRUE(s.HasKey(k)) << k;
+    EXPECT_EQ(s.GetBool("bFirstGame"), true);
+    EXPECT_EQ(s.GetBool("bIsMusic"), true);
+    EXPECT_EQ(s.GetBool("bPostScore"), false);
+    EXPECT_EQ(s.GetInt64("lBestMeter"), 0);
+}
+
+TEST_F(RecordFixture, ChangesReachTheStoreOnlyAtFocusLossPauseOrQuit) {
+    DataManager* dm = nullptr;
+    auto w = MakeWorld(&dm);
+    w->Tick(0.02f);
+    dm->lBestScore = 321;
+    dm->bPostScore = true;
+    EXPECT_EQ(ReadBack().GetInt64("lBestScore"), 0);
+    w->SendApplicationFocus(true);  // gaining focus does not save
+    w->SendApplicationPause(false);
+    EXPECT_EQ(ReadBack().GetInt64("lBestScore"), 0);
+    w->SendApplicationFocus(false);
+    EXPECT_EQ(ReadBack().GetInt64("lBestScore"), 321);
+    dm->lBestMeter = 17;
+    w->SendApplicationPause(true);
+    EXPECT_EQ(ReadBack().GetInt64("lBestMeter"), 17);
+    dm->bIsSound = false;
+    w->SendApplicationQuit();
+    EXPECT_EQ(ReadBack().GetBool("bIsSound"), false);
+    EXPECT_EQ(ReadBack().GetBool("bPostScore"), true);
+}
+
+TEST_F(RecordFixture, SecondRecordDestroysItselfAndLoadHappensOncePerRun) {
+    DataManager* first = nullptr;
+    auto w = MakeWorld(&first);
+    first->lBestScore = 99;  // changed in play, not saved yet
+    GameObject* second = w->CreateGameObject("DataManager (copy)");
+    second->AddComponent<DataManager>();
+    Ref<GameObject> secondRef(second);
+    w->Tick(0.02f);
+    EXPECT_FALSE(secondRef);
+    EXPECT_EQ(DataManager::_instance.get(), first);
+    first->InitAllData();  // the menu's set-up runs again
+    EXPECT_EQ(first->lBestScore, 99) << "in-memory values stay authoritative";
+}
+
+TEST_F(RecordFixture, RecordSurvivesSceneLoads) {
+    auto w = std::make_unique<World>();
+    w->System<SaveStoreService>().OpenIn(dir.string());
+    w->RegisterScene("Main", [](World& world) { world.CreateGameObject("DataManager")->AddComponent<DataManager>(); });
+    w->RegisterScene("Other", [](World&) {});
+    w->LoadScene("Main");
+    DataManager* dm = DataManager::_instance.get();
+    ASSERT_NE(dm, nullptr);
+    w->LoadScene("Other");
+    w->LoadScene("Main");  // brings a second copy, which goes away
+    w->Tick(0.02f);
+    EXPECT_EQ(DataManager::_instance.get(), dm);
+    EXPECT_EQ(w->FindObjectsOfType<DataManager>().size(), 1u);
+}
+
+TEST_F(RecordFixture, ExtremeValuesRoundTrip) {
+    {
+        DataManager* dm = nullptr;
+        auto w = MakeWorld(&dm);
+        dm->lBestScore = std::numeric_limits<int64_t>::max();
+        dm->lBestMeter = std::numeric_limits<int64_t>::min();
+        dm->bFirstGame = false;
+        w->SendApplicationQuit();
+    }
+    DataManager* dm = nullptr;
+    auto w = MakeWorld(&dm);
+    EXPECT_EQ(dm->lBestScore, std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(dm->lBestMeter, std::numeric_limits<int64_t>::min());
+    EXPECT_FALSE(dm->bFirstGame);
+}
+
+TEST_F(RecordFixture, WrongTypeUnderAKeyFallsBackToItsDefaultAndKeepsTheRest) {
+    {
+        SaveStore s;
+        s.Open(file());
+        s.SetString("lBestScore", "not a number");
+        s.SetInt64("lBestMeter", 42);
+        s.SetInt64("bIsSound", 7);
+        ASSERT_TRUE(s.Commit());
+    }
+    DataManager* dm = nullptr;
+    auto w = MakeWorld(&dm);
+    EXPECT_EQ(dm->lBestScore, 0);
+    EXPECT_TRUE(dm->bIsSound);
+    EXPECT_EQ(dm->lBestMeter, 42) << "the good values survive";
+    EXPECT_EQ(ReadBack().GetInt64("lBestScore"), 0) << "the damaged value is replaced by its default";
+}
+
+TEST_F(RecordFixture, CorruptFileKeepsAReadableRecordAndTheBadFile) {
+    {
+        std::FILE* f = std::fopen(file().c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("this is not a database at all, just some bytes of garbage................", f);
+        std::fclose(f);
+    }
+    DataManager* dm = nullptr;
+    auto w = MakeWorld(&dm);
+    EXPECT_EQ(dm->lBestScore, 0);
+    EXPECT_TRUE(dm->bIsSound);
+    int kept = 0;
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().find("corrupt") != std::string::npos) ++kept;
+    EXPECT_EQ(kept, 1) << "the unreadable file is moved aside, not deleted";
+}
+
+TEST_F(RecordFixture, MusicSwitchFollowsTheRecord) {
+    DataManager* dm = nullptr;
+    auto w = MakeWorld(&dm);
+    dm->bIsMusic = false;
+    DataManager::ApplyMusicSwitch();
+    EXPECT_FALSE(GamePlayDatas::b_Music);
+    dm->bIsMusic = true;
+    DataManager::ApplyMusicSwitch();
+    EXPECT_TRUE(GamePlayDatas::b_Music);
+}
+
+}  // namespace
