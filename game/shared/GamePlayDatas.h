@@ -11,7 +11,7 @@ public:
     static inline int64_t lScore = 0;       // points of the current Arcade run
     static inline int64_t lMeter = 1;       // metres of the current Distance run
     static inline int64_t lBestMeter = 1;   // highest lMeter of the current Distance run
-    static inline bool b_Sound = true;      // sound effects on
+    static inline bool b_Sound = false;     // sound effects on (copied from the record by the set-ups)
     static inline bool b_Music = false;     // music on (set from the record's bIsMusic by the set-ups)
     static inline bool bCanPlayADS = false; // a rewarded advert is ready: the advert ball may be offered
     static inline bool bGameOver = false;   // the run has ended
