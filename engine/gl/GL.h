@@ -1,0 +1,145 @@
+// The window and the OpenGL backend. Only the app (and the windowed tests and
+// benchmarks) use this module: the game and the other engine modules see
+// cameras and renderer components (engine/render) and never GL or SDL.
+//
+// Use:
+//     auto made = GLWindow::Create(settings);
+//     if (!made) { std::fprintf(stderr, "%s\n", made.message.c_str()); return 1; }
+//     GLRenderer renderer(*made.window);
+//     loop: pump SDL events, hand each to input and to window->HandleEvent;
+//           world.Tick(dt); renderer.Render(world);
+//           (optionally renderer.SaveScreenshot(path)); window->Swap();
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/render/Render.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace eng {
+
+struct GLWindowSettings {
+    std::string title = "Swish";
+    int width = 1280;  // window size in screen points (the drawable may be larger on high-DPI screens)
+    int height = 720;
+    bool resizable = true;
+    bool highDpi = true;
+    bool vsync = true;
+    bool fullscreen = false;  // desktop full screen
+    bool hidden = false;      // no visible window (tests, benchmarks)
+    int msaaSamples = 4;      // 0 disables; falls back to 0 when unavailable
+    // The OpenGL core version asked for (the shaders are GLSL 3.30, written
+    // to port to GLSL ES 3.00).
+    int glMajor = 3;
+    int glMinor = 3;
+};
+
+enum class GLWindowError {
+    None,
+    NoDisplay,       // no video device at all: run with --headless or under xvfb-run
+    ContextTooOld,   // the driver cannot make an OpenGL 3.3 core context
+    Failed,          // anything else SDL reported
+};
+
+class GLWindow;
+struct GLWindowResult {
+    std::unique_ptr<GLWindow> window;
+    GLWindowError error = GLWindowError::None;
+    std::string message;  // one line for the user when window is empty
+    explicit operator bool() const { return window != nullptr; }
+};
+
+// An SDL window with an OpenGL 3.3 core context (through libepoxy), made
+// current on creation. One per process.
+class GLWindow {
+public:
+    static GLWindowResult Create(const GLWindowSettings& settings = {});
+    ~GLWindow();
+    GLWindow(const GLWindow&) = delete;
+    GLWindow& operator=(const GLWindow&) = delete;
+
+    // Resizes and F11 (full-screen toggle). Updates world.screen() from the
+    // drawable size on a resize. Returns true if the event was the window's.
+    bool HandleEvent(const SDL_Event& event, World& world);
+    void ToggleFullscreen();
+    bool fullscreen() const;
+    // Copies the drawable size (pixels) into world.screen().
+    void SyncScreen(World& world) const;
+    int drawableWidth() const;
+    int drawableHeight() const;
+    void Swap();
+    void SetVsync(bool on);
+
+    SDL_Window* sdlWindow() const { return window_; }
+    const std::string& glVersion() const { return glVersion_; }  // as the driver reports it
+    const std::string& glRenderer() const { return glRenderer_; }
+
+private:
+    GLWindow() = default;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::string glVersion_, glRenderer_;
+    bool ownsSdlVideo_ = false;
+};
+
+// How the court is lit (art direction: a warm key light from the upper left
+// in front, a sky/floor hemisphere ambient and a cool rim light so round
+// things read as round through an orthographic camera).
+struct LightingDef {
+    Vector3 keyDirection{-0.45f, 0.75f, -0.5f};  // towards the light, world space
+    Color keyColor{1.0f, 0.95f, 0.86f, 1};
+    float keyIntensity = 0.85f;
+    Color skyColor{0.62f, 0.66f, 0.78f, 1};     // ambient from above
+    Color groundColor{0.42f, 0.32f, 0.24f, 1};  // ambient bounced from the floor
+    float ambientIntensity = 0.55f;
+    Color rimColor{0.75f, 0.85f, 1.0f, 1};
+    float rimIntensity = 0.35f;
+    float specularIntensity = 0.35f;
+    float vignette = 0.35f;  // darkening at the screen corners, 0..1
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshes = 0;
+    int batchedQuads = 0;  // sprites, particles, glyphs and line segments
+    int cameras = 0;
+    int canvases = 0;
+};
+
+namespace gl_detail {
+struct RendererImpl;
+}
+
+// Draws a World into the window's drawable: every enabled camera by depth
+// (viewport rect, clear colour, depth buffer), opaque meshes lit, then the
+// blended renderers sorted by sorting layer, order and distance, then the
+// screen-space UI canvases. GL resources (textures by image id, mesh buffers
+// by mesh id and version, glyph atlases per font and pixel size) are cached
+// and freed when their source is gone.
+class GLRenderer {
+public:
+    explicit GLRenderer(GLWindow& window, LightingDef lighting = {});
+    ~GLRenderer();
+    GLRenderer(const GLRenderer&) = delete;
+    GLRenderer& operator=(const GLRenderer&) = delete;
+
+    void Render(World& world);
+    // Writes the frame just rendered (call before Swap) as PNG. False, with a
+    // log line naming the path, when it cannot be written.
+    bool SaveScreenshot(const std::string& path);
+    // A clear to the colour, nothing else (benchmark reference frame).
+    void Clear(Color c);
+
+    LightingDef& lighting();
+    const RenderStats& stats() const;
+    bool fontsLoaded() const;
+
+private:
+    std::unique_ptr<gl_detail::RendererImpl> impl_;
+};
+
+}  // namespace eng

@@ -1,0 +1,1012 @@
+// The OpenGL 3.3 core backend. Two programs do all the drawing:
+//  - "lit" for meshes: key light, hemisphere ambient, rim and a soft specular;
+//  - "batch" for everything made of textured, vertex-coloured triangles:
+//    sprites, lines, trails, particles, glyphs, cloth nets and the UI. Their
+//    triangles collect in one reused vertex/index buffer and go out in one
+//    draw call per run of equal texture, wrap and blend state.
+// Shaders stay inside GLSL ES 3.00 (no features beyond it) so the same code
+// serves a later phone or web build by swapping the version line.
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/cloth/Cloth.h"
+#include "engine/gl/GL.h"
+#include "engine/gl/detail/Fonts.h"
+#include "engine/ui/UI.h"
+
+namespace eng {
+namespace gl_detail {
+namespace {
+
+const char* kVersion = "#version 330 core\n";
+
+const char* kLitVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFs = R"(
+precision highp float;
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform float uHasTex;
+uniform float uLit;
+uniform vec3 uKeyDir;
+uniform vec3 uKeyColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uRimColor;
+uniform float uRim;
+uniform float uSpec;
+uniform float uSmooth;
+uniform float uEmission;
+uniform vec3 uCamPos;
+uniform vec3 uCamForward;
+uniform float uOrtho;
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * mix(vec4(1.0), texture(uTex, vUv), uHasTex);
+    if (uLit < 0.5) { fragColor = base; return; }
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(mix(uCamPos - vWorld, -uCamForward, uOrtho));
+    vec3 l = normalize(uKeyDir);
+    // Wrapped diffuse keeps the shadow side from going flat black.
+    float diff = max(dot(n, l) * 0.75 + 0.25, 0.0);
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    vec3 h = normalize(l + v);
+    float spec = pow(max(dot(n, h), 0.0), mix(6.0, 80.0, uSmooth)) * uSpec * uSmooth;
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
+    vec3 c = base.rgb * (ambient + uKeyColor * diff) + uKeyColor * spec + uRimColor * rim * (0.4 + 0.6 * n.y * n.y)
+           + base.rgb * uEmission;
+    fragColor = vec4(c, base.a);
+}
+)";
+
+const char* kBatchVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kBatchFs = R"(
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+
+GLuint Compile(GLenum type, const char* body) {
+    GLuint s = glCreateShader(type);
+    const char* parts[2] = {kVersion, body};
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::Error("render", std::string("shader compile failed: ") + log);
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs) {
+    GLuint p = glCreateProgram();
+    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        Log::Error("render", std::string("shader link failed: ") + log);
+    }
+    glDeleteShader(v);
+    glDeleteShader(f);
+    return p;
+}
+
+uint32_t PackColor(Color c) {
+    const auto b = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
+}
+
+struct Vtx {
+    Vector3 pos;
+    Vector2 uv;
+    uint32_t color;
+};
+
+enum class Blend { Alpha, Additive };
+
+struct MeshBuffers {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    uint64_t version = 0;
+    std::weak_ptr<const Mesh> source;
+};
+
+struct TextureEntry {
+    GLuint tex = 0;
+    std::weak_ptr<const Image2D> source;
+};
+
+// The transparent pass, one entry per renderer.
+struct DrawItem {
+    Renderer* renderer;
+    int layer;
+    int order;
+    float distance;
+    uint64_t serial;
+};
+
+// Text layout input: a box in the output space's pixel units and where the
+// text sits in it (h, v: 0 left/bottom .. 1 right/top), plus how lines align
+// inside the text block.
+struct TextBox {
+    Rect box;
+    float anchorH = 0.5f, anchorV = 0.5f;
+    float alignH = 0.5f;
+    float lineSpacing = 1;
+    float wrapWidth = 0;  // pixels; 0: no wrapping
+};
+
+}  // namespace
+
+struct RendererImpl {
+    GLWindow& window;
+    LightingDef lighting;
+    RenderStats stats;
+    GLuint litProgram = 0, batchProgram = 0;
+    GLuint batchVao = 0, batchVbo = 0, batchIbo = 0;
+    size_t batchVboCapacity = 0, batchIboCapacity = 0;
+    GLuint samplerClamp = 0, samplerRepeat = 0;
+    GLuint whiteTex = 0;
+    std::unordered_map<uint64_t, MeshBuffers> meshes;
+    std::unordered_map<uint64_t, TextureEntry> textures;
+    FontLibrary fonts;
+    uint64_t frame = 0;
+    std::shared_ptr<const Image2D> vignetteImage;
+
+    // Uniform locations.
+    struct {
+        GLint model, viewProj, normalMat, color, tex, hasTex, lit, keyDir, keyColor, sky, ground, rimColor, rim,
+            spec, smooth, emission, camPos, camForward, ortho;
+    } lu{};
+    GLint batchViewProjLoc = -1, batchTex = -1;
+
+    // Batch state; the buffers are reused frame after frame.
+    std::vector<Vtx> verts;
+    std::vector<uint32_t> indices;
+    GLuint curTex = 0;
+    bool curRepeat = false;
+    Blend curBlend = Blend::Alpha;
+    Matrix4 batchViewProj{1};
+
+    // Scratch, reused.
+    std::vector<DrawItem> items;
+    std::vector<Vector3> stripPoints;
+    std::vector<float> stripWidths, stripU;
+    std::vector<Color> stripColors;
+    struct LineLayout {
+        size_t begin, end;  // code point indices into cps
+        float width;
+    };
+    std::vector<uint32_t> cps;
+    std::vector<LineLayout> lines;
+    std::vector<uint8_t> screenshot;
+
+    // Camera of the pass being drawn.
+    Vector3 camPos{0}, camForward{0, 0, 1}, camRight{1, 0, 0}, camUp{0, 1, 0};
+    bool camOrtho = true;
+
+    explicit RendererImpl(GLWindow& w, LightingDef l) : window(w), lighting(l) {}
+
+    void Init() {
+        litProgram = Link(kLitVs, kLitFs);
+        batchProgram = Link(kBatchVs, kBatchFs);
+        const auto L = [this](const char* n) { return glGetUniformLocation(litProgram, n); };
+        lu = {L("uModel"), L("uViewProj"), L("uNormalMat"), L("uColor"), L("uTex"), L("uHasTex"), L("uLit"),
+              L("uKeyDir"), L("uKeyColor"), L("uSky"), L("uGround"), L("uRimColor"), L("uRim"), L("uSpec"),
+              L("uSmooth"), L("uEmission"), L("uCamPos"), L("uCamForward"), L("uOrtho")};
+        batchViewProjLoc = glGetUniformLocation(batchProgram, "uViewProj");
+        batchTex = glGetUniformLocation(batchProgram, "uTex");
+
+        glGenVertexArrays(1, &batchVao);
+        glGenBuffers(1, &batchVbo);
+        glGenBuffers(1, &batchIbo);
+        glBindVertexArray(batchVao);
+        glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vtx), reinterpret_cast<void*>(offsetof(Vtx, pos)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vtx), reinterpret_cast<void*>(offsetof(Vtx, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vtx), reinterpret_cast<void*>(offsetof(Vtx, color)));
+        glBindVertexArray(0);
+
+        glGenSamplers(1, &samplerClamp);
+        glGenSamplers(1, &samplerRepeat);
+        for (GLuint s : {samplerClamp, samplerRepeat}) {
+            const GLint wrap = s == samplerRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+            glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
+            glSamplerParameteri(s, GL_TEXTURE_WRAP_T, s == samplerRepeat ? GL_CLAMP_TO_EDGE : wrap);
+            glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        }
+        const uint8_t white[4] = {255, 255, 255, 255};
+        glGenTextures(1, &whiteTex);
+        glBindTexture(GL_TEXTURE_2D, whiteTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        verts.reserve(16384);
+        indices.reserve(32768);
+        vignetteImage = MakeVignette();
+    }
+
+    ~RendererImpl() {
+        for (auto& [id, m] : meshes) FreeMesh(m);
+        for (auto& [id, t] : textures) glDeleteTextures(1, &t.tex);
+        glDeleteTextures(1, &whiteTex);
+        glDeleteSamplers(1, &samplerClamp);
+        glDeleteSamplers(1, &samplerRepeat);
+        glDeleteBuffers(1, &batchVbo);
+        glDeleteBuffers(1, &batchIbo);
+        glDeleteVertexArrays(1, &batchVao);
+        glDeleteProgram(litProgram);
+        glDeleteProgram(batchProgram);
+    }
+
+    static std::shared_ptr<const Image2D> MakeVignette() {
+        const int n = 64;
+        auto img = Image2D::Create(n, n);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const Vector2 p = (Vector2(x + 0.5f, y + 0.5f) / float(n)) * 2.0f - 1.0f;
+                const float r = glm::length(p * Vector2(1.0f, 0.9f)) / 1.41421356f;
+                const float a = glm::smoothstep(0.45f, 1.0f, r);
+                img->SetPixel(x, y, Color(0.02f, 0.01f, 0.03f, a));
+            }
+        return img;
+    }
+
+    // ------------------------------------------------------------ caches
+    void FreeMesh(MeshBuffers& m) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+
+    GLuint Texture(const std::shared_ptr<const Image2D>& img) {
+        if (!img || img->rgba.empty()) return whiteTex;
+        auto it = textures.find(img->id);
+        if (it != textures.end()) return it->second.tex;
+        TextureEntry e;
+        e.source = img;
+        glGenTextures(1, &e.tex);
+        glBindTexture(GL_TEXTURE_2D, e.tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     img->rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        textures.emplace(img->id, e);
+        return e.tex;
+    }
+
+    MeshBuffers* Buffers(const MeshPtr& mesh) {
+        if (!mesh || mesh->indices.empty()) return nullptr;
+        MeshBuffers& b = meshes[mesh->id];
+        if (b.vao && b.version == mesh->version) return &b;
+        if (!b.vao) {
+            glGenVertexArrays(1, &b.vao);
+            glGenBuffers(1, &b.vbo);
+            glGenBuffers(1, &b.ibo);
+        }
+        b.source = mesh;
+        b.version = mesh->version;
+        // Interleaved position, normal, uv; missing normals point at the camera, missing uvs are 0.
+        std::vector<float> data;
+        data.reserve(mesh->positions.size() * 8);
+        for (size_t i = 0; i < mesh->positions.size(); ++i) {
+            const Vector3 p = mesh->positions[i];
+            const Vector3 n = i < mesh->normals.size() ? mesh->normals[i] : Vector3(0, 0, -1);
+            const Vector2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : Vector2(0);
+            data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+        }
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
+                     mesh->indices.data(), GL_STATIC_DRAW);
+        const GLsizei stride = 8 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+        glBindVertexArray(0);
+        b.count = static_cast<GLsizei>(mesh->indices.size());
+        return &b;
+    }
+
+    // Frees GL objects whose mesh or image is gone (every couple of seconds).
+    void Sweep() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.source.expired()) {
+                FreeMesh(it->second);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.source.expired()) {
+                glDeleteTextures(1, &it->second.tex);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // ------------------------------------------------------------ batch
+    void BeginBatch(const Matrix4& viewProj) {
+        Flush();
+        batchViewProj = viewProj;
+    }
+
+    void SetState(GLuint tex, bool repeat, Blend blend) {
+        if (tex == curTex && repeat == curRepeat && blend == curBlend) return;
+        Flush();
+        curTex = tex, curRepeat = repeat, curBlend = blend;
+    }
+
+    // Room for n more vertices; returns the index of the first.
+    uint32_t Reserve(size_t n) {
+        if (verts.size() + n > 60000) Flush();
+        return static_cast<uint32_t>(verts.size());
+    }
+
+    void Quad(const Vector3 p[4], const Vector2 uv[4], uint32_t color) {
+        const uint32_t base = Reserve(4);
+        for (int i = 0; i < 4; ++i) verts.push_back({p[i], uv[i], color});
+        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        ++stats.batchedQuads;
+    }
+
+    void Flush() {
+        if (indices.empty()) {
+            verts.clear();
+            return;
+        }
+        glUseProgram(batchProgram);
+        glUniformMatrix4fv(batchViewProjLoc, 1, GL_FALSE, glm::value_ptr(batchViewProj));
+        glUniform1i(batchTex, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, curTex ? curTex : whiteTex);
+        glBindSampler(0, curRepeat ? samplerRepeat : samplerClamp);
+        if (curBlend == Blend::Additive)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindVertexArray(batchVao);
+        // Orphan and refill: the driver hands a fresh block instead of stalling.
+        const size_t vbytes = verts.size() * sizeof(Vtx), ibytes = indices.size() * sizeof(uint32_t);
+        glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
+        if (vbytes > batchVboCapacity) batchVboCapacity = std::max(vbytes, batchVboCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVboCapacity), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), verts.data());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo);
+        if (ibytes > batchIboCapacity) batchIboCapacity = std::max(ibytes, batchIboCapacity * 2);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchIboCapacity), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices.data());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(0);
+        ++stats.drawCalls;
+        verts.clear();
+        indices.clear();
+    }
+
+    // ------------------------------------------------------------ world pieces
+    // A camera-facing strip through stripPoints with stripWidths, stripColors
+    // and stripU (texture u per point).
+    void EmitStrip() {
+        const size_t n = stripPoints.size();
+        if (n < 2) return;
+        const uint32_t base = Reserve(n * 2);
+        for (size_t i = 0; i < n; ++i) {
+            const Vector3 p = stripPoints[i];
+            Vector3 t = stripPoints[std::min(i + 1, n - 1)] - stripPoints[i > 0 ? i - 1 : 0];
+            if (glm::dot(t, t) < 1e-12f) t = camRight;
+            const Vector3 view = camOrtho ? camForward : p - camPos;
+            Vector3 side = glm::cross(t, view);
+            const float len = glm::length(side);
+            side = len > 1e-9f ? side / len : camUp;
+            const Vector3 off = side * (stripWidths[i] * 0.5f);
+            const uint32_t c = PackColor(stripColors[i]);
+            verts.push_back({p - off, {stripU[i], 0}, c});
+            verts.push_back({p + off, {stripU[i], 1}, c});
+        }
+        for (uint32_t i = 0; i + 1 < n; ++i) {
+            const uint32_t a = base + i * 2;
+            indices.insert(indices.end(), {a, a + 2, a + 3, a, a + 3, a + 1});
+        }
+        stats.batchedQuads += static_cast<int>(n - 1);
+    }
+
+    void DrawLine(LineRenderer* lr) {
+        const int n = lr->positionCount();
+        if (n < 2) return;
+        stripPoints.clear(), stripWidths.clear(), stripColors.clear(), stripU.clear();
+        float total = 0;
+        for (int i = 0; i < n; ++i) {
+            const Vector3 p = lr->WorldPosition(i);
+            if (i > 0) total += glm::distance(p, stripPoints.back());
+            stripPoints.push_back(p);
+            stripU.push_back(total);
+        }
+        for (int i = 0; i < n; ++i) {
+            const float f = total > 0 ? stripU[static_cast<size_t>(i)] / total : float(i) / float(n - 1);
+            stripWidths.push_back(glm::mix(lr->startWidth, lr->endWidth, f));
+            stripColors.push_back(glm::mix(lr->startColor, lr->endColor, f));
+            float& u = stripU[static_cast<size_t>(i)];
+            u = lr->textureMode == LineRenderer::TextureMode::Tile ? u / std::max(1e-4f, lr->tileLength) : f;
+        }
+        SetState(Texture(lr->texture), lr->textureMode == LineRenderer::TextureMode::Tile, Blend::Alpha);
+        EmitStrip();
+    }
+
+    void DrawTrail(TrailRenderer* tr, double now) {
+        const auto& pts = tr->points();
+        if (pts.empty() || tr->time <= 0) return;
+        stripPoints.clear(), stripWidths.clear(), stripColors.clear(), stripU.clear();
+        const auto add = [&](Vector3 p, double t) {
+            const float f = std::clamp(static_cast<float>((now - t) / tr->time), 0.0f, 1.0f);
+            stripPoints.push_back(p);
+            stripWidths.push_back(glm::mix(tr->startWidth, tr->endWidth, f));
+            stripColors.push_back(glm::mix(tr->startColor, tr->endColor, f));
+            stripU.push_back(f);
+        };
+        add(tr->transform()->position(), now);
+        for (auto it = pts.rbegin(); it != pts.rend(); ++it) add(it->position, it->time);
+        SetState(Texture(tr->texture), false, Blend::Alpha);
+        EmitStrip();
+    }
+
+    // uv rect of a sprite's picture with optional flips.
+    void DrawSprite(SpriteRenderer* sr) {
+        if (!sr->sprite) return;
+        const Vector2 size = sr->drawSize();
+        if (size.x <= 0 || size.y <= 0) return;
+        const Sprite& s = *sr->sprite;
+        const Matrix4& m = sr->transform()->localToWorldMatrix();
+        const Vector2 origin = -s.pivot * size;
+        const uint32_t color = PackColor(sr->color);
+        SetState(Texture(s.image), false, Blend::Alpha);
+        // Column and row edges: 2 (simple) or 4 (sliced) along each axis.
+        float xs[4], ys[4], us[4], vs[4];
+        int nx = 2, ny = 2;
+        xs[0] = origin.x, xs[1] = origin.x + size.x, ys[0] = origin.y, ys[1] = origin.y + size.y;
+        us[0] = 0, us[1] = 1, vs[0] = 0, vs[1] = 1;
+        if (sr->drawMode == SpriteRenderer::DrawMode::Sliced && s.sliced() && s.image) {
+            const float ppu = s.pixelsPerUnit > 0 ? s.pixelsPerUnit : 100;
+            float bl = s.border.x / ppu, bb = s.border.y / ppu, br = s.border.z / ppu, bt = s.border.w / ppu;
+            const float kx = std::min(1.0f, size.x / std::max(1e-6f, bl + br));
+            const float ky = std::min(1.0f, size.y / std::max(1e-6f, bb + bt));
+            bl *= kx, br *= kx, bb *= ky, bt *= ky;
+            const float iw = static_cast<float>(s.image->width), ih = static_cast<float>(s.image->height);
+            nx = ny = 4;
+            const float x0 = origin.x, x3 = origin.x + size.x, y0 = origin.y, y3 = origin.y + size.y;
+            const float xv[4] = {x0, x0 + bl, x3 - br, x3}, yv[4] = {y0, y0 + bb, y3 - bt, y3};
+            const float uv_[4] = {0, s.border.x / iw, 1 - s.border.z / iw, 1};
+            const float vv[4] = {0, s.border.y / ih, 1 - s.border.w / ih, 1};
+            std::copy(xv, xv + 4, xs), std::copy(yv, yv + 4, ys), std::copy(uv_, uv_ + 4, us), std::copy(vv, vv + 4, vs);
+        }
+        for (int j = 0; j + 1 < ny; ++j)
+            for (int i = 0; i + 1 < nx; ++i) {
+                const auto world = [&](float x, float y) { return Vector3(m * Vector4(x, y, 0, 1)); };
+                const auto uv = [&](float u, float v) {
+                    return Vector2(sr->flipX ? 1 - u : u, sr->flipY ? 1 - v : v);
+                };
+                const Vector3 p[4] = {world(xs[i], ys[j]), world(xs[i + 1], ys[j]), world(xs[i + 1], ys[j + 1]),
+                                      world(xs[i], ys[j + 1])};
+                const Vector2 t[4] = {uv(us[i], vs[j]), uv(us[i + 1], vs[j]), uv(us[i + 1], vs[j + 1]),
+                                      uv(us[i], vs[j + 1])};
+                Quad(p, t, color);
+            }
+    }
+
+    void DrawParticles(ParticleSystem* ps) {
+        if (ps->particles().empty()) return;
+        static const SpritePtr kDefault = Sprites::Glow(64);
+        const SpritePtr& sp = ps->sprite ? ps->sprite : kDefault;
+        SetState(Texture(sp->image), false, ps->additive ? Blend::Additive : Blend::Alpha);
+        const bool local = ps->simulationSpace == ParticleSystem::SimulationSpace::Local;
+        const Matrix4& m = ps->transform()->localToWorldMatrix();
+        const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (const auto& p : ps->particles()) {
+            const float t = p.age / p.lifetime;
+            const Color c = p.color * ps->colorOverLifetime.Evaluate(t);
+            if (c.a <= 0.002f) continue;
+            const float half = 0.5f * p.size * ps->sizeOverLifetime.Evaluate(t);
+            if (half <= 0) continue;
+            const Vector3 centre = local ? Vector3(m * Vector4(p.position, 1)) : p.position;
+            const float r = glm::radians(p.rotation), cs = std::cos(r), sn = std::sin(r);
+            const Vector3 ax = (camRight * cs + camUp * sn) * half, ay = (camUp * cs - camRight * sn) * half;
+            const Vector3 q[4] = {centre - ax - ay, centre + ax - ay, centre + ax + ay, centre - ax + ay};
+            Quad(q, uv, PackColor(c));
+        }
+    }
+
+    void DrawCloth(ClothRenderer* cr) {
+        const Cloth* cloth = cr->GetComponent<Cloth>();
+        if (!cloth) return;
+        const auto& v = cloth->vertices();
+        if (cr->fillColor.a > 0 && !cloth->triangleIndices().empty()) {
+            SetState(whiteTex, false, Blend::Alpha);
+            const auto& tri = cloth->triangleIndices();
+            const uint32_t base = Reserve(v.size());
+            const uint32_t fill = PackColor(cr->fillColor);
+            for (const Vector3& p : v) verts.push_back({p, {0.5f, 0.5f}, fill});
+            for (uint32_t i : tri) indices.push_back(base + i);
+        }
+        const auto& li = cloth->lineIndices();
+        SetState(whiteTex, false, Blend::Alpha);
+        stripPoints.resize(2), stripWidths.assign(2, cr->lineWidth), stripColors.assign(2, cr->color);
+        stripU = {0, 1};
+        for (size_t i = 0; i + 1 < li.size(); i += 2) {
+            stripPoints[0] = v[li[i]];
+            stripPoints[1] = v[li[i + 1]];
+            EmitStrip();
+        }
+    }
+
+    // ------------------------------------------------------------ text
+    // Lays out text with an atlas into `lines` over `cps`; widths in pixels.
+    void LayoutText(GlyphAtlas& a, const std::string& text, float wrapWidth) {
+        cps.clear();
+        lines.clear();
+        for (size_t i = 0; i < text.size();) cps.push_back(NextCodepoint(text, i));
+        size_t lineStart = 0;
+        float width = 0, widthAtBreak = 0;
+        size_t lastBreak = SIZE_MAX;
+        for (size_t i = 0; i <= cps.size(); ++i) {
+            if (i == cps.size() || cps[i] == '\n') {
+                lines.push_back({lineStart, i, width});
+                lineStart = i + 1, width = 0, lastBreak = SIZE_MAX;
+                continue;
+            }
+            const float adv = static_cast<float>(a.Get(cps[i]).advance) +
+                              (i > lineStart ? static_cast<float>(a.Kerning(cps[i - 1], cps[i])) : 0.0f);
+            if (cps[i] == ' ') lastBreak = i, widthAtBreak = width;
+            if (wrapWidth > 0 && width + adv > wrapWidth && lastBreak != SIZE_MAX && cps[i] != ' ') {
+                lines.push_back({lineStart, lastBreak, widthAtBreak});
+                lineStart = lastBreak + 1;
+                // Re-measure what moved to the new line.
+                width = 0;
+                for (size_t k = lineStart; k < i; ++k)
+                    width += static_cast<float>(a.Get(cps[k]).advance) +
+                             (k > lineStart ? static_cast<float>(a.Kerning(cps[k - 1], cps[k])) : 0.0f);
+                lastBreak = SIZE_MAX;
+            }
+            width += adv;
+        }
+    }
+
+    // Emits glyph quads. Pixel space (x right, y up) maps through `toOut` to
+    // the batch's space; `scale` is output units per pixel already folded in
+    // toOut (for world text) or 1 (screen).
+    void EmitText(GlyphAtlas& a, const std::string& text, const TextBox& tb, const Matrix4& toOut, Color color,
+                  Vector2 offset = Vector2(0)) {
+        LayoutText(a, text, tb.wrapWidth);
+        if (lines.empty()) return;
+        float blockW = 0;
+        for (const auto& l : lines) blockW = std::max(blockW, l.width);
+        const float skip = static_cast<float>(a.lineSkip()) * tb.lineSpacing;
+        const float blockH = skip * static_cast<float>(lines.size() - 1) + static_cast<float>(a.height());
+        const float top = tb.box.y + blockH + (tb.box.height - blockH) * tb.anchorV + offset.y;
+        const float left = tb.box.x + (tb.box.width - blockW) * tb.anchorH + offset.x;
+        const uint32_t c = PackColor(color);
+        const float inv = 1.0f / static_cast<float>(GlyphAtlas::kPageSize);
+        const float o = static_cast<float>(a.outline());
+        for (size_t li = 0; li < lines.size(); ++li) {
+            const auto& L = lines[li];
+            float pen = left + (blockW - L.width) * tb.alignH;
+            const float cellTop = top - skip * static_cast<float>(li);
+            for (size_t i = L.begin; i < L.end; ++i) {
+                if (i > L.begin) pen += static_cast<float>(a.Kerning(cps[i - 1], cps[i]));
+                const Glyph& g = a.Get(cps[i]);
+                if (g.page >= 0) {
+                    SetState(a.pageTexture(g.page), false, Blend::Alpha);
+                    const float x0 = pen - o, x1 = x0 + static_cast<float>(g.w);
+                    const float y1 = cellTop + o, y0 = y1 - static_cast<float>(g.h);
+                    const Vector3 p[4] = {Vector3(toOut * Vector4(x0, y0, 0, 1)), Vector3(toOut * Vector4(x1, y0, 0, 1)),
+                                          Vector3(toOut * Vector4(x1, y1, 0, 1)), Vector3(toOut * Vector4(x0, y1, 0, 1))};
+                    const float u0 = g.x * inv, u1 = (g.x + g.w) * inv, vt = g.y * inv, vb = (g.y + g.h) * inv;
+                    const Vector2 uv[4] = {{u0, vb}, {u1, vb}, {u1, vt}, {u0, vt}};
+                    Quad(p, uv, c);
+                }
+                pen += static_cast<float>(g.advance);
+            }
+        }
+    }
+
+    static void AnchorOf(int index, float& h, float& v) {
+        // Both anchor enums list UpperLeft .. LowerRight row by row.
+        h = static_cast<float>(index % 3) * 0.5f;
+        v = 1.0f - static_cast<float>(index / 3) * 0.5f;
+    }
+
+    void DrawTextMesh(TextMesh* tm) {
+        if (tm->text.empty() || tm->color.a <= 0) return;
+        const int px = std::max(4, tm->fontSize);
+        GlyphAtlas* fill = fonts.Atlas(tm->bold, px, 0);
+        if (!fill) return;
+        TextBox tb;
+        AnchorOf(static_cast<int>(tm->anchor), tb.anchorH, tb.anchorV);
+        tb.alignH = static_cast<float>(static_cast<int>(tm->alignment)) * 0.5f;
+        tb.lineSpacing = tm->lineSpacing;
+        const float unitsPerPixel = tm->characterSize / static_cast<float>(std::max(1, fill->lineSkip()));
+        const Matrix4 toOut = tm->transform()->localToWorldMatrix() * glm::scale(Matrix4(1), Vector3(unitsPerPixel));
+        if (tm->outlineColor.a > 0) {
+            const int o = std::max(1, px / 14);
+            if (GlyphAtlas* outline = fonts.Atlas(tm->bold, px, o)) {
+                Color oc = tm->outlineColor;
+                oc.a *= tm->color.a;
+                EmitText(*outline, tm->text, tb, toOut, oc);
+            }
+        }
+        EmitText(*fill, tm->text, tb, toOut, tm->color);
+    }
+
+    // ------------------------------------------------------------ UI
+    void DrawImage(Image* img) {
+        RectTransform* rt = img->rectTransform();
+        if (!rt) return;
+        const Color color = img->drawColor();
+        if (color.a <= 0.002f) return;
+        const uint32_t c = PackColor(color);
+        const Sprite* s = img->sprite.get();
+        SetState(s ? Texture(s->image) : whiteTex, false, Blend::Alpha);
+        const Image::Quad q = img->GetDrawQuad();
+        if (img->type == ImageType::Filled && img->fillMethod == FillMethod::Radial360) {
+            const std::vector<Vector2> poly = img->RadialFillPolygon();
+            if (poly.size() < 3) return;
+            const uint32_t base = Reserve(poly.size());
+            for (const Vector2& p : poly)
+                verts.push_back({Vector3(q.screen.x + p.x * q.screen.width, q.screen.y + p.y * q.screen.height, 0),
+                                 p, c});
+            for (uint32_t i = 1; i + 1 < poly.size(); ++i) indices.insert(indices.end(), {base, base + i, base + i + 1});
+            return;
+        }
+        float xs[4], ys[4], us[4], vs[4];
+        int n = 2;
+        xs[0] = q.screen.x, xs[1] = q.screen.xMax(), ys[0] = q.screen.y, ys[1] = q.screen.yMax();
+        us[0] = q.uv.x, us[1] = q.uv.xMax(), vs[0] = q.uv.y, vs[1] = q.uv.yMax();
+        if (img->type == ImageType::Sliced && s && s->sliced() && s->image) {
+            const Vector4 b = img->SlicedBorderPixels();
+            const float iw = static_cast<float>(s->image->width), ih = static_cast<float>(s->image->height);
+            n = 4;
+            const Rect r = q.screen;
+            const float xv[4] = {r.x, r.x + b.x, r.xMax() - b.z, r.xMax()}, yv[4] = {r.y, r.y + b.y, r.yMax() - b.w, r.yMax()};
+            const float uv_[4] = {0, s->border.x / iw, 1 - s->border.z / iw, 1};
+            const float vv[4] = {0, s->border.y / ih, 1 - s->border.w / ih, 1};
+            std::copy(xv, xv + 4, xs), std::copy(yv, yv + 4, ys), std::copy(uv_, uv_ + 4, us), std::copy(vv, vv + 4, vs);
+        }
+        for (int j = 0; j + 1 < n; ++j)
+            for (int i = 0; i + 1 < n; ++i) {
+                const Vector3 p[4] = {{xs[i], ys[j], 0}, {xs[i + 1], ys[j], 0}, {xs[i + 1], ys[j + 1], 0}, {xs[i], ys[j + 1], 0}};
+                const Vector2 t[4] = {{us[i], vs[j]}, {us[i + 1], vs[j]}, {us[i + 1], vs[j + 1]}, {us[i], vs[j + 1]}};
+                Quad(p, t, c);
+            }
+    }
+
+    void DrawLabel(Label* lb) {
+        RectTransform* rt = lb->rectTransform();
+        if (!rt || lb->text.empty()) return;
+        const Color color = lb->drawColor();
+        if (color.a <= 0.002f) return;
+        const Rect r = rt->GetScreenRect();
+        const Vector2 scale = rt->ScreenScale();
+        const float unit = 0.5f * (scale.x + scale.y);  // screen pixels per reference unit
+        int px = std::max(4, static_cast<int>(std::lround(lb->PixelFontSize())));
+        TextBox tb;
+        tb.box = r;
+        AnchorOf(static_cast<int>(lb->alignment), tb.anchorH, tb.anchorV);
+        tb.alignH = tb.anchorH;
+        tb.lineSpacing = lb->lineSpacing;
+        tb.wrapWidth = lb->wrap ? r.width : 0;
+        GlyphAtlas* fill = fonts.Atlas(lb->bold, px, 0);
+        if (!fill) return;
+        if (lb->bestFit) {
+            const int minPx = std::max(4, static_cast<int>(std::lround(lb->minFontSize * unit)));
+            while (px > minPx) {
+                LayoutText(*fill, lb->text, tb.wrapWidth);
+                float w = 0;
+                for (const auto& l : lines) w = std::max(w, l.width);
+                const float h = static_cast<float>(fill->lineSkip()) * tb.lineSpacing * static_cast<float>(lines.size() - 1) +
+                                static_cast<float>(fill->height());
+                if (w <= r.width + 0.5f && h <= r.height + 0.5f) break;
+                px = std::max(minPx, static_cast<int>(static_cast<float>(px) * 0.92f));
+                fill = fonts.Atlas(lb->bold, px, 0);
+                if (!fill) return;
+            }
+        }
+        const Matrix4 id(1);
+        if (lb->shadowColor.a > 0) {
+            Color sc = lb->shadowColor;
+            sc.a *= color.a;
+            EmitText(*fill, lb->text, tb, id, sc, lb->shadowOffset * unit);
+        }
+        if (lb->outlineColor.a > 0 && lb->outlineWidth > 0) {
+            const int o = std::max(1, static_cast<int>(std::lround(lb->outlineWidth * unit)));
+            if (GlyphAtlas* outline = fonts.Atlas(lb->bold, px, o)) {
+                Color oc = lb->outlineColor;
+                oc.a *= color.a;
+                EmitText(*outline, lb->text, tb, id, oc);
+            }
+        }
+        EmitText(*fill, lb->text, tb, id, color);
+    }
+
+    void DrawUi(World& world, int w, int h) {
+        UiSystem* ui = world.GetSystem<UiSystem>();
+        if (!ui) return;
+        const auto canvases = ui->Canvases();
+        if (canvases.empty()) return;
+        stats.canvases = static_cast<int>(canvases.size());
+        glViewport(0, 0, w, h);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        BeginBatch(glm::ortho(0.0f, float(w), 0.0f, float(h), -1.0f, 1.0f));
+        for (Graphic* g : ui->DrawList()) {
+            if (auto* img = dynamic_cast<Image*>(g))
+                DrawImage(img);
+            else if (auto* lb = dynamic_cast<Label*>(g))
+                DrawLabel(lb);
+        }
+        Flush();
+    }
+
+    // ------------------------------------------------------------ cameras
+    void DrawMesh(MeshRenderer* mr, Material* mat, const Matrix4& viewProj) {
+        MeshBuffers* b = Buffers(mr->mesh);
+        if (!b) return;
+        const Matrix4& model = mr->transform()->localToWorldMatrix();
+        const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+        glUseProgram(litProgram);
+        glUniformMatrix4fv(lu.model, 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix4fv(lu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix3fv(lu.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+        glUniform4fv(lu.color, 1, glm::value_ptr(mat->color()));
+        glUniform1f(lu.hasTex, mat->mainTexture ? 1.0f : 0.0f);
+        glUniform1f(lu.lit, mat->shader == ShaderKind::Lit ? 1.0f : 0.0f);
+        glUniform1f(lu.smooth, mat->smoothness);
+        glUniform1f(lu.emission, mat->emission);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, Texture(mat->mainTexture));
+        glBindSampler(0, samplerRepeat);
+        glUniform1i(lu.tex, 0);
+        glBindVertexArray(b->vao);
+        glDrawElements(GL_TRIANGLES, b->count, GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(0);
+        ++stats.drawCalls;
+        ++stats.meshes;
+    }
+
+    void SetLightUniforms() {
+        glUseProgram(litProgram);
+        const LightingDef& L = lighting;
+        glUniform3fv(lu.keyDir, 1, glm::value_ptr(glm::normalize(L.keyDirection)));
+        glUniform3fv(lu.keyColor, 1, glm::value_ptr(Vector3(L.keyColor) * L.keyIntensity));
+        glUniform3fv(lu.sky, 1, glm::value_ptr(Vector3(L.skyColor) * L.ambientIntensity));
+        glUniform3fv(lu.ground, 1, glm::value_ptr(Vector3(L.groundColor) * L.ambientIntensity));
+        glUniform3fv(lu.rimColor, 1, glm::value_ptr(Vector3(L.rimColor)));
+        glUniform1f(lu.rim, L.rimIntensity);
+        glUniform1f(lu.spec, L.specularIntensity);
+        glUniform3fv(lu.camPos, 1, glm::value_ptr(camPos));
+        glUniform3fv(lu.camForward, 1, glm::value_ptr(camForward));
+        glUniform1f(lu.ortho, camOrtho ? 1.0f : 0.0f);
+    }
+
+    void DrawCamera(World& world, Camera* cam, int w, int h) {
+        const Rect pr = cam->pixelRect();
+        const GLint vx = static_cast<GLint>(std::lround(pr.x)), vy = static_cast<GLint>(std::lround(pr.y));
+        const GLsizei vw = static_cast<GLsizei>(std::lround(pr.width)), vh = static_cast<GLsizei>(std::lround(pr.height));
+        if (vw <= 0 || vh <= 0) return;
+        ++stats.cameras;
+        glViewport(vx, vy, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx, vy, vw, vh);
+        glDepthMask(GL_TRUE);
+        if (cam->clearFlags == Camera::ClearFlags::SolidColor) {
+            const Color c = cam->backgroundColor;
+            glClearColor(c.r, c.g, c.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (cam->clearFlags == Camera::ClearFlags::Depth) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        const Transform* ct = cam->transform();
+        camPos = ct->position(), camForward = ct->forward(), camRight = ct->right(), camUp = ct->up();
+        camOrtho = cam->orthographic;
+        const Matrix4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
+        SetLightUniforms();
+
+        // Opaque meshes first, with depth; everything else is sorted after.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        items.clear();
+        for (Renderer* r : world.System<RenderRegistry>().renderers()) {
+            if (!r->visible() || !((cam->cullingMask >> (r->gameObject()->layer() & 31)) & 1u)) continue;
+            if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+                Material* mat = mr->drawnMaterial();
+                if (!mat || !mr->mesh) continue;
+                if (!mat->transparent()) {
+                    DrawMesh(mr, mat, viewProj);
+                    continue;
+                }
+                if (mat->color().a <= 0.002f) continue;
+            }
+            const float d = glm::dot(r->transform()->position() - camPos, camForward);
+            items.push_back({r, r->sortingLayer, r->sortingOrder, d, r->registrationSerial()});
+        }
+        std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.layer != b.layer) return a.layer < b.layer;
+            if (a.order != b.order) return a.order < b.order;
+            if (a.distance != b.distance) return a.distance > b.distance;
+            return a.serial < b.serial;
+        });
+
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        BeginBatch(viewProj);
+        const double now = world.time().time;
+        for (const DrawItem& it : items) {
+            Renderer* r = it.renderer;
+            if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+                Flush();
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                SetLightUniforms();
+                DrawMesh(mr, mr->drawnMaterial(), viewProj);
+            } else if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
+                DrawSprite(sr);
+            } else if (auto* lr = dynamic_cast<LineRenderer*>(r)) {
+                DrawLine(lr);
+            } else if (auto* tr = dynamic_cast<TrailRenderer*>(r)) {
+                DrawTrail(tr, now);
+            } else if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
+                DrawParticles(ps);
+            } else if (auto* tm = dynamic_cast<TextMesh*>(r)) {
+                DrawTextMesh(tm);
+            } else if (auto* cr = dynamic_cast<ClothRenderer*>(r)) {
+                DrawCloth(cr);
+            }
+        }
+        Flush();
+        glDepthMask(GL_TRUE);
+        (void)w, (void)h;
+    }
+
+    void DrawVignette(int w, int h) {
+        if (lighting.vignette <= 0) return;
+        glViewport(0, 0, w, h);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        BeginBatch(Matrix4(1));
+        SetState(Texture(vignetteImage), false, Blend::Alpha);
+        const Vector3 p[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+        const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        Quad(p, uv, PackColor(Color(1, 1, 1, lighting.vignette)));
+        Flush();
+    }
+
+    void Render(World& world) {
+        stats = RenderStats{};
+        ++frame;
+        if (frame % 120 == 0) Sweep();
+        window.SyncScreen(world);
+        const int w = window.drawableWidth(), h = window.drawableHeight();
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, w, h);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const auto cams = Camera::AllCameras(world);
+        for (Camera* cam : cams) DrawCamera(world, cam, w, h);
+        if (!cams.empty()) DrawVignette(w, h);
+        glEnable(GL_BLEND);
+        DrawUi(world, w, h);
+        glDisable(GL_SCISSOR_TEST);
+    }
+};
+
+}  // namespace gl_detail
+
+// ---------------------------------------------------------------- GLRenderer
+GLRenderer::GLRenderer(GLWindow& window, LightingDef lighting)
+    : impl_(std::make_unique<gl_detail::RendererImpl>(window, lighting)) {
+    impl_->Init();
+}
+
+GLRenderer::~GLRenderer() = default;
+
+void GLRenderer::Render(World& world) { impl_->Render(world); }
+
+void GLRenderer::Clear(Color c) {
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, impl_->window.drawableWidth(), impl_->window.drawableHeight());
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+LightingDef& GLRenderer::lighting() { return impl_->lighting; }
+const RenderStats& GLRenderer::stats() const { return impl_->stats; }
+bool GLRenderer::fontsLoaded() const { return impl_->fonts.ok(); }
+
+bool GLRenderer::SaveScreenshot(const std::string& path) {
+    const int w = impl_->window.drawableWidth(), h = impl_->window.drawableHeight();
+    if (w <= 0 || h <= 0) {
+        Log::Error("render", "screenshot " + path + ": the window has no drawable area");
+        return false;
+    }
+    auto& buf = impl_->screenshot;
+    buf.resize(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, buf.data());
+    // The picture is opaque whatever the blending left in the alpha channel.
+    for (size_t i = 3; i < buf.size(); i += 4) buf[i] = 255;
+    stbi_flip_vertically_on_write(1);
+    if (!stbi_write_png(path.c_str(), w, h, 4, buf.data(), w * 4)) {
+        Log::Error("render", "cannot write screenshot " + path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace eng
