@@ -15,6 +15,7 @@ Cloth::Cloth(const ClothDef& def) : def_(def) {
     def_.segments = std::max(3, def_.segments);
     def_.iterations = std::max(1, def_.iterations);
     def_.stiffness = std::clamp(def_.stiffness, 0.0f, 1.0f);
+    def_.shearStiffness = std::clamp(def_.shearStiffness, 0.0f, 1.0f);
     def_.damping = std::clamp(def_.damping, 0.0f, 1.0f);
 }
 
@@ -37,27 +38,36 @@ void Cloth::Build() {
     pinnedVersion_ = t->version();
 
     auto idx = [&](int r, int s) { return static_cast<uint32_t>(VertexIndex(r, (s + S) % S)); };
-    auto link = [&](uint32_t a, uint32_t b) { constraints_.push_back({a, b, glm::length(pos_[b] - pos_[a])}); };
+    auto link = [&](uint32_t a, uint32_t b, float k) { constraints_.push_back({a, b, glm::length(pos_[b] - pos_[a]), k}); };
     constraints_.clear();
     lines_.clear();
     triangles_.clear();
-    for (int r = 0; r < R; ++r) {
+    // Constraints in groups whose members share no vertex (around: even then
+    // odd segments; down and diagonals: even then odd rings). Solved in this
+    // order, consecutive corrections do not wait on each other, which makes
+    // the pass several times faster than cell-by-cell order; the result is
+    // the same kind of Gauss-Seidel sweep.
+    for (int parity = 0; parity < 2; ++parity)
+        for (int r = 1; r < R; ++r)  // around (the top ring is pinned)
+            for (int s = parity; s < S; s += 2) link(idx(r, s), idx(r, s + 1), def_.stiffness);
+    for (int kind = 0; kind < 3; ++kind)
+        for (int parity = 0; parity < 2; ++parity)
+            for (int r = parity; r + 1 < R; r += 2)
+                for (int s = 0; s < S; ++s) {
+                    if (kind == 0) link(idx(r, s), idx(r + 1, s), def_.stiffness);  // down
+                    if (kind == 1) link(idx(r, s), idx(r + 1, s + 1), def_.shearStiffness);
+                    if (kind == 2) link(idx(r, s + 1), idx(r + 1, s), def_.shearStiffness);
+                }
+    for (int r = 0; r + 1 < R; ++r) {
         for (int s = 0; s < S; ++s) {
-            if (r > 0) link(idx(r, s), idx(r, s + 1));  // around (the top ring is pinned)
-            if (r + 1 < R) {
-                link(idx(r, s), idx(r + 1, s));          // down
-                link(idx(r, s), idx(r + 1, s + 1));      // diagonals (shear)
-                link(idx(r, s + 1), idx(r + 1, s));
-                // The diamond pattern of a net.
-                lines_.insert(lines_.end(), {idx(r, s), idx(r + 1, s + 1), idx(r, s + 1), idx(r + 1, s)});
-                // Outward-facing triangles of the cell a b / c d.
-                uint32_t a = idx(r, s), b = idx(r, s + 1), c = idx(r + 1, s), d = idx(r + 1, s + 1);
-                triangles_.insert(triangles_.end(), {a, b, c, b, d, c});
-            } else {
-                lines_.insert(lines_.end(), {idx(r, s), idx(r, s + 1)});
-            }
+            // The diamond pattern of a net.
+            lines_.insert(lines_.end(), {idx(r, s), idx(r + 1, s + 1), idx(r, s + 1), idx(r + 1, s)});
+            // Outward-facing triangles of the cell a b / c d.
+            uint32_t a = idx(r, s), b = idx(r, s + 1), c = idx(r + 1, s), d = idx(r + 1, s + 1);
+            triangles_.insert(triangles_.end(), {a, b, c, b, d, c});
         }
     }
+    for (int s = 0; s < S; ++s) lines_.insert(lines_.end(), {idx(R - 1, s), idx(R - 1, s + 1)});
     built_ = true;
     ++version_;
 }
@@ -166,7 +176,6 @@ void Cloth::Step(float dt, Vector3 gravity) {
         pos_[i] += v + accel;
     }
     GatherColliders(scratch_);
-    const float k = def_.stiffness;
     for (int it = 0; it < def_.iterations; ++it) {
         for (const Constraint& c : constraints_) {
             // The pinned ring (indices below `first`) has no inverse mass.
@@ -178,7 +187,7 @@ void Cloth::Step(float dt, Vector3 gravity) {
             float len2 = glm::dot(d, d);
             if (len2 < 1e-18f) continue;
             float len = std::sqrt(len2);
-            Vector3 corr = d * (k * (len - c.rest) / (len * w));
+            Vector3 corr = d * (c.k * (len - c.rest) / (len * w));
             pos_[c.a] += corr * wa;
             pos_[c.b] -= corr * wb;
         }

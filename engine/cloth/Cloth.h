@@ -37,7 +37,10 @@ struct ClothDef {
     int segments = 12;          // vertices around each ring (>= 3)
     // Solver.
     int iterations = 6;         // constraint passes per step
-    float stiffness = 1.0f;     // 0..1: share of each constraint's error corrected per pass
+    float stiffness = 1.0f;     // 0..1: share of an around/down constraint's error corrected per pass
+    // The same for the diagonals. Below 1 the tube bends and squashes like a
+    // net instead of holding its shape like a lampshade.
+    float shearStiffness = 0.1f;
     float damping = 0.03f;      // 0..1: share of each vertex's velocity lost per step
     float gravityScale = 1.0f;
     // Vertices are kept this far (world units) outside every collider surface.
@@ -89,6 +92,7 @@ private:
     struct Constraint {
         uint32_t a, b;
         float rest;  // world units
+        float k;     // stiffness
     };
     struct Capsule {
         Vector3 a, b;
