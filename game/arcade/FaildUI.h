@@ -1,0 +1,30 @@
+// The end-of-game panel of both play scenes: the final result and the Retry
+// and Exit buttons, each of which may first show an interstitial advert.
+#pragma once
+
+#include "engine/ui/UI.h"
+
+class FaildUI : public eng::Component {
+public:
+    enum class SceneName { Arcade = 0, Distance = 1 };
+
+    static inline eng::Ref<FaildUI> instance;
+
+    // Set in the scene.
+    SceneName sceneName = SceneName::Arcade;
+    eng::Ref<eng::Button> btnRetry, btnExit;
+    eng::Ref<eng::Label> lblEndScore;
+
+    // Interstitial chance: a draw 0..99 below this, with an interstitial
+    // loaded, shows it before the scene change.
+    static constexpr int kInterstitialChance = 30;
+
+    void Awake() override;  // attaches the buttons, hides the panel
+    void ShowEndScore();
+    void OnRetry();
+    void OnExit();
+
+private:
+    void InterstitialChance();
+    void ChangeScene(const char* sceneToLoad);
+};
