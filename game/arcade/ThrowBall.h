@@ -150,7 +150,7 @@ private:
     void EndRun();
     void FillTrajectory(eng::Vector3 startPos, eng::Vector3 forceVector);
     void Launch(eng::GameObject* ball, eng::Rigidbody* body, eng::Vector3 force);
-    void SetupNewBall(eng::GameObject* ball);
+    void SetupNewBall(eng::GameObject* ball, bool bThreeBallShot);
     void ShootPosAfterIn();
     void ShootPosAfterNoIn();
     void CountNoIn();

@@ -1,0 +1,303 @@
+// The thrower's pointer handling, aiming, trajectory lines and launch.
+#include "game/arcade/ThrowBall.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/Input.h"
+#include "game/arcade/ADSBonusBallUI.h"
+#include "game/arcade/Balls.h"
+#include "game/arcade/Map.h"
+#include "game/arcade/ShowADS.h"
+#include "game/arcade/ShowLeftBallNum.h"
+#include "game/audio/SoundController.h"
+#include "game/audio/SoundEFX.h"
+#include "game/services/ADSManager.h"
+#include "game/shared/CheckIsClickUGUI.h"
+#include "game/shared/GamePlayDatas.h"
+
+using namespace eng;
+
+namespace {
+constexpr float kDeg2Rad = 0.017453292f;
+constexpr float kRad2Deg = 57.29578f;
+constexpr float kDotTimeStep = 0.05f;     // seconds between trajectory dots
+constexpr float kLineGravityDivisor = 1.98f;  // slightly under 2: the line runs a little above the flight
+constexpr float kForceScale = 1.2f;
+constexpr float kEdgeMargin = 0.03f;      // viewport share at each screen edge that drops a press
+
+bool InUGUI() { return CheckIsClickUGUI::instance && CheckIsClickUGUI::instance->CheckIsInUGUI(); }
+
+// The unsigned angle in degrees between two vectors; 0 when either is zero.
+float AngleDegrees(Vector3 a, Vector3 b) {
+    const float denom = std::sqrt(glm::dot(a, a) * glm::dot(b, b));
+    if (denom < 1e-15f) return 0;
+    const float c = std::clamp(glm::dot(a, b) / denom, -1.0f, 1.0f);
+    return std::acos(c) * kRad2Deg;
+}
+}  // namespace
+
+ThrowBall::ThrowBall() { RegisterInvoke("DelayTimeCreateBall", &ThrowBall::DelayTimeCreateBall); }
+
+void ThrowBall::Awake() { _instance = this; }
+
+void ThrowBall::Update() { PointerStep(); }
+
+void ThrowBall::FixedUpdate() { AimStep(); }
+
+// ---------------------------------------------------------------- pointer step
+void ThrowBall::PointerStep() {
+    if (GamePlayDatas::bGameOver || InUGUI()) return;
+    Input& input = world().System<Input>();
+    Camera* cam = Camera::main(world());
+
+    if (input.GetMouseButtonDown(0) && !bIsPress) {
+        if (bCanClickADS && bIsCreated && cam) {
+            ray = cam->ScreenPointToRay(input.mousePosition());
+            const int layer = world().NameToLayer("SADS");
+            rayHit = RaycastHit{};
+            if (layer >= 0 &&
+                world().System<PhysicsWorld>().Raycast(ray.origin, ray.direction, 5000, 1u << layer, &rayHit) &&
+                rayHit.collider && rayHit.collider->CompareTag("ShowADS") && objNewBall) {
+                GamePlayDatas::bCanPlayADS = false;
+                if (Balls* b = objNewBall->GetComponent<Balls>()) b->SetADSBall();
+                if (ShowADS::instance) ShowADS::instance->CloseADSClick();
+                if (Map::_instance) Map::_instance->CloseCanADS();
+                if (SoundEFX* efx = GetComponent<SoundEFX>()) efx->PlayClipNoLoop(0, 0.7f);
+                if (ADSManager::_instance) ADSManager::_instance->ShowRewardedAd();
+                if (ADSBonusBallUI::instance) ADSBonusBallUI::instance->ShowAdsBonusBallUI();
+                return;
+            }
+        }
+        if (cam) {
+            bIsPress = true;
+            const Vector2 m = input.mousePosition();
+            mouseStartPos = cam->ScreenToWorldPoint(Vector3(m.x, m.y, 0));
+            vecInputStartPos = Vector3(mouseStartPos.x, mouseStartPos.y, 0);
+        }
+    }
+
+    if (input.GetMouseButtonUp(0) && bIsPress) {
+        bIsPress = false;
+        // A release made by a focus loss or a canceled touch is not the
+        // player letting go: the press is dropped as at the screen edge.
+        if (input.pointerCanceled()) {
+            ClearDots();
+            return;
+        }
+        if (!bIsThrowBall) {
+            ClearDots();
+            throwBall();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- aim step
+void ThrowBall::AimStep() {
+    if (GamePlayDatas::bGameOver || InUGUI() || !bIsPress || bIsThrowBall) return;
+    Camera* cam = Camera::main(world());
+    if (!cam) return;
+    const Vector2 pointer = world().System<Input>().mousePosition();
+    const Vector3 p = cam->ScreenToWorldPoint(Vector3(pointer.x, pointer.y, 0));
+
+    if (!bThreeBall) {
+        if (!objNewBall) return;
+        vecMouseMovePos = Vector3(p.x, p.y, 0);
+        const Vector2 f = kForceScale * GetForceFrom(mouseStartPos, vecMouseMovePos);
+        ThrowForce = Vector3(f.x, f.y, 0);
+        const float mass = NewBallRigidbody && NewBallRigidbody->mass() > 0 ? NewBallRigidbody->mass() : 1.0f;
+        UpdateTrajectory(objNewBall->transform()->position(), ThrowForce / mass);
+    } else {
+        if (objThreeBalls.size() < 3 || !objThreeBalls[0] || !objThreeBalls[1] || !objThreeBalls[2]) return;
+        vecMouseMovePos = Vector3(p.x, p.y, 0);
+        AimThreeBalls();
+    }
+
+    const Vector3 vp = cam->ScreenToViewportPoint(Vector3(pointer.x, pointer.y, 0));
+    if (vp.x > 1 - kEdgeMargin || vp.x < kEdgeMargin || vp.y < kEdgeMargin || vp.y > 1 - kEdgeMargin) {
+        bIsPress = false;
+        ClearDots();
+    }
+}
+
+void ThrowBall::AimThreeBalls() {
+    const Vector3 S = mouseStartPos;
+    const Vector3 I = vecInputStartPos;
+    const Vector3 M = vecMouseMovePos;
+    auto massOf = [this](int i) {
+        const Rigidbody* rb = static_cast<size_t>(i) < ThreeBallsRigidbody.size() ? ThreeBallsRigidbody[i].get() : nullptr;
+        return rb && rb->mass() > 0 ? rb->mass() : 1.0f;
+    };
+    auto aimAt = [&](int i, Vector3 target) {
+        const Vector2 f = kForceScale * GetForceFrom(S, target);
+        ThreeThrowForce[static_cast<size_t>(i)] = Vector3(f.x, f.y, 0);
+        UpdateTrajectoryThreeBall(objThreeBalls[static_cast<size_t>(i)]->transform()->position(),
+                                  ThreeThrowForce[static_cast<size_t>(i)] / massOf(i), i);
+    };
+    if (ThreeThrowForce.size() < 3) ThreeThrowForce.resize(3, Vector3(0));
+
+    aimAt(0, M);
+
+    fThreeBallOffAngle = AngleDegrees(M - I, Vector3(1, 0, 0));
+    fThreeBallAngleOffx = std::fabs(M.y - I.y) / 2.5f;
+    fThreeBallAngleOffy = std::fabs(M.x - I.x) * 0.25f;
+    const float d = glm::length(M - I);
+
+    const float a1 = fThreeBallOffAngle - fThreeBallAngleOffx + fThreeBallAngleOffy;
+    aimAt(1, Vector3(I.x + std::cos(a1 * kDeg2Rad) * d, M.y + fThreeBallOffY, 0));
+    const float a2 = fThreeBallOffAngle - 2 * fThreeBallAngleOffx + 2 * fThreeBallAngleOffy;
+    aimAt(2, Vector3(I.x + std::cos(a2 * kDeg2Rad) * d, M.y + 2.179f * fThreeBallOffY, 0));
+}
+
+// ---------------------------------------------------------------- drag to force
+Vector2 ThrowBall::GetForceFrom(Vector3 fromPos, Vector3 toPos) {
+    vec2Temp = Vector2(toPos.x - fromPos.x, toPos.y - fromPos.y);
+    const float cap = GamePlayDatas::fThrowMaxPower;
+    const float length = glm::length(vec2Temp);
+    if (cap <= 0) {
+        vec2Temp = Vector2(0);  // no throw strength allowed at all
+    } else if (length > cap) {
+        const float k = length / cap;
+        vec2Temp.x /= k;
+        vec2Temp.y /= k;
+    }
+    vec2MaxPower = vec2Temp;
+    return vec2Temp * power;
+}
+
+// ---------------------------------------------------------------- trajectory lines
+void ThrowBall::FillTrajectory(Vector3 startPos, Vector3 forceVector) {
+    if (nDotsNum < 0) nDotsNum = 0;
+    if (vecLinePos.size() != static_cast<size_t>(nDotsNum)) vecLinePos.assign(static_cast<size_t>(nDotsNum), Vector3(0));
+    velocity = std::sqrt(forceVector.x * forceVector.x + forceVector.y * forceVector.y);
+    angle = std::atan2(forceVector.y, forceVector.x) * kRad2Deg;
+    const float g = glm::length(world().System<PhysicsWorld>().gravity());
+    timeStep = 0;
+    for (int i = 0; i < nDotsNum; ++i) {
+        dx = startPos.x + velocity * timeStep * std::cos(angle * kDeg2Rad);
+        dy = startPos.y + velocity * timeStep * std::sin(angle * kDeg2Rad) - g * timeStep * timeStep / kLineGravityDivisor;
+        vecDotsPos = Vector3(dx, dy, 0);
+        vecLinePos[static_cast<size_t>(i)] = vecDotsPos;
+        timeStep += kDotTimeStep;
+    }
+}
+
+void ThrowBall::UpdateTrajectory(Vector3 startPos, Vector3 forceVector) {
+    FillTrajectory(startPos, forceVector);
+    if (line) {
+        line->SetPositions(vecLinePos);
+        if (!line->enabled()) line->SetEnabled(true);
+    }
+    if (!vecLinePos.empty()) fLineLastX = vecLinePos.back().x;
+}
+
+void ThrowBall::UpdateTrajectoryThreeBall(Vector3 startPos, Vector3 forceVector, int nIndex) {
+    if (nIndex < 0 || nIndex > 2) return;
+    FillTrajectory(startPos, forceVector);
+    if (LineRenderer* l = lineThree[static_cast<size_t>(nIndex)].get()) {
+        l->SetPositions(vecLinePos);
+        if (!l->enabled()) l->SetEnabled(true);
+    }
+    if (nIndex == 0 && !vecLinePos.empty()) fLineLastX = vecLinePos.back().x;
+}
+
+void ThrowBall::ClearDots() {
+    if (bThreeBall) {
+        for (auto& l : lineThree)
+            if (l) l->SetEnabled(false);
+    } else if (line && line->enabled()) {
+        line->SetEnabled(false);
+    }
+}
+
+namespace {
+void SizeLines(ThrowBall& t) {
+    t.vecLinePos.assign(static_cast<size_t>(t.nDotsNum), Vector3(0));
+    if (t.bThreeBall) {
+        for (auto& l : t.lineThree)
+            if (l) l->SetPositionCount(t.nDotsNum);
+    } else if (t.line) {
+        t.line->SetPositionCount(t.nDotsNum);
+    }
+}
+}  // namespace
+
+void ThrowBall::InitLine15() {
+    nDotsNum = 15;
+    SizeLines(*this);
+}
+
+void ThrowBall::InitLine50() {
+    nDotsNum = 100;
+    SizeLines(*this);
+}
+
+// ---------------------------------------------------------------- launch
+void ThrowBall::Launch(GameObject* ball, Rigidbody* body, Vector3 force) {
+    if (body) {
+        body->SetKinematic(false);
+        body->AddForce(force, ForceMode::Impulse);
+        body->AddTorque(Vector3(0, 0, -300), ForceMode::Force);
+        body->SetConstraints(RigidbodyConstraints::None);
+    }
+    if (ball) {
+        if (Balls* b = ball->GetComponent<Balls>()) {
+            b->SetThrow();
+            b->fLastLineX = fLineLastX;
+        }
+    }
+}
+
+namespace {
+void PlayLaunchSound(GameObject* ball) {
+    if (!GamePlayDatas::b_Sound || !ball || !SoundController::data) return;
+    Balls* b = ball->GetComponent<Balls>();
+    if (!b || !b->audioSource) return;
+    if (AudioClipPtr clip = SoundController::RandomClip(SoundController::data->ballWoofs))
+        b->audioSource->PlayOneShot(clip, 1);
+}
+}  // namespace
+
+void ThrowBall::throwBall() {
+    if (!bCanThrow) return;
+    bCanThrow = false;
+
+    if (bCanClickADS && !GamePlayDatas::bCanPlayADS) {
+        bCanClickADS = false;
+        if (Map::_instance) Map::_instance->StartADSTimeCount();
+    }
+    bIsThrowBall = true;
+    if (bNextIs15) {
+        bNextIs15 = false;
+        InitLine15();
+    }
+
+    if (bThreeBall) {
+        bThreeBall = false;
+        nThreeBallCount = 0;
+        if (Map::_instance) Map::_instance->ShowThreeBallPrg(0, nThreeBallNum);
+        objThreeBalls.resize(3);
+        ThreeBallsRigidbody.resize(3);
+        ThreeThrowForce.resize(3, Vector3(0));
+        for (size_t i = 0; i < 3; ++i) Launch(objThreeBalls[i].get(), ThreeBallsRigidbody[i].get(), ThreeThrowForce[i]);
+        PlayLaunchSound(objThreeBalls[0].get());
+        for (size_t i = 0; i < 3; ++i) {
+            objThreeBalls[i].reset();
+            ThreeBallsRigidbody[i].reset();
+            ThreeThrowForce[i] = Vector3(0);
+        }
+    } else {
+        Launch(objNewBall.get(), NewBallRigidbody.get(), ThrowForce);
+        PlayLaunchSound(objNewBall.get());
+        objNewBall.reset();
+        NewBallRigidbody.reset();
+    }
+
+    if (bThrowFireBall) {
+        bThrowFireBall = false;
+        if (Map::_instance) Map::_instance->ShowFireBallPrg(nFireBallCount, nFireBallNum);
+    }
+    nHaveBall -= 1;
+    if (ShowLeftBallNum::Instance) ShowLeftBallNum::Instance->ShowBalls(nHaveBall);
+    bIsCreated = false;
+}

@@ -1,0 +1,258 @@
+// The thrower's ball supply: initialisation, ball creation, the special-ball
+// counters, the end of the run and the nets' collider lists.
+#include <algorithm>
+
+#include "engine/core/Core.h"
+#include "engine/pool/Pool.h"
+#include "game/arcade/Balls.h"
+#include "game/arcade/Map.h"
+#include "game/arcade/ShowADS.h"
+#include "game/arcade/ShowLeftBallNum.h"
+#include "game/arcade/ThrowBall.h"
+#include "game/arcade/UIManager.h"
+#include "game/cameras/VCamController.h"
+#include "game/services/DataManager.h"
+#include "game/shared/GamePlayDatas.h"
+#include "game/shared/GamePublicObjects.h"
+#include "game/shared/PoolNames.h"
+#include "game/shared/PoolsManager.h"
+
+using namespace eng;
+
+namespace {
+constexpr float kShootX = 35;  // nearest x of the shooting position, world units
+constexpr int kMaxLevelAddX = 50;
+}  // namespace
+
+// ---------------------------------------------------------------- initialisation
+void ThrowBall::InitThrowBall() {
+    GamePlayDatas::fThrowMaxPower = 13;
+    nLevelAddX = 0;
+    nOpenRimBallCount = 0;
+    nHaveBall = nMaxBall;
+    nInLightRedIndex = -1;
+    vecCreateBallPos = Vector3(kShootX, Random::Range(1.23f, 5.0f), 0);
+    fThreeBallOffY = 0.4f;
+    objThreeBalls.assign(3, Ref<GameObject>());
+    ThreeBallsRigidbody.assign(3, Ref<Rigidbody>());
+    ThreeThrowForce.assign(3, Vector3(0));
+    line = GetComponent<LineRenderer>();
+    lstColPair1.clear();
+    lstColPair2.clear();
+    lstColPair3.clear();
+    bIsPress = false;
+    bIsThrowBall = false;
+    if (nDotsNum < 0) nDotsNum = 0;
+    vecLinePos.assign(static_cast<size_t>(nDotsNum), Vector3(0));
+    if (line) line->SetPositionCount(nDotsNum);
+    for (auto& l : lineThree)
+        if (l) l->SetPositionCount(nDotsNum);
+    InitLine15();
+    CreateBall(false);
+    if (ShowLeftBallNum::Instance) ShowLeftBallNum::Instance->ShowBalls(nHaveBall);
+    if (Map::_instance) Map::_instance->StartADSTimeCount();
+}
+
+// ---------------------------------------------------------------- creation
+void ThrowBall::DelayTimeCreateBall() { CreateBall(false); }
+
+void ThrowBall::SetupNewBall(GameObject* ball, bool bThreeBallShot) {
+    if (Balls* b = ball->GetComponent<Balls>()) {
+        b->InitLanqiu();
+        if (bThreeBallShot) b->SetThreeBall();
+        b->vecStartPos = vecCreateBallPos;
+        b->SetLanbanMove(bUiShowMoveRim1, bUiShowMoveRim2, bUiShowMoveRim3);
+    }
+}
+
+namespace {
+GameObject* SpawnBall(Vector3 pos) {
+    if (!PoolsManager::POOL_OBJS) {
+        Log::Error("game", "ThrowBall.CreateBall: null reference (PoolsManager.POOL_OBJS)");
+        return nullptr;
+    }
+    Transform* t = PoolsManager::POOL_OBJS->Spawn(PoolNames::BALL, pos, kIdentity);
+    return t ? t->gameObject() : nullptr;
+}
+
+void FollowShot(Transform* tranShootpos, Vector3 pos, GameObject* ball) {
+    if (tranShootpos) tranShootpos->SetPosition(pos);
+    if (VCamController::instance) VCamController::instance->SetMoveTarget(tranShootpos, ball->transform());
+}
+}  // namespace
+
+void ThrowBall::CreateBall(bool bIsThreeBall) {
+    if (nHaveBall <= 0) {
+        EndRun();
+        return;
+    }
+    // Once the run is over nothing more is created, even when a ball of a
+    // three-ball shot scored after the run ended and refilled the supply.
+    if (GamePlayDatas::bGameOver) return;
+
+    if (bShanggeThreeBall && bIsThreeBall) {
+        nShanggeThreeCount += 1;
+        if (nShanggeThreeCount < 3) return;
+        bShanggeThreeBall = false;
+        nShanggeThreeCount = 0;
+        if (bIsStartMoveRim) {
+            StartMoveRim();
+            Invoke("DelayTimeCreateBall", 0.3f);
+            return;
+        }
+    }
+
+    if (bNextIsNoIn50) {
+        bNextIsNoIn50 = false;
+        bNextIs15 = true;
+        InitLine50();
+        nNoIn = 0;
+    }
+
+    if (objDeadZoneBack) objDeadZoneBack->transform()->SetPosition(Vector3(vecCreateBallPos.x + 10, 0, 0));
+
+    if (bThreeBall) {
+        bIsThrowBall = false;
+        bShanggeThreeBall = true;
+        objThreeBalls.resize(3);
+        ThreeBallsRigidbody.resize(3);
+        for (size_t i = 0; i < 3; ++i) {
+            GameObject* ball = SpawnBall(vecCreateBallPos);
+            objThreeBalls[i] = ball;
+            ThreeBallsRigidbody[i] = nullptr;
+            if (!ball) continue;
+            SetupNewBall(ball, true);
+            Balls* b = ball->GetComponent<Balls>();
+            if (i == 0) FollowShot(tranShootpos, vecCreateBallPos, ball);
+            if (b && bIsOpenLight) b->nLightRedIndex = nInLightRedIndex;
+            if (b && bNextIs15) b->SetIsEasyBall();
+            if (b && bFireBall) b->SetFireBall();
+            ThreeBallsRigidbody[i] = ball->GetComponent<Rigidbody>();
+        }
+        if (bFireBall) {
+            bFireBall = false;
+            nFireBallCount = 0;
+        }
+    } else {
+        GameObject* ball = SpawnBall(vecCreateBallPos);
+        objNewBall = ball;
+        if (ball) {
+            SetupNewBall(ball, false);
+            FollowShot(tranShootpos, vecCreateBallPos, ball);
+        }
+        if (bNextIs15 || bFireBall || !GamePlayDatas::bCanPlayADS) {
+            if (ShowADS::instance) ShowADS::instance->CloseADSClick();
+            if (Map::_instance) Map::_instance->CloseCanADS();
+            bCanClickADS = false;
+        } else {
+            if (ShowADS::instance) ShowADS::instance->ShowADSClick();
+            if (Map::_instance) Map::_instance->OpenCanADS();
+            bCanClickADS = true;
+        }
+        Balls* b = ball ? ball->GetComponent<Balls>() : nullptr;
+        if (b && bIsOpenLight) b->nLightRedIndex = nInLightRedIndex;
+        if (b && bNextIs15) b->SetIsEasyBall();
+        if (bFireBall) {
+            bFireBall = false;
+            nFireBallCount = 0;
+            if (b) b->SetFireBall();
+        }
+        NewBallRigidbody = ball ? ball->GetComponent<Rigidbody>() : nullptr;
+        bIsThrowBall = false;
+        bIsCreated = true;
+    }
+    bCanThrow = true;
+}
+
+void ThrowBall::EndRun() {
+    if (GamePlayDatas::bGameOver) return;
+    GamePlayDatas::bGameOver = true;
+    if (DataManager::_instance && GamePlayDatas::lScore >= DataManager::_instance->lBestScore) {
+        DataManager::_instance->bPostScore = true;
+        DataManager::_instance->lBestScore = GamePlayDatas::lScore;
+    }
+    if (UIManager::_instance) UIManager::_instance->ShowFailedUI();
+}
+
+// ---------------------------------------------------------------- supply and counters
+void ThrowBall::AddBall(int nAddBallNum) {
+    nHaveBall = std::min(nHaveBall + nAddBallNum, nMaxBall);
+    if (UIManager::_instance) UIManager::_instance->ShowAddBall(nAddBallNum);
+    if (ShowLeftBallNum::Instance) ShowLeftBallNum::Instance->ShowBalls(nHaveBall);
+}
+
+void ThrowBall::AddFireBallCount() {
+    if (bFireBall) return;
+    nFireBallCount += 1;
+    if (nFireBallCount >= nFireBallNum) {
+        bFireBall = true;
+        bThrowFireBall = true;
+    }
+    if (Map::_instance) Map::_instance->ShowFireBallPrg(nFireBallCount, nFireBallNum);
+}
+
+void ThrowBall::AddThreeBallCount() {
+    if (bThreeBall) return;
+    nThreeBallCount += 1;
+    if (nThreeBallCount >= nThreeBallNum) bThreeBall = true;
+    if (Map::_instance) Map::_instance->ShowThreeBallPrg(nThreeBallCount, nThreeBallNum);
+}
+
+// ---------------------------------------------------------------- shooting position
+void ThrowBall::ShootPosAfterIn() {
+    if (nInBallCount >= nDistanceBallNum) {
+        nLevelAddX = std::min(nLevelAddX + 1, kMaxLevelAddX);
+        vecCreateBallPos.x = kShootX + static_cast<float>(nLevelAddX);
+    }
+}
+
+void ThrowBall::ShootPosAfterNoIn() {
+    if (nInBallCount >= nDistanceBallNum && vecCreateBallPos.x > kShootX) {
+        nLevelAddX = std::max(nLevelAddX - 1, 0);
+        vecCreateBallPos.x = kShootX + static_cast<float>(nLevelAddX);
+    }
+}
+
+void ThrowBall::CountNoIn() {
+    if (bNextIsNoIn50 || bShanggeThreeBall) return;
+    nNoIn += 1;
+    if (nNoIn >= nEasyBallNum) bNextIsNoIn50 = true;
+}
+
+// ---------------------------------------------------------------- net collider lists
+namespace {
+bool SamePair(const ClothSphereColliderPair& a, const ClothSphereColliderPair& b) {
+    return a.first == b.first && a.second == b.second;
+}
+}  // namespace
+
+void ThrowBall::AddToCloth(std::vector<ClothSphereColliderPair>& lst, const Ref<Cloth>& cloth,
+                           const ClothSphereColliderPair& col) {
+    for (const auto& p : lst)
+        if (SamePair(p, col)) return;
+    lst.push_back(col);
+    if (cloth) cloth->SetSphereColliders(lst);
+}
+
+void ThrowBall::DelToCloth(std::vector<ClothSphereColliderPair>& lst, const Ref<Cloth>& cloth,
+                           const ClothSphereColliderPair& col) {
+    auto it = std::find_if(lst.begin(), lst.end(), [&](const ClothSphereColliderPair& p) { return SamePair(p, col); });
+    if (it == lst.end()) return;
+    lst.erase(it);
+    if (cloth) cloth->SetSphereColliders(lst);
+}
+
+namespace {
+Ref<Cloth> Net(int n) {
+    if (!GamePublicObjects::_instance) return {};
+    GamePublicObjects& p = *GamePublicObjects::_instance;
+    return n == 1 ? p.clothNet : n == 2 ? p.clothNet2 : p.clothNet3;
+}
+}  // namespace
+
+void ThrowBall::AddToCloth1(const ClothSphereColliderPair& col) { AddToCloth(lstColPair1, Net(1), col); }
+void ThrowBall::AddToCloth2(const ClothSphereColliderPair& col) { AddToCloth(lstColPair2, Net(2), col); }
+void ThrowBall::AddToCloth3(const ClothSphereColliderPair& col) { AddToCloth(lstColPair3, Net(3), col); }
+void ThrowBall::DelToCloth1(const ClothSphereColliderPair& col) { DelToCloth(lstColPair1, Net(1), col); }
+void ThrowBall::DelToCloth2(const ClothSphereColliderPair& col) { DelToCloth(lstColPair2, Net(2), col); }
+void ThrowBall::DelToCloth3(const ClothSphereColliderPair& col) { DelToCloth(lstColPair3, Net(3), col); }
