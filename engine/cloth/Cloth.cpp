@@ -38,7 +38,12 @@ void Cloth::Build() {
     pinnedVersion_ = t->version();
 
     auto idx = [&](int r, int s) { return static_cast<uint32_t>(VertexIndex(r, (s + S) % S)); };
-    auto link = [&](uint32_t a, uint32_t b, float k) { constraints_.push_back({a, b, glm::length(pos_[b] - pos_[a]), k}); };
+    // The pinned ring has no inverse mass: its side of a constraint does not move.
+    auto link = [&](uint32_t a, uint32_t b, float k) {
+        float wa = VertexPinned(a) ? 0.0f : 1.0f, wb = VertexPinned(b) ? 0.0f : 1.0f;
+        if (wa + wb == 0) return;
+        constraints_.push_back({a, b, glm::length(pos_[b] - pos_[a]), k * wa / (wa + wb), k * wb / (wa + wb)});
+    };
     constraints_.clear();
     lines_.clear();
     triangles_.clear();
@@ -178,18 +183,12 @@ void Cloth::Step(float dt, Vector3 gravity) {
     GatherColliders(scratch_);
     for (int it = 0; it < def_.iterations; ++it) {
         for (const Constraint& c : constraints_) {
-            // The pinned ring (indices below `first`) has no inverse mass.
-            float wa = c.a < first ? 0.0f : 1.0f;
-            float wb = c.b < first ? 0.0f : 1.0f;
-            float w = wa + wb;
-            if (w == 0) continue;
             Vector3 d = pos_[c.b] - pos_[c.a];
             float len2 = glm::dot(d, d);
             if (len2 < 1e-18f) continue;
-            float len = std::sqrt(len2);
-            Vector3 corr = d * (c.k * (len - c.rest) / (len * w));
-            pos_[c.a] += corr * wa;
-            pos_[c.b] -= corr * wb;
+            Vector3 corr = d * (1 - c.rest / std::sqrt(len2));
+            pos_[c.a] += corr * c.ka;
+            pos_[c.b] -= corr * c.kb;
         }
         if (!scratch_.empty()) Collide(scratch_);
     }

@@ -91,9 +91,10 @@ public:
 private:
     struct Constraint {
         uint32_t a, b;
-        float rest;  // world units
-        float k;     // stiffness
+        float rest;    // world units
+        float ka, kb;  // share of the correction each end takes (stiffness and inverse mass)
     };
+    bool VertexPinned(uint32_t i) const { return i < static_cast<uint32_t>(def_.segments); }
     struct Capsule {
         Vector3 a, b;
         float ra, rb;
