@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace eng {
 
@@ -9,19 +10,6 @@ namespace {
 
 Vector2 ScreenSize(const World& w) {
     return {static_cast<float>(w.screen().width), static_cast<float>(w.screen().height)};
-}
-
-// Visits obj and its active descendants in hierarchy order (parents before
-// children, earlier siblings first), stopping at objects that hold a canvas
-// of their own: those are roots of their own trees.
-template <class F>
-void VisitCanvasTree(GameObject* obj, F&& visit) {
-    visit(obj);
-    for (Transform* child : obj->transform()->children()) {
-        GameObject* g = child->gameObject();
-        if (!g->activeSelf() || g->GetComponent<Canvas>()) continue;
-        VisitCanvasTree(g, visit);
-    }
 }
 
 template <class T>
@@ -54,29 +42,18 @@ void Canvas::OnDisable() {
 }
 
 // ---------------------------------------------------------------- RectTransform
-namespace {
-
 // A canvas's own frame: the whole screen, pivot at its centre.
-struct CanvasFrameMaker {
-    static void Make(const Canvas& c, Vector2& origin, Vector2& scale, Rect& local) {
-        const float sf = c.scaleFactor();
-        const Vector2 size = ScreenSize(c.world()) / sf;
-        origin = ScreenSize(c.world()) * 0.5f;
-        scale = Vector2(sf);
-        local = Rect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
-    }
-};
-
-}  // namespace
+RectTransform::Frame RectTransform::CanvasFrame(const Canvas& c) {
+    const float sf = c.scaleFactor();
+    const Vector2 screen = ScreenSize(c.world());
+    const Vector2 size = screen / sf;
+    return Frame{screen * 0.5f, Vector2(sf), Rect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}};
+}
 
 RectTransform::Frame RectTransform::ParentFrame(const GameObject* obj) {
     for (const Transform* t = obj->transform()->parent(); t; t = t->parent()) {
         const GameObject* g = t->gameObject();
-        if (const Canvas* c = g->GetComponent<Canvas>()) {
-            Frame f;
-            CanvasFrameMaker::Make(*c, f.origin, f.scale, f.local);
-            return f;
-        }
+        if (const Canvas* c = g->GetComponent<Canvas>()) return CanvasFrame(*c);
         if (const RectTransform* rt = g->GetComponent<RectTransform>()) return rt->ComputeFrame();
     }
     // Not below a canvas: lay out against the screen at one pixel per unit.
@@ -85,12 +62,11 @@ RectTransform::Frame RectTransform::ParentFrame(const GameObject* obj) {
 }
 
 RectTransform::Frame RectTransform::ComputeFrame() const {
-    if (const Canvas* c = GetComponent<Canvas>()) {
-        Frame f;
-        CanvasFrameMaker::Make(*c, f.origin, f.scale, f.local);
-        return f;
-    }
-    const Frame p = ParentFrame(gameObject());
+    if (const Canvas* c = GetComponent<Canvas>()) return CanvasFrame(*c);
+    return ComputeFrameIn(ParentFrame(gameObject()));
+}
+
+RectTransform::Frame RectTransform::ComputeFrameIn(const Frame& p) const {
     const Vector2 parentMin{p.local.x, p.local.y};
     const Vector2 parentSize{p.local.width, p.local.height};
     const Vector2 anchorRef = parentMin + parentSize * (anchorMin + (anchorMax - anchorMin) * pivot);
@@ -105,16 +81,17 @@ RectTransform::Frame RectTransform::ComputeFrame() const {
     return f;
 }
 
-Rect RectTransform::rect() const { return ComputeFrame().local; }
-
-Rect RectTransform::GetScreenRect() const {
-    const Frame f = ComputeFrame();
+Rect RectTransform::ScreenRectOf(const Frame& f) {
     const float x0 = f.origin.x + f.scale.x * f.local.x;
     const float x1 = f.origin.x + f.scale.x * (f.local.x + f.local.width);
     const float y0 = f.origin.y + f.scale.y * f.local.y;
     const float y1 = f.origin.y + f.scale.y * (f.local.y + f.local.height);
     return Rect{std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
 }
+
+Rect RectTransform::rect() const { return ComputeFrame().local; }
+
+Rect RectTransform::GetScreenRect() const { return ScreenRectOf(ComputeFrame()); }
 
 Rect RectTransform::GetViewportRect() const {
     const Rect r = GetScreenRect();
@@ -296,46 +273,92 @@ std::vector<Canvas*> UiSystem::Canvases() const {
     return out;
 }
 
-void UiSystem::Collect(GameObject* root, std::vector<Graphic*>& out) const {
-    VisitCanvasTree(root, [&out](GameObject* g) {
-        if (!g->GetComponent<RectTransform>()) return;
-        for (Graphic* gr : g->GetComponents<Graphic>())
-            if (gr->enabled()) out.push_back(gr);
-    });
+void UiSystem::Visit(GameObject* obj, const RectTransform::Frame& parent, bool isRoot) const {
+    RectTransform* rt = nullptr;
+    Graphic* graphics[4];
+    int nGraphics = 0;
+    Selectable* selectables[4];
+    int nSelectables = 0;
+    // One look at each component. This pass runs every frame, and failing
+    // dynamic casts are most of its cost, so the engine's own UI types are
+    // recognised by their exact type first; other types (subclasses, game
+    // components on UI objects) go through the casts.
+    for (const auto& c : obj->components()) {
+        Component* comp = c.get();
+        const std::type_info& type = typeid(*comp);
+        if (type == typeid(RectTransform)) {
+            if (!rt) rt = static_cast<RectTransform*>(comp);
+            continue;
+        }
+        if (type == typeid(Image) || type == typeid(Label)) {
+            if (nGraphics < 4) graphics[nGraphics++] = static_cast<Graphic*>(comp);
+            continue;
+        }
+        if (type == typeid(Button) || type == typeid(Toggle)) {
+            if (nSelectables < 4) selectables[nSelectables++] = static_cast<Selectable*>(comp);
+            continue;
+        }
+        if (type == typeid(UIPanel)) continue;
+        if (type == typeid(Canvas) || dynamic_cast<Canvas*>(comp)) {
+            if (!isRoot) return;  // a tree of its own
+            continue;
+        }
+        if (auto* r = dynamic_cast<RectTransform*>(comp)) rt = rt ? rt : r;
+        else if (auto* g = dynamic_cast<Graphic*>(comp); g && nGraphics < 4) graphics[nGraphics++] = g;
+        else if (auto* s = dynamic_cast<Selectable*>(comp); s && nSelectables < 4) selectables[nSelectables++] = s;
+    }
+    RectTransform::Frame frame = parent;
+    if (isRoot) {
+        if (const Canvas* c = obj->GetComponent<Canvas>()) frame = RectTransform::CanvasFrame(*c);
+    } else if (rt) {
+        frame = rt->ComputeFrameIn(parent);
+    }
+    const Rect screen = RectTransform::ScreenRectOf(frame);
+    if (rt)
+        for (int i = 0; i < nGraphics; ++i)
+            if (graphics[i]->enabled()) drawItems_.push_back({graphics[i], screen});
+    for (int i = 0; i < nSelectables; ++i) selectableItems_.push_back({selectables[i], screen, rt != nullptr});
+    for (Transform* child : obj->transform()->children()) {
+        GameObject* g = child->gameObject();
+        if (g->activeSelf()) Visit(g, frame, false);
+    }
+}
+
+void UiSystem::Snapshot() const {
+    drawItems_.clear();
+    selectableItems_.clear();
+    for (Canvas* c : Canvases()) Visit(c->gameObject(), RectTransform::CanvasFrame(*c), true);
+}
+
+Graphic* UiSystem::RaycastSnapshot(Vector2 p) const {
+    for (auto it = drawItems_.rbegin(); it != drawItems_.rend(); ++it)
+        if (it->graphic->raycastTarget && it->screen.Contains(p)) return it->graphic;
+    return nullptr;
 }
 
 std::vector<Graphic*> UiSystem::DrawList() const {
+    Snapshot();
     std::vector<Graphic*> out;
-    for (Canvas* c : Canvases()) Collect(c->gameObject(), out);
+    out.reserve(drawItems_.size());
+    for (const DrawItem& d : drawItems_) out.push_back(d.graphic);
     return out;
 }
 
-namespace {
-Graphic* RaycastIn(const std::vector<Graphic*>& drawList, Vector2 p) {
-    for (auto it = drawList.rbegin(); it != drawList.rend(); ++it) {
-        Graphic* g = *it;
-        if (g->raycastTarget && g->rectTransform()->ContainsScreenPoint(p)) return g;
-    }
-    return nullptr;
+Graphic* UiSystem::Raycast(Vector2 pixels) const {
+    Snapshot();
+    return RaycastSnapshot(pixels);
 }
-}  // namespace
-
-Graphic* UiSystem::Raycast(Vector2 pixels) const { return RaycastIn(DrawList(), pixels); }
 
 std::vector<ButtonInfo> UiSystem::ActiveButtons() const {
+    Snapshot();
+    const Vector2 screen = ScreenSize(world_);
     std::vector<ButtonInfo> out;
-    const std::vector<Graphic*> drawList = DrawList();
-    for (Canvas* c : Canvases()) {
-        VisitCanvasTree(c->gameObject(), [&](GameObject* g) {
-            const RectTransform* rt = g->GetComponent<RectTransform>();
-            if (!rt) return;
-            for (Button* b : g->GetComponents<Button>()) {
-                if (!b->IsInteractable()) continue;
-                // Listed only if a tap on its centre would reach it.
-                if (SelectableOf(RaycastIn(drawList, rt->GetScreenRect().center())) != b) continue;
-                out.push_back({g->name(), rt->GetViewportRect()});
-            }
-        });
+    for (const SelectableItem& s : selectableItems_) {
+        if (!s.hasRect || !s.selectable->IsInteractable() || screen.x <= 0 || screen.y <= 0) continue;
+        // Listed only if a tap on its centre would reach it.
+        if (SelectableOf(RaycastSnapshot(s.screen.center())) != s.selectable) continue;
+        out.push_back({s.selectable->name(), Rect{s.screen.x / screen.x, s.screen.y / screen.y,
+                                                  s.screen.width / screen.x, s.screen.height / screen.y}});
     }
     return out;
 }
@@ -367,16 +390,13 @@ void UiSystem::Click(Selectable* s) {
 }
 
 void UiSystem::UpdateStates(Selectable* hovered, bool held, float dt) {
-    for (Canvas* c : Canvases()) {
-        VisitCanvasTree(c->gameObject(), [&](GameObject* g) {
-            for (Selectable* s : g->GetComponents<Selectable>()) {
-                Selectable::State st = Selectable::State::Normal;
-                if (!s->IsInteractable()) st = Selectable::State::Disabled;
-                else if (s == hovered && held && pressed_.get() == s) st = Selectable::State::Pressed;
-                else if (s == hovered) st = Selectable::State::Highlighted;
-                s->SetState(st, dt);
-            }
-        });
+    for (const SelectableItem& item : selectableItems_) {
+        Selectable* s = item.selectable;
+        Selectable::State st = Selectable::State::Normal;
+        if (!s->IsInteractable()) st = Selectable::State::Disabled;
+        else if (s == hovered && held && pressed_.get() == s) st = Selectable::State::Pressed;
+        else if (s == hovered) st = Selectable::State::Highlighted;
+        s->SetState(st, dt);
     }
 }
 
@@ -390,19 +410,23 @@ void UiSystem::BeginFrame() {
     }
     const Input& in = world_.System<Input>();
     const Vector2 p = in.mousePosition();
-    Graphic* hit = RaycastIn(DrawList(), p);
-    Selectable* over = SelectableOf(hit);
+    Snapshot();
+    Selectable* over = SelectableOf(RaycastSnapshot(p));
 
     if (in.GetMouseButtonDown(0)) {
+        Graphic* hit = RaycastSnapshot(p);
         pressStartedOverUI_ = hit != nullptr;
         pressed_ = over;
     }
     if (in.GetMouseButtonUp(0)) {
         Selectable* s = pressed_.get();
         pressed_.reset();
-        if (s && s == over && !in.pointerCanceled() && s->IsInteractable()) Click(s);
-        // The click may have shown or hidden elements: hover what is there now.
-        over = SelectableOf(Raycast(p));
+        if (s && s == over && !in.pointerCanceled() && s->IsInteractable()) {
+            Click(s);
+            // The click may have shown or hidden elements: look again.
+            Snapshot();
+            over = SelectableOf(RaycastSnapshot(p));
+        }
     }
     // A touch screen has no hover: only a mouse, or a finger that is down, points at something.
     const bool held = in.GetMouseButton(0);

@@ -130,7 +130,11 @@ private:
     };
     friend class UiSystem;
     Frame ComputeFrame() const;
+    // This element's frame inside a known parent frame (the UI system's one-pass layout).
+    Frame ComputeFrameIn(const Frame& parent) const;
     static Frame ParentFrame(const GameObject* obj);
+    static Frame CanvasFrame(const Canvas& c);
+    static Rect ScreenRectOf(const Frame& f);
 };
 
 // ---------------------------------------------------------------- graphics
@@ -339,8 +343,8 @@ public:
     // Enabled canvases on active objects, in drawing order.
     std::vector<Canvas*> Canvases() const;
 
-    // Buttons a tap can reach: active, interactable, and the topmost target
-    // at their centre belongs to them. Drawing order.
+    // Buttons (and toggles) a tap can reach: active, interactable, and the
+    // topmost target at their centre belongs to them. Drawing order.
     std::vector<ButtonInfo> ActiveButtons() const;
     // Names of the active UIPanel objects, in the order they were first shown.
     std::vector<std::string> ActivePanels() const;
@@ -365,9 +369,25 @@ public:
     uint64_t NextSerial() { return nextSerial_++; }
 
 private:
-    void Collect(GameObject* obj, std::vector<Graphic*>& out) const;
+    // One pass over the canvas trees: every visible graphic with its screen
+    // rect in drawing order, and every selectable. Rebuilt by each query, so
+    // answers always reflect the objects as they are now.
+    struct DrawItem {
+        Graphic* graphic;
+        Rect screen;
+    };
+    struct SelectableItem {
+        Selectable* selectable;
+        Rect screen;
+        bool hasRect;
+    };
+    void Snapshot() const;
+    void Visit(GameObject* obj, const RectTransform::Frame& parent, bool isRoot) const;
+    Graphic* RaycastSnapshot(Vector2 pixels) const;
     void Click(Selectable* s);
     void UpdateStates(Selectable* hovered, bool held, float dt);
+    mutable std::vector<DrawItem> drawItems_;
+    mutable std::vector<SelectableItem> selectableItems_;
 
     World& world_;
     std::vector<Ref<Canvas>> canvases_;
