@@ -297,6 +297,27 @@ TEST_F(UiFixture, ToggleFlipsOnClickAndShowsItsCheckMark) {
     EXPECT_TRUE(check->enabled());
     toggle->SetIsOn(true);  // no change, no notice
     EXPECT_EQ(changes, (std::vector<bool>{false, true}));
+
+    // Toggles are tappable by name too.
+    const auto centre = ui->ButtonCentreViewport("tglSound");
+    ASSERT_TRUE(centre.has_value());
+    EXPECT_NEAR(centre->x, 0.5f, 1e-6f);
+    EXPECT_NEAR(centre->y, 0.5f, 1e-6f);
+}
+
+// A canvas below another canvas is a tree of its own, drawn by its own order.
+TEST_F(UiFixture, NestedCanvasDrawsByItsOwnOrder) {
+    GameObject* outer = MakeCanvas("Outer", 1);
+    GameObject* inner = world.CreateGameObject("Inner", outer->transform());
+    inner->AddComponent<Canvas>()->sortingOrder = 0;
+    Image* innerImg = MakeImage("innerImg", inner, RectDef::Stretch());
+    Image* outerImg = MakeImage("outerImg", outer, RectDef::Stretch());
+    (void)innerImg;
+    (void)outerImg;
+    std::vector<std::string> names;
+    for (Graphic* g : ui->DrawList()) names.push_back(g->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"innerImg", "outerImg"}));
+    EXPECT_EQ(ui->Raycast({10, 10})->name(), "outerImg");
 }
 
 TEST_F(UiFixture, ActivePanelsListsShownPanelsInTheOrderFirstShown) {
