@@ -141,7 +141,10 @@ void Rigidbody::SetMass(float kg) {
 
 void Rigidbody::SetUseGravity(bool on) {
     def_.useGravity = on;
-    if (BodyOf(slot_)) physics_->impl_->ConfigureBody(*slot_);
+    if (BodyOf(slot_)) {
+        physics_->impl_->ConfigureBody(*slot_);
+        WakeUp();
+    }
 }
 
 Vector3 Rigidbody::velocity() const {

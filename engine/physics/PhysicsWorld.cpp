@@ -814,6 +814,8 @@ Vector3 PhysicsWorld::gravity() const { return impl_->gravity; }
 void PhysicsWorld::SetGravity(Vector3 g) {
     impl_->gravity = g;
     impl_->dynamics.setGravity(ToBt(g));
+    // Bodies resting under the old gravity would hang in the air.
+    for (Rigidbody* rb : impl_->bodies) rb->WakeUp();
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
