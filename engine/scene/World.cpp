@@ -23,8 +23,13 @@ World::World() : layers_(32) {
 
 World::~World() {
     // Tear down without lifecycle callbacks beyond OnDisable/OnDestroy.
-    for (GameObject* g : std::vector<GameObject*>(objects_))
-        if (!g->transform()->parent()) Destroy(g);
+    // Roots through Refs: each Destroy frees at once, children (and whatever
+    // an OnDestroy destroys) included, so raw pointers taken first would dangle.
+    std::vector<Ref<GameObject>> roots;
+    for (GameObject* g : objects_)
+        if (!g->transform()->parent()) roots.emplace_back(g);
+    for (auto& r : roots)
+        if (r) Destroy(r.get());
     inFrame_ = false;
     FlushDestroyed();
     systems_.clear();
@@ -324,8 +329,12 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& name) {
 }
 
 void World::PerformSceneLoad(const std::string& name) {
-    for (GameObject* g : std::vector<GameObject*>(objects_))
-        if (!g->transform_.parent() && g->scene_ != kSurvivorScene) Destroy(g);
+    // Through Refs: outside a frame each Destroy frees at once (children too).
+    std::vector<Ref<GameObject>> roots;
+    for (GameObject* g : objects_)
+        if (!g->transform_.parent() && g->scene_ != kSurvivorScene) roots.emplace_back(g);
+    for (auto& r : roots)
+        if (r) Destroy(r.get());
     const bool wasInFrame = inFrame_;
     inFrame_ = false;
     FlushDestroyed();
