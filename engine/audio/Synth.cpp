@@ -50,9 +50,15 @@ Signal Tone(Wave wave, Sweep freq, float seconds, float phase01) {
     const size_t n = Frames(seconds);
     Signal out(n);
     double phase = phase01 - std::floor(phase01);
+    // The frequency moves by a constant ratio (exponential) or step (linear)
+    // per sample, so the sweep costs no pow() per sample.
+    const double steps = n > 1 ? static_cast<double>(n - 1) : 1.0;
+    const bool expo = freq.exponential && freq.startHz > 0 && freq.endHz > 0;
+    const double ratio = expo ? std::pow(static_cast<double>(freq.endHz) / freq.startHz, 1.0 / steps) : 1.0;
+    const double step = expo ? 0.0 : (static_cast<double>(freq.endHz) - freq.startHz) / steps;
+    double hz = freq.startHz;
     for (size_t i = 0; i < n; ++i) {
-        const double hz = SweepHz(freq, n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0.0);
-        const double dt = std::min(0.5, hz / kRate);
+        const double dt = std::clamp(hz / kRate, 0.0, 0.5);
         double y = 0;
         switch (wave) {
             case Wave::Sine: y = std::sin(kTwoPi * phase); break;
@@ -70,6 +76,10 @@ Signal Tone(Wave wave, Sweep freq, float seconds, float phase01) {
         out[i] = static_cast<float>(y);
         phase += dt;
         if (phase >= 1.0) phase -= 1.0;
+        if (expo)
+            hz *= ratio;
+        else
+            hz += step;
     }
     return out;
 }
@@ -90,24 +100,44 @@ Signal Fm(float hz, float ratio, float index, float indexDecay, float seconds) {
     return out;
 }
 
-Signal Modal(const std::vector<Mode>& modes, float seconds) {
-    const size_t n = Frames(seconds);
-    Signal out(n, 0.0f);
-    for (const Mode& m : modes) {
-        if (m.hz <= 0 || m.hz >= kRate * 0.5f || m.decay <= 0) continue;
-        // A decaying phasor: one complex multiply per sample instead of sin/exp.
-        const double w = kTwoPi * m.hz / kRate;
-        const double r = std::exp(-1.0 / (static_cast<double>(m.decay) * kRate));
-        const double cr = r * std::cos(w), sr = r * std::sin(w);
-        double re = 1.0, im = 0.0;
-        for (size_t i = 0; i < n; ++i) {
-            out[i] += static_cast<float>(m.amp * im);
-            const double nre = re * cr - im * sr;
-            im = re * sr + im * cr;
-            re = nre;
-            if (std::fabs(re) + std::fabs(im) < 1e-6) break;
-        }
+namespace {
+// Adds modes into out. Each mode is a decaying phasor z = r e^(iw): its
+// sample n is Im(z^n), so one complex multiply per sample replaces sin and
+// exp. To break the multiply chain, four consecutive samples are made at once
+// from the powers z, z^2, z^3 and the state steps by z^4; the four lanes are
+// independent and the compiler turns them into one vector operation. Floats:
+// over a few seconds the rounding drift stays near 1e-3 of the level.
+void AddMode(Signal& out, const Mode& m) {
+    const double w = kTwoPi * m.hz / kRate;
+    const double r = std::exp(-1.0 / (static_cast<double>(m.decay) * kRate));
+    // Past 14 time constants a mode is below -120 dB: stop there.
+    const size_t end = std::min(out.size(), static_cast<size_t>(static_cast<double>(m.decay) * 14.0 * kRate) + 1);
+    float pr[4], pi[4];  // amp x z^k, k = 0..3
+    for (int k = 0; k < 4; ++k) {
+        const double rk = std::pow(r, k);
+        pr[k] = static_cast<float>(m.amp * rk * std::cos(w * k));
+        pi[k] = static_cast<float>(m.amp * rk * std::sin(w * k));
     }
+    const double r4 = std::pow(r, 4);
+    const float z4r = static_cast<float>(r4 * std::cos(4 * w)), z4i = static_cast<float>(r4 * std::sin(4 * w));
+    size_t i = 0;
+    for (; i + 4 <= end; i += 4) {
+        float nr[4], ni[4];
+        for (int k = 0; k < 4; ++k) {
+            out[i + static_cast<size_t>(k)] += pi[k];
+            nr[k] = pr[k] * z4r - pi[k] * z4i;
+            ni[k] = pr[k] * z4i + pi[k] * z4r;
+        }
+        for (int k = 0; k < 4; ++k) pr[k] = nr[k], pi[k] = ni[k];
+    }
+    for (int k = 0; i < end; ++i, ++k) out[i] += pi[k];
+}
+}  // namespace
+
+Signal Modal(const std::vector<Mode>& modes, float seconds) {
+    Signal out(Frames(seconds), 0.0f);
+    for (const Mode& m : modes)
+        if (m.hz > 0 && m.hz < kRate * 0.5f && m.decay > 0 && m.amp != 0) AddMode(out, m);
     return out;
 }
 
@@ -165,27 +195,31 @@ Signal Pluck(float hz, float seconds, float damping, uint32_t seed) {
 }
 
 void ApplyAdsr(Signal& s, const Adsr& e) {
+    // Piecewise linear, built segment by segment with a running level.
     const size_t n = s.size();
-    const double a = std::max(1.0, static_cast<double>(e.attack * kRate));
-    const double d = std::max(1.0, static_cast<double>(e.decay * kRate));
-    const double rel = std::max(1.0, static_cast<double>(e.release * kRate));
-    const double relStart = std::max(0.0, static_cast<double>(n) - rel);
-    double levelAtRelease = -1;
-    for (size_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i);
-        double env;
-        if (t < a)
-            env = t / a;
-        else if (t < a + d)
-            env = 1.0 - (1.0 - e.sustain) * (t - a) / d;
-        else
-            env = e.sustain;
-        if (t >= relStart) {
-            if (levelAtRelease < 0) levelAtRelease = env;
-            env = levelAtRelease * (1.0 - (t - relStart) / rel);
+    const size_t a = std::max<size_t>(1, Frames(e.attack)), d = std::max<size_t>(1, Frames(e.decay));
+    const size_t rel = std::min(n, std::max<size_t>(1, Frames(e.release)));
+    const size_t relStart = n - rel;
+    double level = 0;
+    size_t i = 0;
+    auto ramp = [&](size_t until, double target, size_t span) {
+        const double step = (target - level) / static_cast<double>(span);
+        for (; i < until; ++i) {
+            s[i] *= static_cast<float>(level);
+            level += step;
         }
-        s[i] *= static_cast<float>(std::max(0.0, env));
+    };
+    // Attack from 0 to 1, decay to sustain, hold, cut short by the release.
+    const size_t attackEnd = std::min(a, relStart);
+    ramp(attackEnd, 1.0, a);
+    if (attackEnd == a) {
+        level = 1.0;
+        const size_t decayEnd = std::min(a + d, relStart);
+        ramp(decayEnd, e.sustain, d);
+        if (decayEnd == a + d) level = e.sustain;
+        ramp(relStart, level, 1);
     }
+    ramp(n, 0.0, rel);
 }
 
 void ApplyExpDecay(Signal& s, float attack, float tau) {
@@ -298,7 +332,13 @@ void MixInto(Signal& dst, const Signal& src, float gain, float offsetSeconds) {
 void MixWrapped(Signal& dst, const Signal& src, float gain, size_t offsetFrames) {
     const size_t n = dst.size();
     if (n == 0) return;
-    for (size_t i = 0; i < src.size(); ++i) dst[(offsetFrames + i) % n] += gain * src[i];
+    size_t at = offsetFrames % n, i = 0;
+    while (i < src.size()) {
+        const size_t run = std::min(src.size() - i, n - at);
+        for (size_t k = 0; k < run; ++k) dst[at + k] += gain * src[i + k];
+        i += run;
+        at = 0;
+    }
 }
 
 void RemoveDc(Signal& s) {
