@@ -8,6 +8,7 @@
 #include "app/StateOut.h"
 #include "content/Scenes.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AdNetwork.h"
 
 namespace {
 volatile std::sig_atomic_t gStopSignal = 0;
@@ -64,12 +65,21 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnStopSignal);
 
     world.LoadScene(scene);
+    // The ad network runs on real time whatever the game does; while a
+    // full-screen advert is up the game below is suspended, as on a phone.
+    auto& ads = world.System<eng::LocalAdNetwork>();
+    ads.Reseed(o.seed + 1);
+    eng::AdSuspension suspension;
     long frame = 0;
     bool ok = true;
     for (;;) {
         const bool open = platform->PumpEvents(world);
         const float dt = platform->FrameDelta();
-        world.Tick(dt);
+        ads.Tick(dt);
+        if (suspension.Update(world, ads))
+            eng::RunSuspendedFrame(world, dt);
+        else
+            world.Tick(dt);
         ++frame;
         const bool limit = (o.frames && frame >= *o.frames) ||
                            (o.seconds && world.time().unscaledTime >= *o.seconds - 1e-9);
@@ -78,6 +88,7 @@ int main(int argc, char** argv) {
         if (last) break;
     }
     if (gStopSignal) eng::Log::Info("app", "stopped by signal " + std::to_string(gStopSignal));
+    if (ads.IsFullScreenShowing()) ads.AbortFullScreen();
     world.SendApplicationQuit();
     if (!o.stateOut.empty() && !app::WriteStateOut(world, o.stateOut)) ok = false;
     services.Shutdown();

@@ -8,14 +8,13 @@
 
 #include "engine/scene/Scene.h"
 
-namespace eng {
-class AdNetwork;
-}
+#include "engine/platform/AdNetwork.h"
 
-enum class BannerPosition { TopLeft, TopCenter, TopRight, BottomLeft, BottomCenter, BottomRight, Center };
-enum class ShowCompletionState { SKIPPED, COMPLETED, UNKNOWN };
-
-class ADSManager : public eng::Component {
+// The SDK's listeners are this manager itself: every request it makes names it.
+class ADSManager : public eng::Component,
+                   public eng::AdInitializationListener,
+                   public eng::AdLoadListener,
+                   public eng::AdShowListener {
 public:
     static inline eng::Ref<ADSManager> _instance;
 
@@ -23,7 +22,7 @@ public:
     std::string _androidGameId = "5123456";
     bool _testMode = true;
     bool bIsBanner = false;
-    BannerPosition bannerPosition = BannerPosition::TopCenter;
+    eng::BannerPosition bannerPosition = eng::BannerPosition::TopCenter;
     std::string _androidInterstitialAdUnitId = "Interstitial_Android";
     std::string _androidRewardedAdUnitId = "Rewarded_Android";
     std::string _androidBannerAdUnitId = "Banner_Android";
@@ -34,7 +33,6 @@ public:
     std::string _adBannerUnitId;
 
     ADSManager();
-    ~ADSManager() override;
     void Awake() override;
     void OnEnable() override;  // InitAll on first enable
 
@@ -57,14 +55,14 @@ public:
     void RemoveADS();
 
     // SDK callbacks.
-    void OnInitializationComplete();
-    void OnInitializationFailed(const std::string& errorKind, const std::string& message);
-    void OnAdLoaded(const std::string& adUnitId);
-    void OnAdFailedToLoad(const std::string& adUnitId, const std::string& errorKind, const std::string& message);
-    void OnAdShowStart(const std::string& adUnitId);
-    void OnAdShowClick(const std::string& adUnitId);
-    void OnAdShowComplete(const std::string& adUnitId, ShowCompletionState state);
-    void OnAdShowFailure(const std::string& adUnitId, const std::string& errorKind, const std::string& message);
+    void OnInitializationComplete() override;
+    void OnInitializationFailed(eng::AdInitError error, const std::string& message) override;
+    void OnAdLoaded(const std::string& adUnitId) override;
+    void OnAdFailedToLoad(const std::string& adUnitId, eng::AdLoadError error, const std::string& message) override;
+    void OnAdShowStart(const std::string& adUnitId) override;
+    void OnAdShowClick(const std::string& adUnitId) override;
+    void OnAdShowComplete(const std::string& adUnitId, eng::AdShowCompletionState state) override;
+    void OnAdShowFailure(const std::string& adUnitId, eng::AdShowError error, const std::string& message) override;
     void OnBannerLoaded();
     void OnBannerError(const std::string& message);
 
@@ -72,8 +70,6 @@ public:
     eng::AdNetwork& sdk() const;
 
 private:
-    struct Listener;
-    std::unique_ptr<Listener> listener_;
     bool bInterstitialADIsLoaded = false;
     bool bRewardedADIsLoaded = false;
     bool bBannerIsLoaded = false;

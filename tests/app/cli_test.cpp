@@ -1,0 +1,94 @@
+// The command line: bad input exits 2 with a message that names the problem;
+// runs are reproducible.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "RunSwish.h"
+
+namespace {
+
+struct BadArgs {
+    const char* name;
+    std::string args;
+    std::string mentions;  // the message must name this
+};
+
+class BadArguments : public ::testing::TestWithParam<BadArgs> {};
+
+TEST_P(BadArguments, ExitTwoWithAMessage) {
+    const BadArgs& c = GetParam();
+    RunResult r = RunSwish("--headless --frames 1 " + c.args);
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find(c.mentions), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadArguments,
+    ::testing::Values(BadArgs{"UnknownOption", "--bogus", "--bogus"},
+                      BadArgs{"BadSeed", "--seed banana", "--seed"},
+                      BadArgs{"NegativeSeconds", "--seconds -3", "--seconds"},
+                      BadArgs{"SecondsAndFrames", "--seconds 1 --frames 2", "--seconds"},
+                      BadArgs{"UnknownScene", "--scene Nowhere", "Nowhere"},
+                      BadArgs{"MalformedSize", "--size 12x", "--size"},
+                      BadArgs{"TinySize", "--size 10x10", "--size"},
+                      BadArgs{"MissingInputFile", "--input /nonexistent/script.txt", "--input"},
+                      BadArgs{"HeadlessScreenshot", "--screenshot /tmp/x.png", "--screenshot"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cli, MalformedInputLineNamesFileAndLine) {
+    TempDir dir("cli-input");
+    const std::string script = dir / "throw.txt";
+    {
+        std::ofstream out(script);
+        out << "# a comment\n0.5 press 0.5 0.5\n0.6 wiggle 0.2 0.2\n";
+    }
+    RunResult r = RunSwish("--headless --frames 1 --input " + script);
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("throw.txt:3"), std::string::npos) << r.output;
+}
+
+TEST(Cli, HelpExitsZero) {
+    RunResult r = RunSwish("--help");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.output.find("--headless"), std::string::npos);
+}
+
+TEST(Cli, NoDisplayWithoutHeadlessNamesTheWayOut) {
+    RunResult r = RunSwish("--frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("xvfb-run"), std::string::npos) << r.output;
+}
+
+TEST(Cli, SameSeedSameStateByteForByte) {
+    TempDir dir("cli-determinism");
+    const std::string a = dir / "a.json", b = dir / "b.json";
+    const std::string common = "--headless --seed 7 --seconds 60 --data-dir " + (dir / "data") + " --state-out ";
+    ASSERT_EQ(RunSwish(common + a).exitCode, 0);
+    ASSERT_EQ(RunSwish(common + b).exitCode, 0);
+    const std::string ja = ReadFile(a), jb = ReadFile(b);
+    ASSERT_FALSE(ja.empty());
+    EXPECT_EQ(ja, jb);
+    auto j = nlohmann::json::parse(ja);
+    EXPECT_NEAR(j["time"].get<double>(), 60.0, 1.0 / 60);
+    EXPECT_TRUE(j.contains("scene"));
+}
+
+TEST(Cli, EngineTestSceneThrowsThroughItsTrigger) {
+    TempDir dir("cli-enginetest");
+    const std::string out = dir / "s.json";
+    RunResult r = RunSwish("--headless --scene EngineTest --seconds 10 --data-dir " + (dir / "data") +
+                           " --state-out " + out);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto j = nlohmann::json::parse(ReadFile(out));
+    const auto& t = j["EngineTest"];
+    EXPECT_EQ(t["throws"].get<int>(), 4);  // at 0.5, 3.5, 6.5, 9.5 s
+    EXPECT_GE(t["triggerEnters"].get<int>(), 3);
+    const int open = t["triggerEnters"].get<int>() - t["triggerExits"].get<int>();
+    EXPECT_TRUE(open == 0 || open == 1) << "every enter but the current one has its exit";
+    EXPECT_GE(t["floorHits"].get<int>(), 3);
+}
+
+}  // namespace
