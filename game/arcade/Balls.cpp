@@ -1,0 +1,553 @@
+#include "game/arcade/Balls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/pool/Pool.h"
+#include "game/arcade/Map.h"
+#include "game/arcade/Rim1ShowScorePos.h"
+#include "game/arcade/Rim2ShowScorePos.h"
+#include "game/arcade/Rim3ShowScorePos.h"
+#include "game/arcade/ShowGameScore.h"
+#include "game/arcade/ThrowBall.h"
+#include "game/arcade/UIManager.h"
+#include "game/audio/SoundController.h"
+#include "game/audio/SoundEFX.h"
+#include "game/services/DataManager.h"
+#include "game/shared/GamePlayDatas.h"
+#include "game/shared/GamePublicObjects.h"
+#include "game/shared/PoolNames.h"
+#include "game/shared/PoolsManager.h"
+
+using namespace eng;
+
+namespace {
+
+// Drops the fraction of a single-precision value (toward zero), as the score
+// arithmetic does everywhere.
+int Trunc(float x) { return static_cast<int32_t>(x); }
+
+SpawnPool* ScenePool(World& world) {
+    if (SpawnPool* p = PoolsManager::POOL_OBJS.get()) return p;
+    return world.System<PoolManager>().Pools(PoolNames::POOL);
+}
+
+const char* const kPass1Tags[3] = {"Rim1Pass1", "Rim2Pass1", "Rim3Pass1"};
+const char* const kPass2Tags[3] = {"Rim1Pass2", "Rim2Pass2", "Rim3Pass2"};
+const char* const kPowerTags[3] = {"Powerfull1", "Powerfull2", "Powerfull3"};
+const char* const kClothTags[3] = {"AddClo1", "AddClo2", "AddClo3"};
+
+int IndexOfTag(const std::string& tag, const char* const (&tags)[3]) {
+    for (int i = 0; i < 3; ++i)
+        if (tag == tags[i]) return i;
+    return -1;
+}
+
+const ClipList* ImpactList(const ClipList SoundController::*list) {
+    SoundController* data = SoundController::data.get();
+    return data ? &(data->*list) : nullptr;
+}
+
+}  // namespace
+
+Balls::Balls() {
+    RegisterInvoke("ShowFailed", &Balls::ShowFailed);
+    RegisterInvoke("DelFireEFX", &Balls::DelFireEFX);
+    RegisterInvoke("DelADSEFX", &Balls::DelADSEFX);
+}
+
+// ---------------------------------------------------------------- reset and set-up
+
+void Balls::InitLanqiu() {
+    // 1, 2: particle colours back to white, particle groups hidden.
+    colParticle = Colors::white;
+    for (auto& p : ps)
+        if (p) p->startColor = colParticle;
+    if (objParticlesParent) objParticlesParent->SetActive(false);
+    colADSParticle = Colors::white;
+    for (auto& p : psADS)
+        if (p) p->startColor = colADSParticle;
+    if (objAdsParticlesParent) objAdsParticlesParent->SetActive(false);
+
+    // 3: the advert trail's settings.
+    fADSTrailTime = 0.5f;
+    fADSTrailAlpha = 0.5647f;
+    colADSTrail = trailADS ? trailADS->startColor : Colors::white;
+    colADSTrail.a = fADSTrailAlpha;
+
+    // 4: flags and measurements.
+    bPass1 = bPass2 = bFailed = bIsThrow = bCreateNew = false;
+    bIsClear = true;
+    bIsFloor = bIsEasy = bIsADSBall = bIsSpecialFireBall = bNoScore = bIsAny = bIsPlayedEFX = false;
+    bIsLanban1 = bIsLanban2 = bIsLanban3 = false;
+    bIsThreeBall = false;
+    bPowerFull1 = bPowerFull2 = bPowerFull3 = false;
+    bMoveLanban1 = bMoveLanban2 = bMoveLanban3 = false;
+    nFloorCount = 0;
+    nAddBall = 0;
+    fDistance = fRimHigh = fMaxHeight = 0;
+    vecStartPos = Vector3(0);
+    fLastLineX = 99999;
+
+    // 5.
+    SetLayerByName("Ball");
+    transNet.reset();
+
+    // 6: own material instances. The previous ones were destroyed when the
+    // ball went back to the pool; a ball reset twice without going back
+    // would otherwise leak its first pair.
+    if (GamePublicObjects* pub = GamePublicObjects::_instance.get()) {
+        colMatColor = pub->colBallNomalColor;
+        if (matNomal && matNomal->IsAlive()) Material::Destroy(matNomal);
+        if (matFailed && matFailed->IsAlive()) Material::Destroy(matFailed);
+        matNomal = pub->matBallNomal ? pub->matBallNomal->Instantiate() : Material::Create();
+        matFailed = pub->matBallFailed ? pub->matBallFailed->Instantiate() : Material::Create();
+    } else {
+        Log::Error("game", "Balls: GamePublicObjects._instance is missing");
+        matNomal = Material::Create();
+        matFailed = Material::Create();
+    }
+
+    // 7.
+    if (!thisRigidbody) {
+        thisRigidbody = GetComponent<Rigidbody>();
+        if (thisRigidbody) thisRigidbody->SetMass(1);
+    }
+    if (!colPair.first) colPair.first = GetComponent<SphereCollider>();
+
+    // 8.
+    matNomal->SetColor("_Color", colMatColor);
+    matFailed->SetColor("_Color", colMatColor);
+    WearMaterial(matNomal);
+    colMatColor = matNomal->GetColor("_Color");
+}
+
+void Balls::SetStartPos(Vector3 vecStart) { vecStartPos = vecStart; }
+
+void Balls::SetLanbanMove(bool bMoveRim1, bool bMoveRim2, bool bMoveRim3) {
+    bMoveLanban1 = bMoveRim1;
+    bMoveLanban2 = bMoveRim2;
+    bMoveLanban3 = bMoveRim3;
+}
+
+void Balls::SetLightRedIndex(int nRedLanbanIndex) { nLightRedIndex = nRedLanbanIndex; }
+void Balls::SetIsEasyBall() { bIsEasy = true; }
+void Balls::SetThreeBall() { bIsThreeBall = true; }
+
+void Balls::SetFireBall() {
+    bIsSpecialFireBall = true;
+    WearMaterial(matFailed);
+    if (objParticlesParent) objParticlesParent->SetActive(true);
+}
+
+void Balls::SetADSBall() {
+    bIsADSBall = true;
+    if (trailADS) {
+        trailADS->time = fADSTrailTime;
+        trailADS->startColor = colADSTrail;
+    }
+    WearMaterial(matFailed);
+    if (objAdsParticlesParent) objAdsParticlesParent->SetActive(true);
+}
+
+void Balls::SetNoScoreLastPosX(float fLineLastX) { fLastLineX = fLineLastX; }
+void Balls::SetThrow() { bIsThrow = true; }
+
+// ---------------------------------------------------------------- physics hooks
+
+void Balls::FixedUpdate() {
+    if (!bIsThrow) return;
+    if (thisRigidbody && thisRigidbody->IsSleeping()) SetFailed();
+    const float y = transform()->position().y;
+    if (y > fMaxHeight) fMaxHeight = y;
+}
+
+void Balls::OnTriggerEnter(Collider* other) {
+    if (!other) return;
+    GameObject* volume = other->gameObject();
+    const std::string& tag = volume->tag();
+    ThrowBall* thrower = ThrowBall::_instance.get();
+
+    // 1: net contact.
+    switch (IndexOfTag(tag, kClothTags)) {
+        case 0: if (thrower) thrower->AddToCloth1(colPair); break;
+        case 1: if (thrower) thrower->AddToCloth2(colPair); break;
+        case 2: if (thrower) thrower->AddToCloth3(colPair); break;
+        default: break;
+    }
+    // 2: power volumes, unless the ball has bounced on the floor.
+    if (int k = IndexOfTag(tag, kPowerTags); k >= 0 && !bIsFloor) *PowerFlag(k) = true;
+    // 3: a rim's mouth.
+    if (IndexOfTag(tag, kPass1Tags) >= 0) {
+        bIsAny = true;
+        if (!bPass2) bPass1 = true;
+    }
+    // 4: a rim's net.
+    if (int k = IndexOfTag(tag, kPass2Tags); k >= 0 && !*PowerFlag(k)) {
+        bIsAny = true;
+        transNet = volume;
+        if (const ClipList* clips = ImpactList(&SoundController::ballImpactNet)) PlayRandomClip(*clips);
+        if (bPass1) {
+            bPass2 = true;
+            // Slows the ball in the net: drag in proportion to its speed.
+            if (thisRigidbody) thisRigidbody->SetDrag(0.5f * glm::length(thisRigidbody->velocity()));
+        } else {
+            // Into the net without passing a rim's mouth: from below or the side.
+            SetFailed();
+        }
+    }
+    // 5.
+    if (tag == "deadZone") ImmediateFailed();
+}
+
+void Balls::OnCollisionEnter(const Collision& collision) {
+    GameObject* other = collision.collider ? collision.collider->gameObject() : collision.gameObject;
+    if (!other) return;
+    const std::string& tag = other->tag();
+    if (tag == "ring") {
+        bIsClear = false;
+        bIsAny = true;
+        if (const ClipList* clips = ImpactList(&SoundController::ballImpactRing)) PlayRandomClip(*clips);
+    } else if (tag == "floor") {
+        nFloorCount += 1;
+        if (bPass1) {
+            EndBall();
+        } else {
+            bIsFloor = true;
+            if (bIsAny) {
+                EndBall();
+            } else if (nFloorCount >= 2 && !bCreateNew) {
+                SetFailed();
+                RequestNextBall();
+            }
+            // Otherwise: a ball that has touched nothing may bounce once and still score.
+        }
+        if (const ClipList* clips = ImpactList(&SoundController::ballImpactFloor)) PlayRandomClip(*clips);
+    } else if (tag == "board") {
+        bIsAny = true;
+        if (!bPass1) {
+            Transform* parent = other->transform()->parent();
+            const std::string& boardTag = parent ? parent->gameObject()->tag() : std::string();
+            if (boardTag == "RimBoard1") bIsLanban1 = true;
+            else if (boardTag == "RimBoard2") bIsLanban2 = true;
+            else if (boardTag == "RimBoard3") bIsLanban3 = true;
+        }
+        if (const ClipList* clips = ImpactList(&SoundController::ballImpactSheet)) PlayRandomClip(*clips);
+    } else if (tag == "holder") {
+        bIsAny = true;
+    } else if (tag == "pole") {
+        if (const ClipList* clips = ImpactList(&SoundController::ballImpactPole)) PlayRandomClip(*clips);
+    }
+}
+
+void Balls::OnTriggerExit(Collider* other) {
+    if (!other) return;
+    GameObject* volume = other->gameObject();
+    const std::string& tag = volume->tag();
+    ThrowBall* thrower = ThrowBall::_instance.get();
+    switch (IndexOfTag(tag, kClothTags)) {
+        case 0: if (thrower) thrower->DelToCloth1(colPair); break;
+        case 1: if (thrower) thrower->DelToCloth2(colPair); break;
+        case 2: if (thrower) thrower->DelToCloth3(colPair); break;
+        default: break;
+    }
+    const int k = IndexOfTag(tag, kPass2Tags);
+    if (k < 0) return;
+    if (thisRigidbody) thisRigidbody->SetDrag(0);
+    if (!*PowerFlag(k) && bPass1 && bPass2 && !bNoScore) Judge(volume, k);
+}
+
+// ---------------------------------------------------------------- judgement
+
+void Balls::Judge(GameObject* volume, int k) {
+    bNoScore = true;
+    SetLayerByName("InOrNoIn");
+    ThrowBall* thrower = ThrowBall::_instance.get();
+    UIManager* ui = UIManager::_instance.get();
+
+    // Bad ball: the aiming line ended beyond the rim (throws travel toward
+    // smaller x) or too close to it horizontally.
+    const Vector3 netPos = volume->transform()->position();
+    const float d = std::fabs(netPos.x - fLastLineX);
+    const bool bad = bIsThreeBall ? d < fNoScoreLineDistance
+                                  : ((d < fNoScoreLineDistance || fLastLineX < netPos.x) && !bIsEasy);
+    if (bad) {
+        if (ui) ui->ShowBadBall();
+        return;
+    }
+
+    if (bIsSpecialFireBall) ShowFireInEFX();
+    if (bIsADSBall) ShowADSInEFX();
+
+    fRimHigh = std::fabs(vecStartPos.y - netPos.y);
+    GamePublicObjects* pub = GamePublicObjects::_instance.get();
+    if (pub && pub->objLanban3) fDistance = glm::distance(vecStartPos, pub->objLanban3->transform()->position());
+    nTemp = SetScore(bIsLanban1, bIsLanban2, bIsLanban3, bIsClear, bIsFloor, bIsSpecialFireBall, bIsEasy, fDistance,
+                     fRimHigh, fMaxHeight, k);
+
+    SpawnPool* pool = ScenePool(world());
+    if (bIsClear && pool) pool->Spawn(PoolNames::EFX_CLEARBALL, netPos, kIdentity, volume->transform());
+
+    // Read before BallIn, which may switch the red light.
+    const bool red = thrower && thrower->bRedLightOpen && nLightRedIndex == k;
+    if (thrower) thrower->BallIn(red);
+    if (red && pool) pool->Spawn(PoolNames::EFX_X5SCORE, netPos, kIdentity, volume->transform());
+
+    Transform* anchor = nullptr;
+    if (k == 0 && Rim1ShowScorePos::Instance) anchor = Rim1ShowScorePos::Instance->tranRim1ShowScorePos;
+    if (k == 1 && Rim2ShowScorePos::Instance) anchor = Rim2ShowScorePos::Instance->tranRim2ShowScorePos;
+    if (k == 2 && Rim3ShowScorePos::Instance) anchor = Rim3ShowScorePos::Instance->tranRim3ShowScorePos;
+    if (!anchor) anchor = volume->transform();  // a scene without anchors still shows the points
+    if (ui) {
+        if (bIsADSBall && red) ui->ShowADSX5Score(anchor, nTemp, true, true);
+        else if (bIsADSBall) ui->ShowADSScore(anchor, nTemp, false, true);
+        else if (red) ui->ShowLv3Score(anchor, nTemp, true, false);
+        else if (bIsClear) ui->ShowLv2Score(anchor, nTemp, false, false);
+        else ui->ShowLv1Score(anchor, nTemp, false, false);
+    }
+
+    if (thrower && thrower->bIsOpenLight) {
+        Map* map = Map::_instance.get();
+        if (k == 0) {
+            if (map) map->SetRim1LightOn();
+            thrower->SetLanbanLight1Open();
+        } else if (k == 1) {
+            if (map) map->SetRim2LightOn();
+            thrower->SetLanbanLight2Open();
+        } else {
+            if (map) map->SetRim3LightOn();
+            thrower->SetLanbanLight3Open();
+        }
+    }
+}
+
+// The points of one basket. S is the running score (kept in nScore); every
+// product with a fraction is taken in single precision from S as a float and
+// truncated toward zero.
+int Balls::SetScore(bool bLanban1, bool bLanban2, bool bLanban3, bool bClear, bool bFloor, bool bSpecialFireBall,
+                    bool bEasyBall, float fDistanceIn, float fHeight, float fRimH, int nRimIndex) {
+    ThrowBall* thrower = ThrowBall::_instance.get();
+    const int k = nRimIndex;
+
+    // 1.
+    PlaySlot(0, 0.7f);
+    nAddBall = 1;
+    // 2: distance, height difference and peak height; a bank shot halves it.
+    const bool bank = bLanban1 || bLanban2 || bLanban3;
+    nScore = Trunc((fDistanceIn + fHeight) + fRimH);
+    if (bank) {
+        if (thrower) thrower->AddThreeBallCount();
+        nScore = nScore / 2;
+    }
+    // 3: the board of another rim.
+    const bool crossBoard = (k == 0 && (bLanban2 || bLanban3)) || (k == 1 && (bLanban1 || bLanban3)) ||
+                            (k == 2 && (bLanban1 || bLanban2));
+    if (crossBoard) nScore = nScore + Trunc(static_cast<float>(nScore) * 0.5f);
+    // 4: clean basket; a swish (no board either) earns fire-ball progress and two balls.
+    if (bClear) {
+        PlaySlot(2, 0.2f);
+        if (!bank) {
+            if (thrower) thrower->AddFireBallCount();
+            nAddBall = 2;
+            nScore = nScore * 3;
+        } else {
+            nScore = nScore + Trunc(static_cast<float>(nScore) * 1.5f);
+        }
+    }
+    // 5: one floor bounce before the basket.
+    if (bFloor) nScore = nScore + Trunc(static_cast<float>(nScore) * (bClear ? 0.8f : 0.3f));
+    // 6.
+    if (bSpecialFireBall) {
+        nScore = nScore * 5;
+        PlaySlot(1, 1.0f);
+    }
+    // 7: the easy ball keeps less than a third, and one ball only.
+    if (bEasyBall) {
+        nScore = Trunc(static_cast<float>(nScore) * 0.3f);
+        nAddBall = 1;
+    }
+    // 8: higher rims pay more.
+    if (k == 1) nScore = nScore * 2;
+    if (k == 2) nScore = nScore * 3;
+    // 9: a moving rim.
+    const bool moving = (k == 0 && bMoveLanban1) || (k == 1 && bMoveLanban2) || (k == 2 && bMoveLanban3);
+    if (moving) nScore = nScore + Trunc(static_cast<float>(nScore) * 0.4f);
+    // 10: the multiplier of the run total and its sounds.
+    const bool redOn = thrower && thrower->bRedLightOpen;
+    const bool red = redOn && nLightRedIndex == k;
+    int m = 1;
+    if (!bIsADSBall) {
+        if (red) {
+            PlaySlot(3, 1.0f);
+            PlaySlot(4, 1.0f);
+            m = 5;
+        }
+    } else if (red) {
+        PlaySlot(3, 1.0f);
+        PlaySlot(4, 1.0f);
+        PlaySlot(5, 1.0f);
+        m = 10;
+    } else {
+        PlaySlot(3, 1.0f);
+        PlaySlot(5, 1.0f);
+        m = 5;
+    }
+    // 11, 12: run total and the best, kept live (equal counts, so it is posted again).
+    GamePlayDatas::lScore += static_cast<int64_t>(nScore) * m;
+    if (DataManager* data = DataManager::_instance.get()) {
+        if (GamePlayDatas::lScore >= data->lBestScore) {
+            data->bPostScore = true;
+            data->lBestScore = GamePlayDatas::lScore;
+        }
+    }
+    // 13.
+    if (ShowGameScore::Instance) ShowGameScore::Instance->ShowScore();
+    if (thrower) thrower->AddBall(nAddBall);
+    return nScore;
+}
+
+// ---------------------------------------------------------------- failure
+
+void Balls::SetFailed() {
+    if (bFailed) return;
+    SetLayerByName("InOrNoIn");
+    bNoScore = true;
+    bFailed = true;
+    if (!bPass2)
+        if (ThrowBall* thrower = ThrowBall::_instance.get()) thrower->BallNoIn();
+    if (bIsSpecialFireBall) FailedClearFireEFX();
+    if (bIsADSBall) FailedClearADSEFX();
+    WearMaterial(matFailed);
+    InvokeRepeating("ShowFailed", 0, 0.1f);
+}
+
+void Balls::ShowFailed() {
+    if (!matFailed || !matFailed->IsAlive()) {
+        CancelInvoke("ShowFailed");
+        return;
+    }
+    colMatColor.a = std::max(colMatColor.a - 0.05f, 0.0f);
+    matFailed->SetColor("_Color", colMatColor);
+    if (colMatColor.a > 0) return;
+    CancelInvoke("ShowFailed");
+    SpawnPool* pool = ScenePool(world());
+    if (!pool || !pool->IsSpawned(transform())) return;
+    RequestNextBall();
+    ReturnToPool();
+}
+
+void Balls::ImmediateFailed() {
+    if (bFailed) return;
+    SetLayerByName("InOrNoIn");
+    bNoScore = true;
+    bFailed = true;
+    if (!bPass1 && !bPass2)
+        if (ThrowBall* thrower = ThrowBall::_instance.get()) thrower->BallNoIn();
+    CancelInvoke("ShowFailed");
+    RequestNextBall();
+    SpawnPool* pool = ScenePool(world());
+    if (pool && pool->IsSpawned(transform())) ReturnToPool();
+}
+
+void Balls::EndBall() {
+    SetFailed();
+    RequestNextBall();
+}
+
+void Balls::RequestNextBall() {
+    if (bCreateNew) return;
+    bCreateNew = true;
+    if (ThrowBall* thrower = ThrowBall::_instance.get()) thrower->CreateBall(bIsThreeBall);
+}
+
+void Balls::ReturnToPool() {
+    if (thisRigidbody) {
+        thisRigidbody->SetDrag(0);
+        thisRigidbody->SetKinematic(true);
+    }
+    if (matFailed) Material::Destroy(matFailed);
+    if (matNomal) Material::Destroy(matNomal);
+    if (SpawnPool* pool = ScenePool(world())) pool->Despawn(transform());
+}
+
+// ---------------------------------------------------------------- effects
+
+void Balls::ShowFireInEFX() {
+    if (bIsPlayedEFX) return;
+    bIsPlayedEFX = true;
+    if (objParticlesParent) objParticlesParent->SetActive(false);
+    if (!transNet) return;
+    if (SpawnPool* pool = ScenePool(world()))
+        pool->Spawn(bIsClear ? PoolNames::EFX_FIREBALL_LEVEL2 : PoolNames::EFX_FIREBALL_LEVEL1,
+                    transNet->transform()->position(), kIdentity);
+}
+
+void Balls::ShowADSInEFX() {
+    if (bIsPlayedEFX) return;
+    bIsPlayedEFX = true;
+    if (objAdsParticlesParent) objAdsParticlesParent->SetActive(false);
+    if (!transNet) return;
+    if (SpawnPool* pool = ScenePool(world()))
+        pool->Spawn(PoolNames::EFX_ADSINEFX, transNet->transform()->position(), kIdentity);
+}
+
+void Balls::FailedClearFireEFX() { InvokeRepeating("DelFireEFX", 0, 0.1f); }
+void Balls::FailedClearADSEFX() { InvokeRepeating("DelADSEFX", 0, 0.1f); }
+
+void Balls::DelFireEFX() {
+    colParticle.a -= 0.3f;
+    for (auto& p : ps)
+        if (p) p->startColor = colParticle;
+    if (colParticle.a <= 0) CancelInvoke("DelFireEFX");
+}
+
+void Balls::DelADSEFX() {
+    colADSParticle.a -= 0.3f;
+    for (auto& p : psADS)
+        if (p) p->startColor = colADSParticle;
+    if (trailADS) trailADS->time = std::max(trailADS->time - 0.1f, 0.0f);
+    fADSTrailAlpha = std::max(fADSTrailAlpha - 0.2f, 0.0f);
+    colADSTrail.a = fADSTrailAlpha;
+    if (trailADS) trailADS->startColor = colADSTrail;
+    if (colADSParticle.a <= 0) CancelInvoke("DelADSEFX");
+}
+
+// Impact sound whose loudness and pitch follow the ball's speed (clamped to
+// 0..15 units/s): louder and lower for harder hits.
+void Balls::PlayRandomClip(const std::vector<AudioClipPtr>& clips) {
+    if (!GamePlayDatas::b_Sound || clips.empty()) return;
+    float s = thisRigidbody ? glm::length(thisRigidbody->velocity()) : 0.0f;
+    s = std::clamp(s, 0.0f, 15.0f);
+    if (!audioSource || !audioSource->isActiveAndEnabled()) return;
+    audioSource->pitch = 1.15f - s / 50.0f;
+    const AudioClipPtr& clip = clips[static_cast<size_t>(Random::Range(0, static_cast<int>(clips.size())))];
+    audioSource->PlayOneShot(clip, s * 0.125f);
+}
+
+// ---------------------------------------------------------------- helpers
+
+void Balls::SetLayerByName(const char* layerName) {
+    int layer = world().NameToLayer(layerName);
+    if (layer < 0) layer = world().DefineLayer(layerName);
+    gameObject()->SetLayer(layer);
+}
+
+MeshRenderer* Balls::BodyRenderer() const { return gameObject()->GetComponentInChildren<MeshRenderer>(true); }
+
+void Balls::WearMaterial(const MaterialPtr& m) {
+    if (!m) return;
+    if (MeshRenderer* r = BodyRenderer()) r->SetMaterial(m);
+}
+
+void Balls::PlaySlot(int nIndex, float fVolum) {
+    if (SoundEFX* efx = GetComponent<SoundEFX>()) efx->PlayClipNoLoop(nIndex, fVolum);
+}
+
+bool* Balls::PowerFlag(int k) {
+    switch (k) {
+        case 0: return &bPowerFull1;
+        case 1: return &bPowerFull2;
+        default: return &bPowerFull3;
+    }
+}

@@ -1,0 +1,36 @@
+#include "game/arcade/ShowScore.h"
+
+#include "engine/pool/Pool.h"
+#include "engine/tween/Tween.h"
+#include "game/shared/PoolNames.h"
+#include "game/shared/PoolsManager.h"
+
+using namespace eng;
+
+std::string ShowScore::ScoreText(int nScore, bool bIsLightRed, bool bIsADS) {
+    std::string s = std::string("+").append(std::to_string(nScore));
+    if (bIsLightRed && bIsADS) s += " x10";
+    else if (bIsLightRed || bIsADS) s += " x5";
+    return s;
+}
+
+void ShowScore::SetPos(Transform* transFl, int nScore, bool bIsLightRed, bool bIsADS) {
+    if (transFl) transform()->SetPosition(transFl->position());
+    if (!txtScore) return;
+    txtScore->text = ScoreText(nScore, bIsLightRed, bIsADS);
+    GameObject* textObj = txtScore->gameObject();
+    textObj->SetActive(true);
+    Transform* t = textObj->transform();
+    Tweens::Kill(t);
+    t->SetLocalPosition(Vector3(0));
+    // The swell starts from whatever scale the text has.
+    Tweens::DOScale(t, kSwellScale, kSwellSeconds);
+    Tweens::DOLocalMoveY(t, kRiseY, kRiseSeconds).OnComplete([this] { MoveEnd(); });
+}
+
+void ShowScore::MoveEnd() {
+    if (txtScore) txtScore->gameObject()->SetActive(false);
+    SpawnPool* pool = PoolsManager::POOL_OBJS.get();
+    if (!pool) pool = world().System<PoolManager>().Pools(PoolNames::POOL);
+    if (pool && pool->IsSpawned(transform())) pool->Despawn(transform());
+}

@@ -1,0 +1,3 @@
+#include "game/arcade/TweenDelThis.h"
+
+void TweenDelThis::DelThisObj() { world().Destroy(gameObject()); }

@@ -1,0 +1,3 @@
+#include "game/arcade/UIGetRoot.h"
+
+void UIGetRoot::Awake() { objUIRoot = gameObject(); }

@@ -1,0 +1,82 @@
+#include "game/arcade/UIManager.h"
+
+#include "engine/pool/Pool.h"
+#include "game/arcade/AddBallShow.h"
+#include "game/arcade/FaildUI.h"
+#include "game/arcade/ShowLeftBallNum.h"
+#include "game/arcade/ShowScore.h"
+#include "game/shared/PoolNames.h"
+#include "game/shared/PoolsManager.h"
+
+using namespace eng;
+
+namespace {
+// Pop-ups are spawned far above the court and then placed, so that they
+// never show for a frame where the pool left them.
+const Vector3 kSpawnAway{0, 99999, 0};
+
+SpawnPool* ScenePool(World& world) {
+    if (SpawnPool* p = PoolsManager::POOL_OBJS.get()) return p;
+    return world.System<PoolManager>().Pools(PoolNames::POOL);
+}
+}  // namespace
+
+UIManager::UIManager() { RegisterInvoke("DisableBadBall", &UIManager::DisableBadBall); }
+
+void UIManager::Awake() {
+    _instance = this;
+    if (uisBadball) uisBadball->SetActive(false);
+}
+
+void UIManager::ShowBadBall() {
+    if (uisBadball) uisBadball->SetActive(true);
+    CancelInvoke("DisableBadBall");
+    Invoke("DisableBadBall", kBadBallSeconds);
+}
+
+void UIManager::DisableBadBall() {
+    if (uisBadball) uisBadball->SetActive(false);
+}
+
+void UIManager::ShowScorePopup(const char* item, Transform* transFl, int nScore, bool bIsLightRed, bool bIsADS) {
+    SpawnPool* pool = ScenePool(world());
+    if (!pool) return;
+    Transform* t = pool->Spawn(item, kSpawnAway, kIdentity);
+    if (!t) return;
+    tranTemp = t->gameObject();
+    t->SetEulerAngles(Vector3(0));
+    if (ShowScore* popup = t->gameObject()->GetComponent<ShowScore>()) popup->SetPos(transFl, nScore, bIsLightRed, bIsADS);
+}
+
+void UIManager::ShowLv1Score(Transform* transFl, int nScore, bool bIsLightRed, bool bIsADS) {
+    ShowScorePopup(PoolNames::uisShowScoreLv1, transFl, nScore, bIsLightRed, bIsADS);
+}
+void UIManager::ShowLv2Score(Transform* transFl, int nScore, bool bIsLightRed, bool bIsADS) {
+    ShowScorePopup(PoolNames::uisShowScoreLv2, transFl, nScore, bIsLightRed, bIsADS);
+}
+void UIManager::ShowLv3Score(Transform* transFl, int nScore, bool bIsLightRed, bool bIsADS) {
+    ShowScorePopup(PoolNames::uisShowScoreLv3, transFl, nScore, bIsLightRed, bIsADS);
+}
+void UIManager::ShowADSScore(Transform* transFl, int nScore, bool bIsLightRed, bool bIsADS) {
+    ShowScorePopup(PoolNames::uisShowScoreADS, transFl, nScore, bIsLightRed, bIsADS);
+}
+void UIManager::ShowADSX5Score(Transform* transFl, int nScore, bool bIsLightRed, bool bIsADS) {
+    ShowScorePopup(PoolNames::uisShowScoreADS_X5, transFl, nScore, bIsLightRed, bIsADS);
+}
+
+void UIManager::ShowAddBall(int nAddBall) {
+    SpawnPool* pool = ScenePool(world());
+    if (!pool) return;
+    Transform* t = pool->Spawn(PoolNames::uisShowAddBalls, kSpawnAway, kIdentity);
+    if (!t) return;
+    tranTemp = t->gameObject();
+    t->SetEulerAngles(Vector3(0));
+    if (ShowLeftBallNum* counter = ShowLeftBallNum::Instance.get(); counter && counter->tranShowAddBallPos)
+        t->SetPosition(counter->tranShowAddBallPos->position());
+    if (AddBallShow* popup = t->gameObject()->GetComponent<AddBallShow>()) popup->SetShowBalls(nAddBall);
+}
+
+void UIManager::ShowFailedUI() {
+    if (Falidui) Falidui->SetActive(true);
+    if (FaildUI::instance) FaildUI::instance->ShowEndScore();
+}
