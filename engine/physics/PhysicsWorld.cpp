@@ -293,8 +293,10 @@ void PhysicsImpl::BuildColliderShape(ColliderSlot& cs, Rigidbody* rb) {
         Vector3 half = glm::max(box->size() * scale * 0.5f, Vector3(1e-4f));
         auto shape = std::make_unique<btBoxShape>(ToBt(half));
         float minHalf = std::min(half.x, std::min(half.y, half.z));
-        // Bullet's margin sits inside the box; a thin board needs a thin one.
-        shape->setMargin(std::min(0.04f, 0.5f * minHalf));
+        // Bullet's margin sits inside the box and rounds its edges: a thin board
+        // needs a thin one, and a trigger volume none, so that its overlap test
+        // is exact at edges and corners (triggers never enter the solver).
+        shape->setMargin(c->isTrigger() ? 0.0f : std::min(0.04f, 0.5f * minHalf));
         cs.shape = std::move(shape);
         cs.innerRadius = minHalf;
     } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
