@@ -16,7 +16,7 @@ using namespace eng::synth;
 Signal Finish(Signal s, float peakDb, float fadeOutSeconds, float topHz) {
     HighPass1(s, 30.0f);  // no DC, no sub-rumble a phone speaker cannot play anyway
     Filter(s, BiquadType::LowPass, topHz, 0.7071f);
-    FadeIn(s, 0.0015f);
+    FadeIn(s, 0.002f);
     FadeOut(s, fadeOutSeconds);
     Normalize(s, peakDb);
     return s;
@@ -29,7 +29,7 @@ Signal Contact(float seconds, float tau, float lowHz, float highHz, uint32_t see
     Signal n = WhiteNoise(seconds, seed);
     Filter(n, BiquadType::HighPass, lowHz, 0.7071f);
     Filter(n, BiquadType::LowPass, highHz, 0.7071f);
-    ApplyExpDecay(n, 0.0005f, tau);
+    ApplyExpDecay(n, 0.001f, tau);
     return n;
 }
 
@@ -91,8 +91,8 @@ Signal NetSwish(int variant) {
     const uint32_t seed = 41u + static_cast<uint32_t>(variant) * 7u;
     // Noise shaped into the "shh" of cord sliding over leather.
     Signal s = PinkNoise(len, seed);
-    MixInto(s, WhiteNoise(len, seed + 1), 0.35f);
-    FilterSweep(s, BiquadType::BandPass, Sweep{1700.0f + 150.0f * static_cast<float>(variant), 3400.0f, true}, 0.9f);
+    MixInto(s, WhiteNoise(len, seed + 1), 0.12f);
+    FilterSweep(s, BiquadType::BandPass, Sweep{1600.0f + 150.0f * static_cast<float>(variant), 3200.0f, true}, 0.9f);
     // The cords tick against each other: a fast random flutter on the level.
     Signal flutter = WhiteNoise(len, seed + 2);
     LowPass1(flutter, 45.0f);
@@ -104,7 +104,8 @@ Signal NetSwish(int variant) {
     Filter(tail, BiquadType::BandPass, 2300.0f, 0.8f);
     ApplyAdsr(tail, Adsr{0.02f, 0.05f, 0.4f, 0.14f});
     MixInto(s, tail, 0.5f, 0.16f + 0.02f * static_cast<float>(variant % 3));
-    return Finish(std::move(s), -5.0f, 0.08f, 7500.0f);
+    // The top is kept low: a swish is noise, and noise above 8 kHz hisses.
+    return Finish(std::move(s), -5.0f, 0.08f, 5500.0f);
 }
 
 Signal BoardThud(int variant) {
