@@ -31,8 +31,9 @@ struct ChildRun {
     std::string stderrText;
 };
 
-// Starts the child on the store, lets it run for `runFor`, then SIGKILLs it.
-ChildRun RunAndKill(const std::string& store, std::chrono::microseconds runFor) {
+// Starts the child on the store, lets it run for `runFor` (counted from its
+// start, or from its first completed save when fromFirstSave), then SIGKILLs it.
+ChildRun RunAndKill(const std::string& store, std::chrono::microseconds runFor, bool fromFirstSave) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return {};
     const pid_t pid = fork();
@@ -63,14 +64,19 @@ ChildRun RunAndKill(const std::string& store, std::chrono::microseconds runFor) 
         return got;
     };
     // Keep reading while it runs, so a full pipe never stalls the child.
-    const auto deadline = std::chrono::steady_clock::now() + runFor;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const auto giveUp = start + std::chrono::seconds(10);  // a child that never saves
+    auto deadline = fromFirstSave ? giveUp : start + runFor;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() < 0) break;
         pollfd p{out[0], POLLIN, 0};
-        poll(&p, 1, static_cast<int>(left.count()));
+        poll(&p, 1, static_cast<int>(std::min<int64_t>(left.count(), fromFirstSave ? 1 : left.count())));
+        const bool hadSaved = run.lastReported > 0;
         drain();
-        if (std::chrono::steady_clock::now() >= deadline) break;
+        if (fromFirstSave && !hadSaved && run.lastReported > 0) deadline = std::min(giveUp, Clock::now() + runFor);
+        if (Clock::now() >= deadline) break;
     }
     kill(pid, SIGKILL);
     int status = 0;
@@ -93,16 +99,19 @@ TEST(SaveCrash, EveryKillLeavesOneCompletedSaveNoOlderThanTheLastReported) {
     const std::string file = dir / "swish.db";
     const unsigned seed = 20261222;
     std::mt19937 rng(seed);
-    // Mostly short runs, so that kills land during start-up and recovery as
-    // well as inside commits; some longer ones for many saves per life.
-    std::uniform_int_distribution<int> shortRun(0, 12000), longRun(12000, 60000);
+    // A quarter of the kills land at a random moment from the start, so
+    // during start-up and recovery of the last kill; the others at a random
+    // moment after the first save of that life, mostly inside commits (with
+    // a load-independent count of lives that saved).
+    std::uniform_int_distribution<int> fromStart(0, 15000), afterSave(0, 20000);
     std::uniform_int_distribution<int> pick(0, 3);
 
     int64_t lastOnDisk = 0;
     int runsThatSaved = 0;
     for (int i = 0; i < kKills; ++i) {
-        const int us = pick(rng) == 0 ? longRun(rng) : shortRun(rng);
-        ChildRun run = RunAndKill(file, std::chrono::microseconds(us));
+        const bool early = pick(rng) == 0;
+        const int us = early ? fromStart(rng) : afterSave(rng);
+        ChildRun run = RunAndKill(file, std::chrono::microseconds(us), !early);
         ASSERT_TRUE(run.killed) << "kill " << i << ": the child exited with " << run.exitCode << ": "
                                 << run.stderrText;
         if (run.lastReported > 0) ++runsThatSaved;
