@@ -86,11 +86,11 @@ private:
     bool ownsSdlVideo_ = false;
 };
 
-// How the court is lit (art direction: a warm key light from the upper left
-// in front, a sky/floor hemisphere ambient and a cool rim light so round
+// How the court is lit (art direction: a warm key light from above, a little
+// to the right and in front, a sky/floor hemisphere ambient and a cool rim light so round
 // things read as round through an orthographic camera).
 struct LightingDef {
-    Vector3 keyDirection{-0.45f, 0.75f, -0.5f};  // towards the light, world space
+    Vector3 keyDirection{0.3f, 0.8f, -0.55f};  // towards the light, world space
     Color keyColor{1.0f, 0.95f, 0.86f, 1};
     float keyIntensity = 0.85f;
     Color skyColor{0.62f, 0.66f, 0.78f, 1};     // ambient from above

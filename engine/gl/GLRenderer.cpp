@@ -80,8 +80,10 @@ void main() {
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(l + v);
     float spec = pow(max(dot(n, h), 0.0), mix(6.0, 80.0, uSmooth)) * uSpec * uSmooth;
+    // Rim light outlines round things (ball, rim, pole) against the dark wall;
+    // it spares up- and down-facing surfaces, which are grazing, not edges.
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
-    vec3 c = base.rgb * (ambient + uKeyColor * diff) + uKeyColor * spec + uRimColor * rim * (0.4 + 0.6 * n.y * n.y)
+    vec3 c = base.rgb * (ambient + uKeyColor * diff) + uKeyColor * spec + uRimColor * rim * (1.0 - abs(n.y))
            + base.rgb * uEmission;
     fragColor = vec4(c, base.a);
 }
@@ -155,6 +157,9 @@ struct Vtx {
 };
 
 enum class Blend { Alpha, Additive };
+// Samplers: mipmapped clamp (sprites), mipmapped repeat along u (tiled lines),
+// and plain linear for the glyph pages, which have no mipmaps.
+enum class Sampling { Clamp, Repeat, Glyphs };
 
 struct MeshBuffers {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -197,7 +202,7 @@ struct RendererImpl {
     GLuint litProgram = 0, batchProgram = 0;
     GLuint batchVao = 0, batchVbo = 0, batchIbo = 0;
     size_t batchVboCapacity = 0, batchIboCapacity = 0;
-    GLuint samplerClamp = 0, samplerRepeat = 0;
+    GLuint samplerClamp = 0, samplerRepeat = 0, samplerGlyphs = 0;
     GLuint whiteTex = 0;
     std::unordered_map<uint64_t, MeshBuffers> meshes;
     std::unordered_map<uint64_t, TextureEntry> textures;
@@ -216,7 +221,7 @@ struct RendererImpl {
     std::vector<Vtx> verts;
     std::vector<uint32_t> indices;
     GLuint curTex = 0;
-    bool curRepeat = false;
+    Sampling curSampling = Sampling::Clamp;
     Blend curBlend = Blend::Alpha;
     Matrix4 batchViewProj{1};
 
@@ -265,6 +270,11 @@ struct RendererImpl {
 
         glGenSamplers(1, &samplerClamp);
         glGenSamplers(1, &samplerRepeat);
+        glGenSamplers(1, &samplerGlyphs);
+        glSamplerParameteri(samplerGlyphs, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(samplerGlyphs, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(samplerGlyphs, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glSamplerParameteri(samplerGlyphs, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         for (GLuint s : {samplerClamp, samplerRepeat}) {
             const GLint wrap = s == samplerRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
             glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
@@ -288,6 +298,7 @@ struct RendererImpl {
         glDeleteTextures(1, &whiteTex);
         glDeleteSamplers(1, &samplerClamp);
         glDeleteSamplers(1, &samplerRepeat);
+        glDeleteSamplers(1, &samplerGlyphs);
         glDeleteBuffers(1, &batchVbo);
         glDeleteBuffers(1, &batchIbo);
         glDeleteVertexArrays(1, &batchVao);
@@ -397,10 +408,10 @@ struct RendererImpl {
         batchViewProj = viewProj;
     }
 
-    void SetState(GLuint tex, bool repeat, Blend blend) {
-        if (tex == curTex && repeat == curRepeat && blend == curBlend) return;
+    void SetState(GLuint tex, Sampling sampling, Blend blend) {
+        if (tex == curTex && sampling == curSampling && blend == curBlend) return;
         Flush();
-        curTex = tex, curRepeat = repeat, curBlend = blend;
+        curTex = tex, curSampling = sampling, curBlend = blend;
     }
 
     // Room for n more vertices; returns the index of the first.
@@ -426,7 +437,9 @@ struct RendererImpl {
         glUniform1i(batchTex, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, curTex ? curTex : whiteTex);
-        glBindSampler(0, curRepeat ? samplerRepeat : samplerClamp);
+        glBindSampler(0, curSampling == Sampling::Repeat ? samplerRepeat
+                        : curSampling == Sampling::Glyphs ? samplerGlyphs
+                                                          : samplerClamp);
         if (curBlend == Blend::Additive)
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else
@@ -494,7 +507,8 @@ struct RendererImpl {
             float& u = stripU[static_cast<size_t>(i)];
             u = lr->textureMode == LineRenderer::TextureMode::Tile ? u / std::max(1e-4f, lr->tileLength) : f;
         }
-        SetState(Texture(lr->texture), lr->textureMode == LineRenderer::TextureMode::Tile, Blend::Alpha);
+        SetState(Texture(lr->texture),
+                 lr->textureMode == LineRenderer::TextureMode::Tile ? Sampling::Repeat : Sampling::Clamp, Blend::Alpha);
         EmitStrip();
     }
 
@@ -511,7 +525,7 @@ struct RendererImpl {
         };
         add(tr->transform()->position(), now);
         for (auto it = pts.rbegin(); it != pts.rend(); ++it) add(it->position, it->time);
-        SetState(Texture(tr->texture), false, Blend::Alpha);
+        SetState(Texture(tr->texture), Sampling::Clamp, Blend::Alpha);
         EmitStrip();
     }
 
@@ -524,7 +538,7 @@ struct RendererImpl {
         const Matrix4& m = sr->transform()->localToWorldMatrix();
         const Vector2 origin = -s.pivot * size;
         const uint32_t color = PackColor(sr->color);
-        SetState(Texture(s.image), false, Blend::Alpha);
+        SetState(Texture(s.image), Sampling::Clamp, Blend::Alpha);
         // Column and row edges: 2 (simple) or 4 (sliced) along each axis.
         float xs[4], ys[4], us[4], vs[4];
         int nx = 2, ny = 2;
@@ -562,7 +576,7 @@ struct RendererImpl {
         if (ps->particles().empty()) return;
         static const SpritePtr kDefault = Sprites::Glow(64);
         const SpritePtr& sp = ps->sprite ? ps->sprite : kDefault;
-        SetState(Texture(sp->image), false, ps->additive ? Blend::Additive : Blend::Alpha);
+        SetState(Texture(sp->image), Sampling::Clamp, ps->additive ? Blend::Additive : Blend::Alpha);
         const bool local = ps->simulationSpace == ParticleSystem::SimulationSpace::Local;
         const Matrix4& m = ps->transform()->localToWorldMatrix();
         const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -585,7 +599,7 @@ struct RendererImpl {
         if (!cloth) return;
         const auto& v = cloth->vertices();
         if (cr->fillColor.a > 0 && !cloth->triangleIndices().empty()) {
-            SetState(whiteTex, false, Blend::Alpha);
+            SetState(whiteTex, Sampling::Clamp, Blend::Alpha);
             const auto& tri = cloth->triangleIndices();
             const uint32_t base = Reserve(v.size());
             const uint32_t fill = PackColor(cr->fillColor);
@@ -593,7 +607,7 @@ struct RendererImpl {
             for (uint32_t i : tri) indices.push_back(base + i);
         }
         const auto& li = cloth->lineIndices();
-        SetState(whiteTex, false, Blend::Alpha);
+        SetState(whiteTex, Sampling::Clamp, Blend::Alpha);
         stripPoints.resize(2), stripWidths.assign(2, cr->lineWidth), stripColors.assign(2, cr->color);
         stripU = {0, 1};
         for (size_t i = 0; i + 1 < li.size(); i += 2) {
@@ -659,7 +673,7 @@ struct RendererImpl {
                 if (i > L.begin) pen += static_cast<float>(a.Kerning(cps[i - 1], cps[i]));
                 const Glyph& g = a.Get(cps[i]);
                 if (g.page >= 0) {
-                    SetState(a.pageTexture(g.page), false, Blend::Alpha);
+                    SetState(a.pageTexture(g.page), Sampling::Glyphs, Blend::Alpha);
                     const float x0 = pen - o, x1 = x0 + static_cast<float>(g.w);
                     const float y1 = cellTop + o, y0 = y1 - static_cast<float>(g.h);
                     const Vector3 p[4] = {Vector3(toOut * Vector4(x0, y0, 0, 1)), Vector3(toOut * Vector4(x1, y0, 0, 1)),
@@ -709,7 +723,7 @@ struct RendererImpl {
         if (color.a <= 0.002f) return;
         const uint32_t c = PackColor(color);
         const Sprite* s = img->sprite.get();
-        SetState(s ? Texture(s->image) : whiteTex, false, Blend::Alpha);
+        SetState(s ? Texture(s->image) : whiteTex, Sampling::Clamp, Blend::Alpha);
         const Image::Quad q = img->GetDrawQuad();
         if (img->type == ImageType::Filled && img->fillMethod == FillMethod::Radial360) {
             const std::vector<Vector2> poly = img->RadialFillPolygon();
@@ -879,6 +893,10 @@ struct RendererImpl {
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
+        // The camera's mirror (it looks along +z with +x to the right) turns
+        // counter-clockwise front faces clockwise on screen.
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
         items.clear();
         for (Renderer* r : world.System<RenderRegistry>().renderers()) {
             if (!r->visible() || !((cam->cullingMask >> (r->gameObject()->layer() & 31)) & 1u)) continue;
@@ -911,7 +929,11 @@ struct RendererImpl {
                 Flush();
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                 SetLightUniforms();
+                // Only the near side of a see-through mesh, or a fading ball
+                // shows its far side through itself.
+                glEnable(GL_CULL_FACE);
                 DrawMesh(mr, mr->drawnMaterial(), viewProj);
+                glDisable(GL_CULL_FACE);
             } else if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
                 DrawSprite(sr);
             } else if (auto* lr = dynamic_cast<LineRenderer*>(r)) {
@@ -938,7 +960,7 @@ struct RendererImpl {
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         BeginBatch(Matrix4(1));
-        SetState(Texture(vignetteImage), false, Blend::Alpha);
+        SetState(Texture(vignetteImage), Sampling::Clamp, Blend::Alpha);
         const Vector3 p[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
         const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         Quad(p, uv, PackColor(Color(1, 1, 1, lighting.vignette)));

@@ -1,0 +1,288 @@
+// The window and the GL backend on a real context: Xvfb when DISPLAY is set,
+// SDL's offscreen EGL driver otherwise; skipped only when neither gives GL.
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "content/demo/DemoScene.h"
+#include "engine/cloth/Cloth.h"
+#include "engine/gl/GL.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/UI.h"
+
+namespace eng {
+namespace {
+
+// Restores an environment variable when it goes out of scope.
+class EnvOverride {
+public:
+    EnvOverride(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) had_ = true, old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvOverride() {
+        if (had_)
+            setenv(name_.c_str(), old_.c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+
+private:
+    std::string name_, old_;
+    bool had_ = false;
+};
+
+void ChooseVideoDriver() {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
+
+class GLTest : public ::testing::Test {
+protected:
+    // The demo is drawn at the size the game opens with.
+    virtual Vector2 WindowSize() const { return {640, 360}; }
+    void SetUp() override {
+        ChooseVideoDriver();
+        GLWindowSettings s;
+        s.width = static_cast<int>(WindowSize().x);
+        s.height = static_cast<int>(WindowSize().y);
+        s.vsync = false;
+        auto made = GLWindow::Create(s);
+        if (!made) GTEST_SKIP() << "no OpenGL here: " << made.message;
+        window = std::move(made.window);
+        renderer = std::make_unique<GLRenderer>(*window);
+        renderer->lighting().vignette = 0;  // exact colours in the pixel checks
+        window->SyncScreen(world);
+    }
+    void TearDown() override {
+        renderer.reset();
+        window.reset();
+    }
+
+    // RGBA of the back buffer at a pixel (bottom-left origin), after Render.
+    Color Pixel(int x, int y) {
+        uint8_t p[4];
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return Color(p[0], p[1], p[2], p[3]) / 255.0f;
+    }
+    // The whole back buffer, RGBA rows bottom to top.
+    std::vector<uint8_t> Pixels() {
+        const int w = window->drawableWidth(), h = window->drawableHeight();
+        std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        return out;
+    }
+
+    Camera* MakeCamera(Color clear, Rect rect = {0, 0, 1, 1}, float depth = 0) {
+        GameObject* g = world.CreateGameObject("Cam");
+        g->transform()->SetPosition({0, 0, -10});
+        auto* c = g->AddComponent<Camera>();
+        c->orthographicSize = 5;
+        c->backgroundColor = clear;
+        c->rect = rect;
+        c->depth = depth;
+        return c;
+    }
+
+    SpriteRenderer* MakeSprite(Vector3 pos, Vector2 size, Color color, int order) {
+        GameObject* g = world.CreateGameObject("Sprite");
+        g->transform()->SetPosition(pos);
+        auto* sr = g->AddComponent<SpriteRenderer>();
+        sr->sprite = Sprites::White();
+        sr->size = size;
+        sr->color = color;
+        sr->sortingOrder = order;
+        return sr;
+    }
+
+    World world;
+    std::unique_ptr<GLWindow> window;
+    std::unique_ptr<GLRenderer> renderer;
+};
+
+void ExpectColor(Color actual, Color expected, float eps = 0.02f) {
+    EXPECT_NEAR(actual.r, expected.r, eps);
+    EXPECT_NEAR(actual.g, expected.g, eps);
+    EXPECT_NEAR(actual.b, expected.b, eps);
+}
+
+TEST_F(GLTest, ScreenFollowsTheDrawable) {
+    EXPECT_EQ(world.screen().width, window->drawableWidth());
+    EXPECT_EQ(world.screen().height, window->drawableHeight());
+    EXPECT_GE(world.screen().width, 640);
+    EXPECT_FALSE(window->glVersion().empty());
+}
+
+TEST_F(GLTest, CamerasClearTheirViewportsInDepthOrder) {
+    MakeCamera({1, 0, 0, 1}, {0, 0, 1, 1}, 0);
+    // Drawn after (higher depth), over the right half only.
+    MakeCamera({0, 0, 1, 1}, {0.5f, 0, 0.5f, 1}, 1);
+    renderer->Render(world);
+    const int w = window->drawableWidth(), h = window->drawableHeight();
+    ExpectColor(Pixel(w / 4, h / 2), {1, 0, 0, 1});
+    ExpectColor(Pixel(3 * w / 4, h / 2), {0, 0, 1, 1});
+    EXPECT_EQ(renderer->stats().cameras, 2);
+}
+
+TEST_F(GLTest, SortingOrderPutsLaterSpritesOnTopAndOpaqueMeshesHideWhatIsBehind) {
+    MakeCamera(Colors::black);
+    MakeSprite({-2, 0, 0}, {3, 3}, {1, 0, 0, 1}, 1);   // on top
+    MakeSprite({-2, 0, -1}, {3, 3}, {0, 1, 0, 1}, 0);  // nearer, but lower order
+    // An unlit opaque box in front of a sprite at x = +2 hides it.
+    MakeSprite({2, 0, 1}, {3, 3}, {0, 1, 0, 1}, 100);
+    GameObject* box = world.CreateGameObject("Box");
+    box->transform()->SetPosition({2, 0, 0});
+    auto* mr = box->AddComponent<MeshRenderer>();
+    mr->mesh = Meshes::Box(Vector3(2));
+    mr->sharedMaterial = Material::Create(ShaderKind::Unlit, {0, 0, 1, 1});
+    renderer->Render(world);
+    const int w = window->drawableWidth(), h = window->drawableHeight();
+    // 5 world units to the half height: x = -2 is at w/2 - 2 * (h/2) / 5.
+    const float ppu = h / 10.0f;
+    ExpectColor(Pixel(static_cast<int>(w / 2 - 2 * ppu), h / 2), {1, 0, 0, 1});
+    ExpectColor(Pixel(static_cast<int>(w / 2 + 2 * ppu), h / 2), {0, 0, 1, 1});
+}
+
+TEST_F(GLTest, FadingMaterialBlendsAndDestroyedMaterialIsNotDrawn) {
+    MakeCamera(Colors::black);
+    GameObject* ball = world.CreateGameObject("Ball");
+    auto* mr = ball->AddComponent<MeshRenderer>();
+    mr->mesh = Meshes::Box(Vector3(4));
+    MaterialPtr m = Material::Create(ShaderKind::Unlit, {1, 1, 1, 0.5f});
+    mr->SetMaterial(m);
+    renderer->Render(world);
+    const int w = window->drawableWidth(), h = window->drawableHeight();
+    ExpectColor(Pixel(w / 2, h / 2), {0.5f, 0.5f, 0.5f, 1}, 0.03f);
+    Material::Destroy(m);
+    renderer->Render(world);
+    ExpectColor(Pixel(w / 2, h / 2), {0, 0, 0, 1});
+}
+
+TEST_F(GLTest, LabelDrawsTextInsideItsRect) {
+    MakeCamera(Colors::black);
+    GameObject* canvas = world.CreateGameObject("Canvas");
+    canvas->AddComponent<Canvas>()->referenceResolution = {640, 360};
+    GameObject* lbl = world.CreateGameObject("Label", canvas->transform());
+    lbl->AddComponent<RectTransform>()->Apply(RectDef::At({0.25f, 0.5f}, {0, 0}, {200, 80}));
+    auto* label = lbl->AddComponent<Label>();
+    label->text = "HELLO 42";
+    label->fontSize = 40;
+    label->bold = true;
+    label->color = Colors::white;
+    renderer->Render(world);
+    ASSERT_TRUE(renderer->fontsLoaded());
+    const Rect r = lbl->GetComponent<RectTransform>()->GetScreenRect();
+    int inside = 0, outside = 0;
+    const int w = window->drawableWidth(), h = window->drawableHeight();
+    const std::vector<uint8_t> px = Pixels();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool lit = px[(static_cast<size_t>(y) * w + x) * 4] > 128;
+            (r.Contains({x + 0.5f, y + 0.5f}) ? inside : outside) += lit;
+        }
+    EXPECT_GT(inside, 100);  // glyph strokes
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(GLTest, ScreenshotWritesAPngAndABadPathFailsCleanly) {
+    MakeCamera({0.2f, 0.4f, 0.6f, 1});
+    renderer->Render(world);
+    const std::string good = (std::filesystem::temp_directory_path() / "swish_gl_test_shot.png").string();
+    ASSERT_TRUE(renderer->SaveScreenshot(good));
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(good.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(w, window->drawableWidth());
+    EXPECT_EQ(h, window->drawableHeight());
+    EXPECT_NEAR(data[0] / 255.0f, 0.2f, 0.01f);
+    EXPECT_NEAR(data[2] / 255.0f, 0.6f, 0.01f);
+    stbi_image_free(data);
+    std::filesystem::remove(good);
+
+    std::string logged;
+    const int sink = Log::AddSink([&](const LogLine& l) { logged += l.text; });
+    const std::string bad = "/nonexistent-dir/for/sure/shot.png";
+    EXPECT_FALSE(renderer->SaveScreenshot(bad));
+    Log::RemoveSink(sink);
+    EXPECT_NE(logged.find(bad), std::string::npos);
+}
+
+// ---------------------------------------------------------------- the demo
+class DemoTest : public GLTest {
+protected:
+    Vector2 WindowSize() const override { return {1280, 720}; }
+};
+
+TEST_F(DemoTest, RendersAFullPicture) {
+    world.RegisterScene(content::kDemoScene, content::BuildDemoScene);
+    ASSERT_TRUE(world.LoadScene(content::kDemoScene));
+    // About the moment the ball drops into the net: flight, trail, burst.
+    const int frames = std::getenv("SWISH_DEMO_FRAMES") ? std::atoi(std::getenv("SWISH_DEMO_FRAMES")) : 140;
+    for (int i = 0; i < frames; ++i) world.Tick(1 / 60.0f);
+    renderer->lighting().vignette = LightingDef{}.vignette;
+    renderer->Render(world);
+    const std::string path = (std::filesystem::temp_directory_path() / "swish_demo.png").string();
+    ASSERT_TRUE(renderer->SaveScreenshot(path));
+    if (const char* keep = std::getenv("SWISH_DEMO_SCREENSHOT")) std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
+
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(data, nullptr);
+    // Not blank: many distinct colours, and every horizontal band of the
+    // picture (wall, hoop, floor) has some of them.
+    std::set<uint32_t> colours;
+    std::set<uint32_t> perBand[4];
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = data + (static_cast<size_t>(y) * w + x) * 3;
+            const uint32_t c = (p[0] >> 2) << 12 | (p[1] >> 2) << 6 | (p[2] >> 2);
+            colours.insert(c);
+            perBand[y * 4 / h].insert(c);
+        }
+    stbi_image_free(data);
+    EXPECT_GT(colours.size(), 1000u);
+    for (const auto& band : perBand) EXPECT_GT(band.size(), 40u);
+    EXPECT_GT(renderer->stats().meshes, 8);
+    EXPECT_GT(renderer->stats().batchedQuads, 200);
+    EXPECT_EQ(renderer->stats().canvases, 1);
+}
+
+// ---------------------------------------------------------------- failures
+TEST(GLWindowErrors, TooNewAVersionIsAClearErrorNotACrash) {
+    ChooseVideoDriver();
+    GLWindowSettings s;
+    s.hidden = true;
+    s.glMajor = 9;
+    s.glMinor = 0;
+    auto made = GLWindow::Create(s);
+    if (made.error == GLWindowError::NoDisplay) GTEST_SKIP() << made.message;
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.error, GLWindowError::ContextTooOld);
+    EXPECT_NE(made.message.find("OpenGL 9.0"), std::string::npos) << made.message;
+}
+
+TEST(GLWindowErrors, NoDisplayNamesHeadlessAndXvfb) {
+    EnvOverride driver("SDL_VIDEODRIVER", "dummy");
+    auto made = GLWindow::Create();
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.error, GLWindowError::NoDisplay);
+    EXPECT_NE(made.message.find("--headless"), std::string::npos) << made.message;
+    EXPECT_NE(made.message.find("xvfb-run"), std::string::npos) << made.message;
+}
+
+}  // namespace
+}  // namespace eng
