@@ -1,0 +1,204 @@
+// A small court for the Arcade ball's tests: the real thrower (never
+// initialised, so no ball is thrown by it), the pool with the ball and
+// pop-up templates, the shared scene objects, the record, the HUD counters
+// and the score anchors. Balls are spawned by the tests themselves; the
+// thrower's own CreateBall adds one more spawned "Ball" each time a ball
+// asks for the next, which is how the tests count those requests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/Physics.h"
+#include "engine/pool/Pool.h"
+#include "engine/render/Render.h"
+#include "engine/tween/Tween.h"
+#include "game/arcade/AddBallShow.h"
+#include "game/arcade/Balls.h"
+#include "game/arcade/Map.h"
+#include "game/arcade/Rim1ShowScorePos.h"
+#include "game/arcade/Rim2ShowScorePos.h"
+#include "game/arcade/Rim3ShowScorePos.h"
+#include "game/arcade/ShowGameScore.h"
+#include "game/arcade/ShowLeftBallNum.h"
+#include "game/arcade/ShowScore.h"
+#include "game/arcade/ThrowBall.h"
+#include "game/arcade/UIManager.h"
+#include "game/audio/SoundEFX.h"
+#include "game/services/DataManager.h"
+#include "game/shared/GamePlayDatas.h"
+#include "game/shared/GamePublicObjects.h"
+#include "game/shared/PoolNames.h"
+#include "game/shared/PoolsManager.h"
+
+namespace balltest {
+
+using namespace eng;
+
+// Records the effect slots a ball plays instead of spawning sound objects.
+class RecordingSoundEFX : public SoundEFX {
+public:
+    std::vector<std::pair<int, float>> plays;
+    void PlayClipNoLoop(int nIndex, float fVolum) override { plays.emplace_back(nIndex, fVolum); }
+    std::vector<int> Slots() const {
+        std::vector<int> s;
+        for (auto& p : plays) s.push_back(p.first);
+        return s;
+    }
+};
+
+inline constexpr float kBallRadius = 0.25f;
+
+class BallFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Random::Seed(7);
+        for (const char* layer : {"Ball", "InOrNoIn", "SADS"}) world.DefineLayer(layer);
+        physics = &world.System<PhysicsWorld>();
+        physics->IgnoreLayerCollision(world.NameToLayer("Ball"), world.NameToLayer("Ball"));
+
+        world.BeginBatch();
+        record = world.CreateGameObject("DataManager")->AddComponent<DataManager>();
+
+        GameObject* poolObj = world.CreateGameObject("Pools");
+        pool = poolObj->AddComponent<SpawnPool>(PoolNames::POOL);
+        pool->AddItem(PoolNames::BALL, [](World& w) { return MakeBall(w); });
+        for (const char* item : {PoolNames::uisShowScoreLv1, PoolNames::uisShowScoreLv2, PoolNames::uisShowScoreLv3,
+                                 PoolNames::uisShowScoreADS, PoolNames::uisShowScoreADS_X5})
+            pool->AddItem(item, [item](World& w) { return MakeScorePopup(w, item); });
+        for (const char* item : {PoolNames::EFX_CLEARBALL, PoolNames::EFX_X5SCORE, PoolNames::EFX_FIREBALL_LEVEL1,
+                                 PoolNames::EFX_FIREBALL_LEVEL2, PoolNames::EFX_ADSINEFX})
+            pool->AddItem(item, [item](World& w) { return w.CreateGameObject(item); });
+        pool->AddItem(PoolNames::uisShowAddBalls, [](World& w) {
+            GameObject* g = w.CreateGameObject(PoolNames::uisShowAddBalls);
+            AddBallShow* show = g->AddComponent<AddBallShow>();
+            GameObject* move = w.CreateGameObject("Move", g->transform());
+            show->tranMove = move->transform();
+            show->txtBall = move->AddComponent<TextMesh>();
+            return g;
+        });
+        poolObj->AddComponent<PoolsManager>();
+
+        GameObject* pubObj = world.CreateGameObject("GamePublicObjects");
+        pub = pubObj->AddComponent<GamePublicObjects>();
+        pub->matBallNomal = Material::Create(ShaderKind::Lit, Color(1, 0.5f, 0, 1), "ball");
+        pub->matBallFailed = Material::Create(ShaderKind::Transparent, Color(0.4f, 0.4f, 0.4f, 1), "ballFailed");
+        GameObject* board3 = world.CreateGameObject("Lanban3");
+        board3->transform()->SetPosition(kBoard3Pos);
+        pub->objLanban3 = board3;
+
+        GameObject* throwerObj = world.CreateGameObject("ThrowBall");
+        thrower = throwerObj->AddComponent<ThrowBall>();
+        // Thresholds out of reach: the rim stages and special balls stay quiet.
+        thrower->nMaxBall = 10;
+        thrower->nEasyBallNum = 1000;
+        thrower->nFireBallNum = 1000;
+        thrower->nThreeBallNum = 1000;
+        thrower->nOpen2RimNum = 1000;
+        thrower->nDistanceBallNum = 1000;
+        thrower->vecCreateBallPos = Vector3(-50, 50, 0);  // where its next balls wait, out of the way
+
+        GameObject* uiObj = world.CreateGameObject("UIManager");
+        ui = uiObj->AddComponent<UIManager>();
+        ui->uisBadball = world.CreateGameObject("BadBall");
+
+        score = world.CreateGameObject("Score")->AddComponent<TextMesh>();
+        score->gameObject()->AddComponent<ShowGameScore>();
+        left = world.CreateGameObject("BallsLeft")->AddComponent<TextMesh>();
+        left->gameObject()->AddComponent<ShowLeftBallNum>();
+
+        GameObject* a1 = world.CreateGameObject("Rim1Anchor");
+        a1->AddComponent<Rim1ShowScorePos>()->tranRim1ShowScorePos = a1->transform();
+        a1->transform()->SetPosition(Vector3(1, 1, 0));
+        GameObject* a2 = world.CreateGameObject("Rim2Anchor");
+        a2->AddComponent<Rim2ShowScorePos>()->tranRim2ShowScorePos = a2->transform();
+        a2->transform()->SetPosition(Vector3(2, 2, 0));
+        GameObject* a3 = world.CreateGameObject("Rim3Anchor");
+        a3->AddComponent<Rim3ShowScorePos>()->tranRim3ShowScorePos = a3->transform();
+        a3->transform()->SetPosition(Vector3(3, 3, 0));
+        world.EndBatch();
+
+        GamePlayDatas::InitPlayDatas();
+        GamePlayDatas::b_Sound = true;
+        PoolsManager::_instance->InitPool();
+        pub->InitPublicObjs();
+        thrower->nHaveBall = 5;
+    }
+
+    // ---------------------------------------------------------------- builders
+    static GameObject* MakeBall(World& w) {
+        GameObject* g = w.CreateGameObject("Ball");
+        RigidbodyDef def;
+        def.isKinematic = true;  // waits in place until launched
+        g->AddComponent<Rigidbody>(def);
+        g->AddComponent<SphereCollider>(kBallRadius);
+        g->AddComponent<MeshRenderer>()->mesh = Meshes::Sphere(kBallRadius);
+        g->AddComponent<RecordingSoundEFX>();
+        Balls* b = g->AddComponent<Balls>();
+        b->fNoScoreLineDistance = 3;
+        return g;
+    }
+
+    static GameObject* MakeScorePopup(World& w, const std::string& item) {
+        GameObject* g = w.CreateGameObject(item);
+        ShowScore* s = g->AddComponent<ShowScore>();
+        s->txtScore = w.CreateGameObject("Text", g->transform())->AddComponent<TextMesh>();
+        return g;
+    }
+
+    // A static trigger box or solid box with a tag, centre in world units.
+    GameObject* Volume(const std::string& tag, Vector3 centre, Vector3 size, bool trigger = true) {
+        GameObject* g = world.CreateGameObject(tag);
+        g->SetTag(tag);
+        g->transform()->SetPosition(centre);
+        BoxCollider* box = g->AddComponent<BoxCollider>(size);
+        box->SetTrigger(trigger);
+        return g;
+    }
+
+    // Spawns a ball the way the ball supply does, at pos, waiting (kinematic).
+    Balls* SpawnBall(Vector3 pos) {
+        Transform* t = pool->Spawn(PoolNames::BALL, pos, kIdentity);
+        Balls* b = t->gameObject()->GetComponent<Balls>();
+        b->InitLanqiu();
+        b->vecStartPos = kStartPos;
+        return b;
+    }
+
+    // Releases a waiting ball with a velocity, as the launch does.
+    void Launch(Balls* b, Vector3 velocity) {
+        Rigidbody* body = b->GetComponent<Rigidbody>();
+        body->SetKinematic(false);
+        body->SetConstraints(RigidbodyConstraints::None);
+        body->SetVelocity(velocity);
+        b->SetThrow();
+    }
+
+    void Run(float seconds) {
+        const int frames = static_cast<int>(seconds / Time::kFixedDeltaTime + 0.5f);
+        for (int i = 0; i < frames; ++i) world.Tick(Time::kFixedDeltaTime);
+    }
+
+    // Balls the thrower has spawned since the start: one per next-ball request.
+    int NextBallRequests() const { return pool->InstanceCount(PoolNames::BALL) - testBalls_; }
+    int SpawnedCount(const char* item) const { return pool->SpawnedCount(item); }
+
+    static inline const Vector3 kStartPos{30, 5, 0};
+    static inline const Vector3 kBoard3Pos{0, 10, 0};
+
+    World world;
+    PhysicsWorld* physics = nullptr;
+    SpawnPool* pool = nullptr;
+    DataManager* record = nullptr;
+    GamePublicObjects* pub = nullptr;
+    ThrowBall* thrower = nullptr;
+    UIManager* ui = nullptr;
+    TextMesh* score = nullptr;
+    TextMesh* left = nullptr;
+    int testBalls_ = 1;  // balls a test spawned itself
+};
+
+}  // namespace balltest
