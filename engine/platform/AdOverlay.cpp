@@ -60,6 +60,16 @@ AdOverlay* AdOverlay::Create(World& world, int sortingOrder) {
     AdOverlay* self = root->AddComponent<AdOverlay>();
     Transform* rt = root->transform();
 
+    // Banner: a strip 728 x 90 reference units, placed by the banner position;
+    // made first so that a full-screen advert covers it.
+    GameObject* banner = Element(world, "AdBanner", rt, RectDef::At({0.5f, 0}, {0, 0}, {728, 90}, {0.5f, 0}));
+    AddImage(banner, kCard, Sprites::RoundedRect(64, 64, 12));
+    Label* bannerText = AddLabel(world, banner->transform(), "AdBannerText", RectDef::Stretch(), 28, true);
+    bannerText->text = "Advert banner";
+    bannerText->color = kAccent;
+    self->banner_ = banner;
+    self->bannerRect_ = banner->GetComponent<RectTransform>();
+
     // Full screen: a backdrop that swallows every press, and a card.
     GameObject* full = Element(world, "AdFullScreen", rt, RectDef::Stretch());
     full->AddComponent<UIPanel>();
@@ -69,7 +79,9 @@ AdOverlay* AdOverlay::Create(World& world, int sortingOrder) {
     Transform* ct = card->transform();
     GameObject* art = Element(world, "AdArt", ct, RectDef::At({0.5f, 0.5f}, {0, 30}, {200, 200}));
     AddImage(art, kAccent, Sprites::Circle(128));
-    self->title_ = AddLabel(world, ct, "AdTitle", RectDef::At({0.5f, 1}, {0, -60}, {700, 70}), 44, true);
+    // The title keeps clear of the close button in the top right corner.
+    self->title_ = AddLabel(world, ct, "AdTitle", RectDef::At({0.5f, 1}, {-90, -60}, {600, 70}), 40, true);
+    self->title_->bestFit = true;
     self->countdown_ = AddLabel(world, ct, "AdCountdown", RectDef::At({0.5f, 0}, {0, 150}, {700, 50}), 32, true);
     Label* closeLabel = nullptr;
     self->close_ = AddButton(world, ct, "btnAdClose", RectDef::At({1, 1}, {-100, -55}, {160, 76}), Colors::white,
@@ -81,15 +93,6 @@ AdOverlay* AdOverlay::Create(World& world, int sortingOrder) {
     self->close_->onClick.AddListener([net] { net->CloseFullScreen(); });
     learn->onClick.AddListener([net] { net->ClickFullScreen(); });
     self->fullScreen_ = full;
-
-    // Banner: a strip 728 x 90 reference units, placed by the banner position.
-    GameObject* banner = Element(world, "AdBanner", rt, RectDef::At({0.5f, 0}, {0, 0}, {728, 90}, {0.5f, 0}));
-    AddImage(banner, kCard, Sprites::RoundedRect(64, 64, 12));
-    Label* bannerText = AddLabel(world, banner->transform(), "AdBannerText", RectDef::Stretch(), 28, true);
-    bannerText->text = "Advert banner";
-    bannerText->color = kAccent;
-    self->banner_ = banner;
-    self->bannerRect_ = banner->GetComponent<RectTransform>();
 
     self->network_ = net;
     full->SetActive(false);
