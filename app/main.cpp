@@ -65,8 +65,9 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnStopSignal);
 
     world.LoadScene(scene);
-    // The ad network runs on real time whatever the game does; while a
-    // full-screen advert is up the game below is suspended, as on a phone.
+    // The ad network runs on real time whatever the game does (it advances in
+    // every frame, suspended or not); while a full-screen advert is up the game
+    // below is suspended, as a phone suspends an app.
     auto& ads = world.System<eng::LocalAdNetwork>();
     ads.Reseed(o.seed + 1);
     eng::AdSuspension suspension;
@@ -75,7 +76,6 @@ int main(int argc, char** argv) {
     for (;;) {
         const bool open = platform->PumpEvents(world);
         const float dt = platform->FrameDelta();
-        ads.Tick(dt);
         if (suspension.Update(world, ads))
             eng::RunSuspendedFrame(world, dt);
         else

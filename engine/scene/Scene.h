@@ -450,6 +450,13 @@ private:
     void ProcessPendingLoads();
     void FreeObject(GameObject* obj);
     template <class F> void ForEachLiveComponent(F&& f);
+    std::vector<WorldSystem*> SystemsSnapshot() const;
+    bool CanFlushNow() const;
+    struct CallbackScope {
+        explicit CallbackScope(World& w);
+        ~CallbackScope();
+        World& w_;
+    };
 
     Time time_;
     Screen screen_;
@@ -463,6 +470,8 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
     bool inFrame_ = false;
     bool componentsDirty_ = false;
+    bool flushing_ = false;
+    int callbackDepth_ = 0;
     std::unordered_map<std::string, SceneBuilder> scenes_;
     std::string activeScene_;
     std::string pendingSyncLoad_;

@@ -88,6 +88,7 @@ void World::RunPendingAwakes() {
 void World::AwakeAndEnable(std::vector<Component*>& list) {
     // Every Awake of the list before any OnEnable. The list holds raw pointers of
     // components that are alive now; a callback destroying one only marks it.
+    CallbackScope scope(*this);
     for (Component* c : list) {
         if (c->destroyed_ || c->awoken_ || !c->gameObject()->activeInHierarchy()) continue;
         c->awoken_ = true;
@@ -100,15 +101,28 @@ void World::AwakeAndEnable(std::vector<Component*>& list) {
 
 void World::CallEnable(Component* c) {
     if (c->enabledCalled_) return;
+    CallbackScope scope(*this);
     c->enabledCalled_ = true;
     c->OnEnable();
 }
 
 void World::CallDisable(Component* c) {
     if (!c->enabledCalled_) return;
+    CallbackScope scope(*this);
     c->enabledCalled_ = false;
     c->OnDisable();
 }
+
+// While a component's hook runs outside a frame, a Destroy it asks for waits
+// until the hook has returned: freeing the object under its own Awake would
+// leave the caller on freed memory.
+World::CallbackScope::CallbackScope(World& w) : w_(w) { ++w_.callbackDepth_; }
+World::CallbackScope::~CallbackScope() {
+    if (--w_.callbackDepth_ == 0 && w_.CanFlushNow() && (w_.componentsDirty_ || !w_.destroyQueue_.empty()))
+        w_.FlushDestroyed();
+}
+
+bool World::CanFlushNow() const { return !inFrame_ && batchDepth_ == 0 && callbackDepth_ == 0 && !flushing_; }
 
 void World::Activate(GameObject* obj) {
     std::vector<GameObject*> sub;
@@ -149,14 +163,14 @@ void World::Destroy(GameObject* obj, float delaySeconds) {
     CollectSubtree(obj, sub);
     for (GameObject* g : sub) g->destroyPending_ = true;
     destroyQueue_.push_back(obj);
-    if (!inFrame_ && batchDepth_ == 0) FlushDestroyed();
+    if (CanFlushNow()) FlushDestroyed();
 }
 
 void World::Destroy(Component* c) {
     if (!c || c->destroyed_) return;
     c->destroyed_ = true;
     componentsDirty_ = true;
-    if (!inFrame_ && batchDepth_ == 0) FlushDestroyed();
+    if (CanFlushNow()) FlushDestroyed();
 }
 
 void World::DestroyImmediate(GameObject* obj) {
@@ -175,13 +189,16 @@ void World::DontDestroyOnLoad(GameObject* obj) {
 }
 
 void World::FreeObject(GameObject* obj) {
-    for (auto& s : systems_) s->OnObjectDestroyed(obj);
+    for (WorldSystem* s : SystemsSnapshot()) s->OnObjectDestroyed(obj);
     obj->MarkDestroyed();
     for (auto& c : obj->components_) c->MarkDestroyed();
     delete obj;
 }
 
 void World::FlushDestroyed() {
+    // OnDestroy may destroy more: those join the queue of this same flush.
+    if (flushing_) return;
+    flushing_ = true;
     // Destroyed components (without their object).
     if (componentsDirty_) {
         componentsDirty_ = false;
@@ -233,6 +250,7 @@ void World::FlushDestroyed() {
         std::erase_if(objects_, [](GameObject* g) { return g->destroyPending_; });
         for (auto it = all.rbegin(); it != all.rend(); ++it) FreeObject(*it);
     }
+    flushing_ = false;
 }
 
 // ---------------------------------------------------------------- queries
@@ -376,6 +394,15 @@ void World::AddSystemImpl(std::type_index type, std::unique_ptr<WorldSystem> s) 
     systems_.insert(pos, std::move(s));
 }
 
+// A copy, so that a system made during a hook (System<T>() on first use)
+// neither shifts nor repeats the ones being called; it joins the next pass.
+std::vector<WorldSystem*> World::SystemsSnapshot() const {
+    std::vector<WorldSystem*> out;
+    out.reserve(systems_.size());
+    for (auto& sys : systems_) out.push_back(sys.get());
+    return out;
+}
+
 // ---------------------------------------------------------------- frame
 template <class F>
 void World::ForEachLiveComponent(F&& f) {
@@ -405,7 +432,7 @@ void World::Tick(float realDeltaSeconds) {
         });
     };
 
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();
+    for (WorldSystem* s : SystemsSnapshot()) s->BeginFrame();
     runStarts();
 
     fixedAccumulator_ += dt;
@@ -417,8 +444,8 @@ void World::Tick(float realDeltaSeconds) {
         ForEachLiveComponent([](Component* c) {
             if (c->started_) c->FixedUpdate();
         });
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(fdt);
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterFixedStep();
+        for (WorldSystem* s : SystemsSnapshot()) s->FixedStep(fdt);
+        for (WorldSystem* s : SystemsSnapshot()) s->AfterFixedStep();
         time_.fixedTime += fdt;
         fixedAccumulator_ -= fdt;
         ++steps;
@@ -432,7 +459,7 @@ void World::Tick(float realDeltaSeconds) {
     ForEachLiveComponent([](Component* c) {
         if (c->started_) c->Update();
     });
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate();
+    for (WorldSystem* s : SystemsSnapshot()) s->AfterUpdate();
     ForEachLiveComponent([](Component* c) {
         if (c->started_) c->LateUpdate();
     });
@@ -443,18 +470,21 @@ void World::Tick(float realDeltaSeconds) {
     FlushDestroyed();
     inFrame_ = false;
     ProcessPendingLoads();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame();
+    for (WorldSystem* s : SystemsSnapshot()) s->EndFrame();
 }
 
 void World::SendApplicationFocus(bool hasFocus) {
+    CallbackScope scope(*this);
     ForEachLiveComponent([hasFocus](Component* c) { c->OnApplicationFocus(hasFocus); });
 }
 
 void World::SendApplicationPause(bool paused) {
+    CallbackScope scope(*this);
     ForEachLiveComponent([paused](Component* c) { c->OnApplicationPause(paused); });
 }
 
 void World::SendApplicationQuit() {
+    CallbackScope scope(*this);
     ForEachLiveComponent([](Component* c) { c->OnApplicationQuit(); });
 }
 

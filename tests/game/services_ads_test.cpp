@@ -33,13 +33,10 @@ struct AdsFixture : ::testing::Test {
         g->SetActive(true);
         return m;
     }
-    // The app's order: the network's clock, then the game frame.
+    // Game frames; the network's clock advances with each of them.
     void Run(float seconds) {
         const float dt = 1.0f / 60;
-        for (int i = 0; i < static_cast<int>(seconds / dt + 0.5f); ++i) {
-            net->Tick(dt);
-            w.Tick(dt);
-        }
+        for (int i = 0; i < static_cast<int>(seconds / dt + 0.5f); ++i) w.Tick(dt);
     }
     int Count(const std::string& line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }
     bool Logged(const std::string& prefix) const {
