@@ -134,8 +134,8 @@ TEST_F(AdsFixture, SecondManagerDestroysItselfAndLeavesTheFirstAlone) {
     ADSManager* first = Make();
     Run(2.5f);
     GameObject* g = w.CreateGameObject("ADSManager (copy)");
-    g->AddComponent<ADSManager>();
     Ref<GameObject> copy(g);
+    g->AddComponent<ADSManager>();
     Run(0.1f);
     EXPECT_FALSE(copy);
     EXPECT_EQ(ADSManager::_instance.get(), first);

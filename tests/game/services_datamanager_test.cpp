@@ -38,9 +38,9 @@ struct RecordFixture : ::testing::Test {
         return w;
     }
     // What another process would read from the file right now.
-    SaveStore ReadBack() const {
-        SaveStore s;
-        s.Open(file());
+    std::unique_ptr<SaveStore> ReadBack() const {
+        auto s = std::make_unique<SaveStore>();
+        s->Open(file());
         return s;
     }
 };
@@ -51,12 +51,12 @@ TEST_F(RecordFixture, FreshStoreWritesAllSevenKeysWithDefaults) {
     EXPECT_TRUE(dm->bFirstGame);
     EXPECT_TRUE(dm->bIsSound);
     EXPECT_EQ(dm->lBestScore, 0);
-    SaveStore s = ReadBack();
-    for (const char* k : kKeys) EXPECT_TRUE(s.HasKey(k)) << k;
-    EXPECT_EQ(s.GetBool("bFirstGame"), true);
-    EXPECT_EQ(s.GetBool("bIsMusic"), true);
-    EXPECT_EQ(s.GetBool("bPostScore"), false);
-    EXPECT_EQ(s.GetInt64("lBestMeter"), 0);
+    auto s = ReadBack();
+    for (const char* k : kKeys) EXPECT_TRUE(s->HasKey(k)) << k;
+    EXPECT_EQ(s->GetBool("bFirstGame"), true);
+    EXPECT_EQ(s->GetBool("bIsMusic"), true);
+    EXPECT_EQ(s->GetBool("bPostScore"), false);
+    EXPECT_EQ(s->GetInt64("lBestMeter"), 0);
 }
 
 TEST_F(RecordFixture, ChangesReachTheStoreOnlyAtFocusLossPauseOrQuit) {
@@ -65,19 +65,19 @@ TEST_F(RecordFixture, ChangesReachTheStoreOnlyAtFocusLossPauseOrQuit) {
     w->Tick(0.02f);
     dm->lBestScore = 321;
     dm->bPostScore = true;
-    EXPECT_EQ(ReadBack().GetInt64("lBestScore"), 0);
+    EXPECT_EQ(ReadBack()->GetInt64("lBestScore"), 0);
     w->SendApplicationFocus(true);  // gaining focus does not save
     w->SendApplicationPause(false);
-    EXPECT_EQ(ReadBack().GetInt64("lBestScore"), 0);
+    EXPECT_EQ(ReadBack()->GetInt64("lBestScore"), 0);
     w->SendApplicationFocus(false);
-    EXPECT_EQ(ReadBack().GetInt64("lBestScore"), 321);
+    EXPECT_EQ(ReadBack()->GetInt64("lBestScore"), 321);
     dm->lBestMeter = 17;
     w->SendApplicationPause(true);
-    EXPECT_EQ(ReadBack().GetInt64("lBestMeter"), 17);
+    EXPECT_EQ(ReadBack()->GetInt64("lBestMeter"), 17);
     dm->bIsSound = false;
     w->SendApplicationQuit();
-    EXPECT_EQ(ReadBack().GetBool("bIsSound"), false);
-    EXPECT_EQ(ReadBack().GetBool("bPostScore"), true);
+    EXPECT_EQ(ReadBack()->GetBool("bIsSound"), false);
+    EXPECT_EQ(ReadBack()->GetBool("bPostScore"), true);
 }
 
 TEST_F(RecordFixture, SecondRecordDestroysItselfAndLoadHappensOncePerRun) {
@@ -85,8 +85,8 @@ TEST_F(RecordFixture, SecondRecordDestroysItselfAndLoadHappensOncePerRun) {
     auto w = MakeWorld(&first);
     first->lBestScore = 99;  // changed in play, not saved yet
     GameObject* second = w->CreateGameObject("DataManager (copy)");
-    second->AddComponent<DataManager>();
     Ref<GameObject> secondRef(second);
+    second->AddComponent<DataManager>();
     w->Tick(0.02f);
     EXPECT_FALSE(secondRef);
     EXPECT_EQ(DataManager::_instance.get(), first);
@@ -139,7 +139,7 @@ TEST_F(RecordFixture, WrongTypeUnderAKeyFallsBackToItsDefaultAndKeepsTheRest) {
     EXPECT_EQ(dm->lBestScore, 0);
     EXPECT_TRUE(dm->bIsSound);
     EXPECT_EQ(dm->lBestMeter, 42) << "the good values survive";
-    EXPECT_EQ(ReadBack().GetInt64("lBestScore"), 0) << "the damaged value is replaced by its default";
+    EXPECT_EQ(ReadBack()->GetInt64("lBestScore"), 0) << "the damaged value is replaced by its default";
 }
 
 TEST_F(RecordFixture, CorruptFileKeepsAReadableRecordAndTheBadFile) {
