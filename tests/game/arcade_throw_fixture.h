@@ -146,6 +146,7 @@ protected:
         uiManager->uisBadball = world.CreateGameObject("BadBall");
         GameObject* panel = world.CreateGameObject("FaildUI");
         endPanel = panel->AddComponent<FaildUI>();
+        endPanel->lblEndScore = world.CreateGameObject("EndScore", panel->transform())->AddComponent<Label>();
         uiManager->Falidui = panel;
 
         GameObject* left = world.CreateGameObject("LeftBalls");
