@@ -234,8 +234,8 @@ void PhysicsImpl::MarkBodyDirty(Rigidbody* rb) {
 }
 
 void PhysicsImpl::PurgePairs(Collider* c) {
-    for (auto* set : {&contacts, &triggers})
-        for (auto it = set->begin(); it != set->end();) it = (it->a == c || it->b == c) ? set->erase(it) : std::next(it);
+    contacts.Remove(c);
+    triggers.Remove(c);
 }
 
 // ---------------------------------------------------------------- world membership
@@ -509,8 +509,9 @@ void PhysicsImpl::Sync() {
 // colliders and triggers, teleported or animated bodies, rescaled objects.
 void PhysicsImpl::DetectChanges() {
     PhysicsImpl& p = *this;
-    for (BodySlot* s : std::vector<BodySlot*>(p.slots)) {
-        if (p.LayerOf(*s) != s->layer) p.ReAdd(*s);
+    p.relayered.clear();
+    for (BodySlot* s : p.slots) {
+        if (p.LayerOf(*s) != s->layer) p.relayered.push_back(s);
         if (s->kind == SlotKind::Body) {
             Rigidbody* rb = s->rb;
             Transform* t = rb->transform();
@@ -549,6 +550,7 @@ void PhysicsImpl::DetectChanges() {
             if (s->kind == SlotKind::Static) p.WakeTouching(s->object.get());
         }
     }
+    for (BodySlot* s : p.relayered) p.ReAdd(*s);
 }
 
 void PhysicsImpl::PreStep(float dt) {
@@ -646,7 +648,7 @@ void PhysicsImpl::PostStep(float dt) {
 }
 
 void PhysicsImpl::FindContacts() {
-    nextContacts.clear();
+    nextContacts.Clear();
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -665,7 +667,9 @@ void PhysicsImpl::FindContacts() {
             Collider* cb = sb->ColliderAt(pt.m_index1);
             if (!ca || !cb) continue;
             PairKey key = MakePair(ca, cb);
-            if (!nextContacts.insert(key).second || contacts.count(key)) continue;
+            size_t before = nextContacts.ordered.size();
+            nextContacts.Add(key);
+            if (nextContacts.ordered.size() == before || contacts.Contains(key)) continue;
             Event e{EventKind::CollisionEnter, ca, cb};
             e.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
             e.normal = FromBt(pt.m_normalWorldOnB);  // from B towards A
@@ -674,7 +678,8 @@ void PhysicsImpl::FindContacts() {
             pending.push_back(std::move(e));
         }
     }
-    contacts.swap(nextContacts);
+    nextContacts.Seal();
+    std::swap(contacts, nextContacts);
 }
 
 bool PhysicsImpl::Overlaps(ColliderSlot& a, ColliderSlot& b) {
@@ -690,18 +695,15 @@ bool PhysicsImpl::Overlaps(ColliderSlot& a, ColliderSlot& b) {
 }
 
 void PhysicsImpl::FindTriggers() {
-    nextTriggers.clear();
-    std::vector<BodySlot*> triggerSlots, bodySlots, staticSlots;
+    nextTriggers.Clear();
+    triggerSlots.clear(), bodySlots.clear(), staticSlots.clear();
     for (BodySlot* s : slots) {
         if (s->kind == SlotKind::Trigger) triggerSlots.push_back(s);
         else if (s->kind == SlotKind::Body) bodySlots.push_back(s);
         else staticSlots.push_back(s);
     }
     if (triggerSlots.empty()) {
-        if (!triggers.empty()) {
-            for (const PairKey& k : triggers) pending.push_back(Event{EventKind::TriggerExit, k.a, k.b});
-            triggers.clear();
-        }
+        triggers.Clear();  // pairs of removed triggers were dropped with them
         return;
     }
     // Triggers riding on bodies follow them.
@@ -721,7 +723,7 @@ void PhysicsImpl::FindTriggers() {
     auto test = [&](BodySlot* t, Collider* other) {
         Collider* tc = t->single;
         if (!collide(tc, other) || !Overlaps(*tc->slot_, *other->slot_)) return;
-        nextTriggers.insert(MakePair(tc, other));
+        nextTriggers.Add(MakePair(tc, other));
     };
     for (size_t i = 0; i < triggerSlots.size(); ++i) {
         BodySlot* t = triggerSlots[i];
@@ -742,17 +744,18 @@ void PhysicsImpl::FindTriggers() {
             if ((t->rb || u->rb) && t->rb != u->rb) test(t, u->single);
         }
     }
-    for (const PairKey& k : triggers)
-        if (!nextTriggers.count(k)) {
+    nextTriggers.Seal();
+    for (const PairKey& k : triggers.ordered)
+        if (!nextTriggers.Contains(k)) {
             bool aIsTrigger = k.a->isTrigger();
             pending.push_back(Event{EventKind::TriggerExit, aIsTrigger ? k.a : k.b, aIsTrigger ? k.b : k.a});
         }
-    for (const PairKey& k : nextTriggers)
-        if (!triggers.count(k)) {
+    for (const PairKey& k : nextTriggers.ordered)
+        if (!triggers.Contains(k)) {
             bool aIsTrigger = k.a->isTrigger();
             pending.push_back(Event{EventKind::TriggerEnter, aIsTrigger ? k.a : k.b, aIsTrigger ? k.b : k.a});
         }
-    triggers.swap(nextTriggers);
+    std::swap(triggers, nextTriggers);
 }
 
 // Calls fn on every active and enabled component of the collider's object and,

@@ -6,7 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
-#include <unordered_set>
+#include <algorithm>
 #include <vector>
 
 #include "engine/physics/Physics.h"
@@ -70,13 +70,32 @@ struct PairKey {
     Collider* a;
     Collider* b;
     bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
-};
-struct PairHash {
-    size_t operator()(const PairKey& k) const {
-        return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
-    }
+    bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
 };
 inline PairKey MakePair(Collider* x, Collider* y) { return x < y ? PairKey{x, y} : PairKey{y, x}; }
+
+// The pairs touching (or overlapping) after a step: kept in the order they were
+// found, so that events go out in the same order on every run, plus a sorted
+// copy for lookups. Vectors keep their capacity from step to step.
+struct PairList {
+    std::vector<PairKey> ordered;
+    std::vector<PairKey> sorted;
+    void Clear() { ordered.clear(), sorted.clear(); }
+    void Add(PairKey k) {
+        if (std::find(ordered.begin(), ordered.end(), k) == ordered.end()) ordered.push_back(k);
+    }
+    void Seal() {
+        sorted.assign(ordered.begin(), ordered.end());
+        std::sort(sorted.begin(), sorted.end());
+    }
+    bool Contains(PairKey k) const { return std::binary_search(sorted.begin(), sorted.end(), k); }
+    void Remove(const Collider* c) {
+        auto has = [c](const PairKey& k) { return k.a == c || k.b == c; };
+        std::erase_if(ordered, has);
+        std::erase_if(sorted, has);
+    }
+    bool empty() const { return ordered.empty(); }
+};
 
 struct PhysicsImpl {
     explicit PhysicsImpl(World& w);
@@ -98,8 +117,8 @@ struct PhysicsImpl {
     bool aabbsStale = false;
     uint64_t stepCount = 0;
 
-    std::unordered_set<PairKey, PairHash> contacts, triggers;
-    std::unordered_set<PairKey, PairHash> nextContacts, nextTriggers;
+    PairList contacts, triggers, nextContacts, nextTriggers;
+    std::vector<BodySlot*> triggerSlots, bodySlots, staticSlots, relayered;  // scratch
 
     enum class EventKind { TriggerEnter, TriggerExit, CollisionEnter };
     struct Event {
