@@ -68,13 +68,19 @@ TEST_P(JudgeTable, OutcomeIsReportedOnceAndTheNextBallComesOnce) {
     Launch(b, c.velocity);
 
     // Long enough to fall to the floor, fail and fade out (2 s).
-    Run(5.0f);
+    bool sawNotice = false;
+    for (int i = 0; i < 250; ++i) {
+        world.Tick(Time::kFixedDeltaTime);
+        sawNotice = sawNotice || ui->uisBadball->activeSelf();
+    }
 
     EXPECT_EQ(thrower->nInBallCount, c.baskets);
     EXPECT_EQ(thrower->nNoIn, c.misses);
-    EXPECT_EQ(ui->uisBadball->activeSelf(), c.badNotice);
+    EXPECT_EQ(sawNotice, c.badNotice);
+    EXPECT_FALSE(ui->uisBadball->activeSelf()) << "the notice goes 2 s after the bad ball";
     EXPECT_EQ(GamePlayDatas::lScore > 0, c.baskets > 0);
-    EXPECT_EQ(SpawnedCount(PoolNames::uisShowScoreLv2), c.baskets) << "clean baskets show the clean pop-up";
+    EXPECT_EQ(pool->InstanceCount(PoolNames::uisShowScoreLv2), c.baskets) << "clean baskets show the clean pop-up";
+    EXPECT_EQ(SpawnedCount(PoolNames::uisShowScoreLv2), 0) << "and it has gone back to the pool";
     EXPECT_EQ(SpawnedCount(PoolNames::EFX_CLEARBALL), c.baskets);
     EXPECT_TRUE(b->bFailed);
     EXPECT_EQ(b->gameObject()->layer(), world.NameToLayer("InOrNoIn"));
@@ -224,7 +230,10 @@ TEST_F(ContactRules, RedBasketSendsBallInTrueAndSpawnsTheX5Effect) {
     ball->OnTriggerExit(net);
     EXPECT_EQ(SpawnedCount(PoolNames::EFX_X5SCORE), 1);
     EXPECT_EQ(SpawnedCount(PoolNames::uisShowScoreLv3), 1) << "the red-rim pop-up";
-    EXPECT_EQ(pool->Spawn(PoolNames::EFX_X5SCORE, Vector3(0))->parent(), nullptr) << "a fresh spawn has no parent";
+    ASSERT_EQ(net->transform()->childCount(), 1) << "the effect hangs under the net volume";
+    EXPECT_EQ(net->transform()->GetChild(0)->gameObject()->name(), PoolNames::EFX_X5SCORE);
+    EXPECT_TRUE(thrower->bRedLightOpen) << "BallIn(true) keeps the red stage and picks the next red rim";
+    EXPECT_EQ(GamePlayDatas::lScore, static_cast<int64_t>(ball->nTemp) * 5);
 }
 
 TEST_F(ContactRules, ImpactSoundFollowsTheBallsSpeed) {
@@ -240,13 +249,13 @@ TEST_F(ContactRules, ImpactSoundFollowsTheBallsSpeed) {
     auto& silent = *world.System<AudioSystem>().silentBackend();
     ball->thisRigidbody->SetKinematic(false);
     ball->thisRigidbody->SetUseGravity(false);
-    ball->thisRigidbody->SetVelocity(Vector3(0, -10, 0));
+    ball->thisRigidbody->SetVelocity(Vector3(0, -6, 0));
     world.Tick(Time::kFixedDeltaTime);
     silent.ClearPlays();
     Hit("ring");
     ASSERT_EQ(silent.plays().size(), 1u);
-    EXPECT_NEAR(silent.plays()[0].pitch, 1.15f - 10.0f / 50, 1e-3);  // 0.95
-    EXPECT_NEAR(silent.plays()[0].volume, 10 * 0.125f, 1e-3);
+    EXPECT_NEAR(silent.plays()[0].pitch, 1.15f - 6.0f / 50, 1e-3);  // 1.03
+    EXPECT_NEAR(silent.plays()[0].volume, 6 * 0.125f, 1e-3);        // 0.75
 
     GamePlayDatas::b_Sound = false;
     Hit("ring");
