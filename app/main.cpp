@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     // every frame, suspended or not); while a full-screen advert is up the game
     // below is suspended, as a phone suspends an app.
     auto& ads = world.System<eng::LocalAdNetwork>();
+    ads.settings().seed = o.seed + 1;  // its own generator: the game's draws stay as they are
     ads.Reseed(o.seed + 1);
     eng::AdSuspension suspension;
     long frame = 0;

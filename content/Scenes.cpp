@@ -5,6 +5,7 @@
 #include "content/StateReporter.h"
 #include "content/enginetest/EngineTestScene.h"
 #include "engine/audio/Audio.h"
+#include "engine/platform/AdOverlay.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "game/services/DataManager.h"
@@ -43,6 +44,8 @@ GameServices InstallServices(World& world, const ServiceOptions& options) {
     world.System<SaveStoreService>().OpenIn(options.dataDir);
     auto& audio = world.System<AudioSystem>();
     if (!options.headless) audio.SetBackend(SdlMixerBackend::Open());
+    // The advert overlay lives for the whole run, above every scene's UI.
+    AdOverlay::Create(world);
     return s;
 }
 

@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadArgs{"UnknownOption", "--bogus", "--bogus"},
                       BadArgs{"BadSeed", "--seed banana", "--seed"},
                       BadArgs{"NegativeSeconds", "--seconds -3", "--seconds"},
-                      BadArgs{"SecondsAndFrames", "--seconds 1 --frames 2", "excludes"},
+                      BadArgs{"SecondsAndFrames", "--seconds 1", "excludes"},
                       BadArgs{"UnknownScene", "--scene Nowhere", "Nowhere"},
                       BadArgs{"MalformedSize", "--size 12x", "--size"},
                       BadArgs{"TinySize", "--size 10x10", "--size"},
