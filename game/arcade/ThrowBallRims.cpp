@@ -198,10 +198,11 @@ void ThrowBall::RndOpenLanbanRed() {
     const int r = Random::Range(0, 100);
     const int index = r <= 32 ? 0 : r <= 65 ? 1 : 2;
     nInLightRedIndex = index;
-    // The lit flags stay true: the set is still complete, only its red moved.
+    // The lit flags stay true: the set is still complete, only its red
+    // moved. The other two look off (black), so they wear the off symbol.
     for (int n = 1; n <= 3; ++n) {
         StopLight(LightSprite(n));
-        SetLightLook(n, Colors::black, Symbol(&GamePublicObjects::sprLightGreen));
+        SetLightLook(n, Colors::black, Symbol(&GamePublicObjects::sprLightOff));
     }
     SetLightLook(index + 1, Colors::black, Symbol(&GamePublicObjects::sprLightRed));
     PulseLight(index + 1, Colors::red);
