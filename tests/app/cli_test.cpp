@@ -94,3 +94,26 @@ TEST(Cli, EngineTestSceneThrowsThroughItsTrigger) {
 }
 
 }  // namespace
+
+namespace {
+
+// Windowed runs need a display: CI runs the tests under xvfb-run.
+bool HaveDisplay() { return std::getenv("DISPLAY") != nullptr; }
+
+TEST(Window, ScreenshotOfTheLastFrameAndAFailedWriteIsAnError) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display";
+    TempDir dir("cli-shot");
+    const std::string shot = dir / "last.png";
+    RunResult ok = RunSwish("--frames 5 --size 640x360 --data-dir " + (dir / "data") + " --screenshot " + shot,
+                            "SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(ok.exitCode, 0) << ok.output;
+    const std::string png = ReadFile(shot);
+    ASSERT_GT(png.size(), 1000u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    RunResult bad = RunSwish("--frames 2 --data-dir " + (dir / "data") + " --screenshot /nonexistent/dir/x.png",
+                             "SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(bad.exitCode, 1) << bad.output;
+    EXPECT_NE(bad.output.find("/nonexistent/dir/x.png"), std::string::npos);
+}
+
+}  // namespace
