@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Audio.h"
+#include "game/audio/SoundController.h"
 #include "tests/game/arcade_throw_fixture.h"
 
 namespace throwtest {
@@ -215,6 +217,33 @@ TEST_F(ThrowFixture, ReleaseLaunchesOnceAndHidesTheLine) {
     EXPECT_TRUE(thrower->bIsThrowBall);
     EXPECT_FALSE(thrower->bCanThrow);
     EXPECT_FALSE(thrower->objNewBall);
+}
+
+TEST_F(ThrowFixture, LaunchSpinsTheBallAndWhooshesOnlyWithSoundOn) {
+    GameObject* bank = world.CreateGameObject("SoundController");
+    bank->AddComponent<AudioSource>();
+    bank->AddComponent<SoundController>()->ballWoofs = {AudioClip::FromFloat("woof", 1, std::vector<float>(4410, 0.1f))};
+    SilentBackend* silent = world.System<AudioSystem>().silentBackend();
+    ASSERT_NE(silent, nullptr);
+    auto woofs = [&] {
+        int n = 0;
+        for (const PlayRecord& p : silent->plays()) n += p.clip == "woof" && p.source == "Ball" && p.volume == 1.0f;
+        return n;
+    };
+    thrower->InitThrowBall();
+    GamePlayDatas::b_Sound = true;
+    Rigidbody* body = thrower->NewBallRigidbody.get();
+    Drag({60, 40}, {55, 48});
+    Frame();
+    // Torque (0, 0, -300) for one step on a 0.5-radius ball of mass 1:
+    // I = 0.4 m r^2 = 0.1, Δω = 300 x 0.02 / 0.1 = 60 rad/s, capped at 7.
+    EXPECT_NEAR(body->angularVelocity().z, -7, 1e-3f);
+    EXPECT_EQ(woofs(), 1);
+
+    GamePlayDatas::b_Sound = false;
+    FinishBall();
+    Drag({60, 40}, {55, 48});
+    EXPECT_EQ(woofs(), 1);
 }
 
 TEST_F(ThrowFixture, DragToTheScreenEdgeDropsThePress) {
