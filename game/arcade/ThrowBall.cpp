@@ -71,6 +71,7 @@ void ThrowBall::PointerStep() {
         }
         if (cam) {
             bIsPress = true;
+            bAimedSincePress_ = false;
             const Vector2 m = input.mousePosition();
             mouseStartPos = cam->ScreenToWorldPoint(Vector3(m.x, m.y, 0));
             vecInputStartPos = Vector3(mouseStartPos.x, mouseStartPos.y, 0);
@@ -78,13 +79,18 @@ void ThrowBall::PointerStep() {
     }
 
     if (input.GetMouseButtonUp(0) && bIsPress) {
-        bIsPress = false;
         // A release made by a focus loss or a canceled touch is not the
         // player letting go: the press is dropped as at the screen edge.
         if (input.pointerCanceled()) {
+            bIsPress = false;
             ClearDots();
             return;
         }
+        if (!bIsThrowBall && !bAimedSincePress_) {
+            AimStep();
+            if (!bIsPress) return;  // dropped at the screen edge
+        }
+        bIsPress = false;
         if (!bIsThrowBall) {
             ClearDots();
             throwBall();
@@ -107,10 +113,12 @@ void ThrowBall::AimStep() {
         ThrowForce = Vector3(f.x, f.y, 0);
         const float mass = NewBallRigidbody && NewBallRigidbody->mass() > 0 ? NewBallRigidbody->mass() : 1.0f;
         UpdateTrajectory(objNewBall->transform()->position(), ThrowForce / mass);
+        bAimedSincePress_ = true;
     } else {
         if (objThreeBalls.size() < 3 || !objThreeBalls[0] || !objThreeBalls[1] || !objThreeBalls[2]) return;
         vecMouseMovePos = Vector3(p.x, p.y, 0);
         AimThreeBalls();
+        bAimedSincePress_ = true;
     }
 
     const Vector3 vp = cam->ScreenToViewportPoint(Vector3(pointer.x, pointer.y, 0));

@@ -167,4 +167,10 @@ private:
                     const eng::ClothSphereColliderPair& col);
     void DelToCloth(std::vector<eng::ClothSphereColliderPair>& lst, const eng::Ref<eng::Cloth>& cloth,
                     const eng::ClothSphereColliderPair& col);
+
+    // An aim step has computed the force of the waiting ball(s) since the
+    // press began or the ball was created. A release in a frame with no
+    // physics step before it would otherwise launch with the force of the
+    // previous throw (and skip the screen-edge guard): it aims once first.
+    bool bAimedSincePress_ = false;
 };

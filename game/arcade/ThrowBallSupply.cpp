@@ -109,6 +109,7 @@ void ThrowBall::CreateBall(bool bIsThreeBall) {
         nNoIn = 0;
     }
 
+    bAimedSincePress_ = false;  // a new ball: the last force was for the previous one
     if (objDeadZoneBack) objDeadZoneBack->transform()->SetPosition(Vector3(vecCreateBallPos.x + 10, 0, 0));
 
     if (bThreeBall) {

@@ -246,6 +246,33 @@ TEST_F(ThrowFixture, LaunchSpinsTheBallAndWhooshesOnlyWithSoundOn) {
     EXPECT_EQ(woofs(), 1);
 }
 
+// A frame shorter than the physics step runs no aim step: a tap whose release
+// comes in such a frame must not reuse the force of the previous throw.
+TEST_F(ThrowFixture, QuickTapLaunchesWithTheForceOfItsOwnDrag) {
+    thrower->InitThrowBall();
+    Drag({60, 40}, {52, 52});  // a strong first throw
+    FinishBall();
+    Rigidbody* body = thrower->NewBallRigidbody.get();
+    input->Queue(InputEvent::TouchDown(PixelOf({60, 40})));
+    Frame();
+    input->Queue(InputEvent::TouchUp(PixelOf({60, 40})));
+    world.Tick(0.01f);  // no physics step in this frame
+    ASSERT_FALSE(thrower->bCanThrow) << "the tap launched";
+    Frame();
+    EXPECT_NEAR(body->velocity().x, 0, 1e-3f) << "a zero-length drag is a zero impulse";
+    EXPECT_NEAR(body->velocity().y, -kG * Time::kFixedDeltaTime, 1e-3f);
+}
+
+TEST_F(ThrowFixture, QuickTapAtTheScreenEdgeThrowsNothing) {
+    thrower->InitThrowBall();
+    input->Queue(InputEvent::TouchDown(PixelOf({99, 50})));
+    Frame();
+    input->Queue(InputEvent::TouchUp(PixelOf({99, 50})));
+    world.Tick(0.01f);  // no physics step: the release itself applies the edge guard
+    EXPECT_TRUE(thrower->bCanThrow);
+    EXPECT_FALSE(thrower->bIsPress);
+}
+
 TEST_F(ThrowFixture, DragToTheScreenEdgeDropsThePress) {
     thrower->InitThrowBall();
     const int before = thrower->nHaveBall;
