@@ -1,0 +1,23 @@
+#include "game/frontend/ExitUI.h"
+
+using namespace eng;
+
+void ExitUI::Awake() { gameObject()->SetActive(false); }
+
+void ExitUI::OnEnable() {
+    if (bHandlersAttached_) return;
+    bHandlersAttached_ = true;
+    Ref<ExitUI> self(this);
+    if (btnYes) btnYes->onClick.AddListener([self] {
+        if (self) self->OnQuitYes();
+    });
+    if (btnNo) btnNo->onClick.AddListener([self] {
+        if (self) self->OnQuitNo();
+    });
+}
+
+// The app ends the loop after this frame and sends OnApplicationQuit, on
+// which the player record saves itself.
+void ExitUI::OnQuitYes() { world().RequestQuit(); }
+
+void ExitUI::OnQuitNo() { gameObject()->SetActive(false); }

@@ -1,0 +1,37 @@
+// The play panels of both modes: an exit button that opens the scene's
+// leave-game dialog. The Arcade panel is PlayUI, the Distance panel
+// DistancePlayUI; they behave the same, so the behaviour lives in one base.
+#pragma once
+
+#include "engine/ui/UI.h"
+
+class GameExitOpener : public eng::Component {
+public:
+    // Set in the scene.
+    eng::Ref<eng::Button> btnGameExitUI;      // the panel's exit button
+    eng::Ref<eng::GameObject> objGameExitUI;  // the leave-game dialog of the same scene
+
+    // First enable: attaches OnOpenGameExitUI to btnGameExitUI once.
+    void OnEnable() override;
+    // The back key (Escape) opens the dialog as the exit button does;
+    // pressing it again while the dialog is up changes nothing.
+    void Update() override;
+
+    // Shows objGameExitUI (showing a visible dialog changes nothing).
+    void OnOpenGameExitUI();
+
+private:
+    bool bHandlersAttached_ = false;
+};
+
+class PlayUI : public GameExitOpener {
+public:
+    static inline eng::Ref<PlayUI> _instance;
+    void Awake() override { _instance = this; }
+};
+
+class DistancePlayUI : public GameExitOpener {
+public:
+    static inline eng::Ref<DistancePlayUI> _instance;
+    void Awake() override { _instance = this; }
+};
