@@ -1,0 +1,80 @@
+#include "game/frontend/MainUI.h"
+
+#include <string>
+
+#include "engine/input/Input.h"
+#include "game/frontend/SceneGlobal.h"
+#include "game/services/DataManager.h"
+#include "game/shared/GamePlayDatas.h"
+
+using namespace eng;
+
+void MainUI::Awake() { _instance = this; }
+
+void MainUI::OnEnable() {
+    if (bHandlersAttached_) return;
+    bHandlersAttached_ = true;
+    Ref<MainUI> self(this);
+    auto bind = [&self](const Ref<Button>& b, void (MainUI::*fn)()) {
+        if (Button* btn = b.get()) btn->onClick.AddListener([self, fn] {
+            if (MainUI* m = self.get()) (m->*fn)();
+        });
+    };
+    bind(btnArcade, &MainUI::OnStartArcade);
+    bind(btnDistance, &MainUI::OnDistance);
+    bind(btnAudio, &MainUI::OnAudio);
+    bind(btnGoogle, &MainUI::OnGoogle);
+}
+
+void MainUI::Update() {
+    // Held, not just pressed: the dialog stays up while the key is down and
+    // showing it again changes nothing; only No hides it.
+    if (world().System<Input>().GetKey(KeyCode::Escape))
+        if (GameObject* dialog = ExitUI.get()) dialog->SetActive(true);
+}
+
+void MainUI::InitAll() {
+    LoadAudio();
+    LoadBest();
+}
+
+void MainUI::ShowAudioIcons(bool bSoundOn) {
+    if (GameObject* on = sprAudioOn.get()) on->SetActive(bSoundOn);
+    if (GameObject* off = sprAudioOff.get()) off->SetActive(!bSoundOn);
+}
+
+void MainUI::LoadAudio() {
+    if (DataManager* data = DataManager::_instance.get()) ShowAudioIcons(data->bIsSound);
+}
+
+void MainUI::LoadBest() {
+    DataManager* data = DataManager::_instance.get();
+    if (!data) return;
+    if (data->lBestScore >= 1) {
+        if (Label* t = txtBestScore.get()) t->text = "Best " + std::to_string(data->lBestScore);
+        if (GameObject* o = objBestScore.get()) o->SetActive(true);
+    } else if (GameObject* o = objBestScore.get()) {
+        o->SetActive(false);
+    }
+    if (data->lBestMeter >= 1) {
+        if (Label* t = txtBestMeters.get()) t->text = "Best " + std::to_string(data->lBestMeter) + "m";
+        if (GameObject* o = objBestMeters.get()) o->SetActive(true);
+    } else if (GameObject* o = objBestMeters.get()) {
+        o->SetActive(false);
+    }
+}
+
+void MainUI::OnStartArcade() { SceneGlobal::LoadViaLoading("PlayArcade"); }
+
+void MainUI::OnDistance() { SceneGlobal::LoadViaLoading("Distance"); }
+
+void MainUI::OnAudio() {
+    DataManager* data = DataManager::_instance.get();
+    if (!data) return;
+    const bool bSoundOn = !data->bIsSound;
+    data->bIsSound = bSoundOn;
+    GamePlayDatas::b_Sound = bSoundOn;
+    ShowAudioIcons(bSoundOn);
+}
+
+void MainUI::OnGoogle() {}

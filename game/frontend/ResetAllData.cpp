@@ -1,0 +1,3 @@
+#include "game/frontend/ResetAllData.h"
+
+void ResetAllData::OnClick() { eng::DebugLog("ResetallData"); }
