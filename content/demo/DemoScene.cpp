@@ -90,19 +90,39 @@ std::shared_ptr<const Image2D> BoardTexture() {
     return img;
 }
 
-// A soft shaft of light from the ceiling: bright at the top, fading down,
-// with soft sides.
-SpritePtr LightBandSprite() {
-    const int w = 64, h = 128;
+// The arena wall, 40 x 16 world units from (-20, -1): a deep blue gradient,
+// soft shafts of light from the ceiling (bright at the top, soft sides), two
+// spotlight pools and a dark padded band at the foot. One opaque picture, so
+// the wall costs one pass however many lights it has.
+std::shared_ptr<const Image2D> WallTexture() {
+    const int w = 512, h = 256;
+    const float unitsX = 40, unitsY = 16;
     auto img = Image2D::Create(w, h);
+    const Color bottom{0.13f, 0.12f, 0.2f, 1}, top{0.05f, 0.06f, 0.12f, 1}, pad{0.08f, 0.09f, 0.16f, 1};
+    const Vector3 light{1, 0.96f, 0.88f};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const float u = (x + 0.5f) / w - 0.5f, v = (y + 0.5f) / h;
-            const float across = std::exp(-u * u / (2 * 0.16f * 0.16f));
-            const float down = std::pow(v, 1.6f);
-            img->SetPixel(x, y, Color(1, 0.96f, 0.88f, across * down));
+            const float wx = (x + 0.5f) / w * unitsX - 20, wy = (y + 0.5f) / h * unitsY - 1;
+            if (wy < 1.5f) {  // the padding, slightly lit from above
+                img->SetPixel(x, y, pad * (0.85f + 0.15f * std::clamp(wy / 1.5f, 0.0f, 1.0f)));
+                continue;
+            }
+            Color c = glm::mix(bottom, top, std::clamp((wy - 1.5f) / 14.0f, 0.0f, 1.0f));
+            float glow = 0;
+            for (int i = 0; i < 7; ++i) {
+                const float bx = -13.5f + 4.5f * i, halfWidth = 1.6f + 0.4f * (i % 2);
+                const float u = (wx - bx) / halfWidth;
+                const float down = std::pow(std::clamp((wy - 1) / 13.0f, 0.0f, 1.0f), 1.6f);
+                glow += std::exp(-u * u * 2.0f) * down * (0.10f + 0.05f * (i % 3));
+            }
+            for (float sx : {-4.0f, 5.5f}) {
+                const Vector2 d((wx - sx) / 4.5f, (wy - 10.5f) / 2.5f);
+                glow += 0.16f * std::pow(std::clamp(1 - glm::length(d), 0.0f, 1.0f), 2.0f);
+            }
+            c = Color(Vector3(c) + light * glow, 1);
+            img->SetPixel(x, y, c);
         }
-    return Sprites::FromImage(img, "LightBand", float(h));
+    return img;
 }
 
 // The dark arena shadow that falls on the floor under a ball.
@@ -290,19 +310,9 @@ void BuildDemoScene(World& world) {
     cam->farClipPlane = 100;
 
     // ------------------------------------------------------------ arena
-    // Back wall: a deep blue gradient, soft vertical light bands, a padded
-    // dark band at the foot with the accent stripe, and two spotlights.
-    SpriteObject(world, "Wall", Sprites::VerticalGradient({0.13f, 0.12f, 0.2f, 1}, {0.05f, 0.06f, 0.12f, 1}),
-                 {0, 7, 6.5f}, {40, 16}, Colors::white, -100);
-    const SpritePtr bandSprite = LightBandSprite();
-    for (int i = 0; i < 7; ++i) {
-        const float x = -13.5f + 4.5f * i;
-        SpriteObject(world, "LightBand", bandSprite, {x, 7.5f, 6.4f}, {3.2f + 0.8f * (i % 2), 13},
-                     {1, 1, 1, 0.10f + 0.05f * (i % 3)}, -90);
-    }
-    for (float x : {-4.0f, 5.5f})
-        SpriteObject(world, "Spotlight", Sprites::Glow(128), {x, 10.5f, 6.3f}, {9, 5}, {1, 0.93f, 0.8f, 0.16f}, -85);
-    SpriteObject(world, "WallPadding", Sprites::White(), {0, 0.75f, 6.2f}, {40, 1.5f}, {0.08f, 0.09f, 0.16f, 1}, -80);
+    MaterialPtr wallMat = Material::Create(ShaderKind::Unlit, Colors::white, "Wall");
+    wallMat->mainTexture = WallTexture();
+    MeshObject(world, "Wall", Meshes::Quad(40, 16), wallMat, {0, 7, 6.5f});
     SpriteObject(world, "AccentStripe", Sprites::White(), {0, 1.52f, 6.15f}, {40, 0.07f}, kAccent * 0.85f, -79);
 
     // ------------------------------------------------------------ floor

@@ -55,7 +55,6 @@ in vec3 vWorld;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform float uHasTex;
-uniform float uLit;
 uniform vec3 uKeyDir;
 uniform vec3 uKeyColor;
 uniform vec3 uSky;
@@ -71,7 +70,6 @@ uniform float uOrtho;
 out vec4 fragColor;
 void main() {
     vec4 base = uColor * mix(vec4(1.0), texture(uTex, vUv), uHasTex);
-    if (uLit < 0.5) { fragColor = base; return; }
     vec3 n = normalize(vNormal);
     vec3 v = normalize(mix(uCamPos - vWorld, -uCamForward, uOrtho));
     vec3 l = normalize(uKeyDir);
@@ -87,6 +85,20 @@ void main() {
            + base.rgb * uEmission;
     fragColor = vec4(c, base.a);
 }
+)";
+
+// Unlit meshes (the arena wall, flat props): the lit vertex stage, and only
+// texture times colour per pixel. A separate program, not a branch in "lit":
+// a software rasteriser runs both sides of a branch over a whole quad.
+const char* kUnlitFs = R"(
+precision highp float;
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = uColor * texture(uTex, vUv); }
 )";
 
 const char* kBatchVs = R"(
@@ -108,8 +120,12 @@ precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
+uniform float uTileU;
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv) * vColor; }
+void main() {
+    vec2 uv = vec2(mix(vUv.x, fract(vUv.x), uTileU), vUv.y);
+    fragColor = texture(uTex, uv) * vColor;
+}
 )";
 
 GLuint Compile(GLenum type, const char* body) {
@@ -157,9 +173,11 @@ struct Vtx {
 };
 
 enum class Blend { Alpha, Additive };
-// Samplers: mipmapped clamp (sprites), mipmapped repeat along u (tiled lines),
-// and plain linear for the glyph pages, which have no mipmaps.
-enum class Sampling { Clamp, Repeat, Glyphs };
+// How the batch samples: clamped, or repeating along u (tiled lines). The
+// repeat is done in the shader (fract of u) under a uniform rather than by a
+// second sampler: a software rasteriser compiles a shader variant per
+// sampler state, and start-up time is mostly those compiles.
+enum class Sampling { Clamp, Repeat };
 
 struct MeshBuffers {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -199,23 +217,23 @@ struct RendererImpl {
     GLWindow& window;
     LightingDef lighting;
     RenderStats stats;
-    GLuint litProgram = 0, batchProgram = 0;
+    GLuint litProgram = 0, unlitProgram = 0, batchProgram = 0;
+    GLint unlitModel = -1, unlitViewProj = -1, unlitColor = -1, unlitTex = -1;
     GLuint batchVao = 0, batchVbo = 0, batchIbo = 0;
     size_t batchVboCapacity = 0, batchIboCapacity = 0;
-    GLuint samplerClamp = 0, samplerRepeat = 0, samplerGlyphs = 0;
+    GLuint samplerBatch = 0, samplerLit = 0;
     GLuint whiteTex = 0;
     std::unordered_map<uint64_t, MeshBuffers> meshes;
     std::unordered_map<uint64_t, TextureEntry> textures;
     FontLibrary fonts;
     uint64_t frame = 0;
-    std::shared_ptr<const Image2D> vignetteImage;
 
     // Uniform locations.
     struct {
-        GLint model, viewProj, normalMat, color, tex, hasTex, lit, keyDir, keyColor, sky, ground, rimColor, rim,
+        GLint model, viewProj, normalMat, color, tex, hasTex, keyDir, keyColor, sky, ground, rimColor, rim,
             spec, smooth, emission, camPos, camForward, ortho;
     } lu{};
-    GLint batchViewProjLoc = -1, batchTex = -1;
+    GLint batchViewProjLoc = -1, batchTex = -1, batchTileU = -1;
 
     // Batch state; the buffers are reused frame after frame.
     std::vector<Vtx> verts;
@@ -246,13 +264,19 @@ struct RendererImpl {
 
     void Init() {
         litProgram = Link(kLitVs, kLitFs);
+        unlitProgram = Link(kLitVs, kUnlitFs);
+        unlitModel = glGetUniformLocation(unlitProgram, "uModel");
+        unlitViewProj = glGetUniformLocation(unlitProgram, "uViewProj");
+        unlitColor = glGetUniformLocation(unlitProgram, "uColor");
+        unlitTex = glGetUniformLocation(unlitProgram, "uTex");
         batchProgram = Link(kBatchVs, kBatchFs);
         const auto L = [this](const char* n) { return glGetUniformLocation(litProgram, n); };
-        lu = {L("uModel"), L("uViewProj"), L("uNormalMat"), L("uColor"), L("uTex"), L("uHasTex"), L("uLit"),
+        lu = {L("uModel"), L("uViewProj"), L("uNormalMat"), L("uColor"), L("uTex"), L("uHasTex"),
               L("uKeyDir"), L("uKeyColor"), L("uSky"), L("uGround"), L("uRimColor"), L("uRim"), L("uSpec"),
               L("uSmooth"), L("uEmission"), L("uCamPos"), L("uCamForward"), L("uOrtho")};
         batchViewProjLoc = glGetUniformLocation(batchProgram, "uViewProj");
         batchTex = glGetUniformLocation(batchProgram, "uTex");
+        batchTileU = glGetUniformLocation(batchProgram, "uTileU");
 
         glGenVertexArrays(1, &batchVao);
         glGenBuffers(1, &batchVbo);
@@ -268,20 +292,19 @@ struct RendererImpl {
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vtx), reinterpret_cast<void*>(offsetof(Vtx, color)));
         glBindVertexArray(0);
 
-        glGenSamplers(1, &samplerClamp);
-        glGenSamplers(1, &samplerRepeat);
-        glGenSamplers(1, &samplerGlyphs);
-        glSamplerParameteri(samplerGlyphs, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glSamplerParameteri(samplerGlyphs, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glSamplerParameteri(samplerGlyphs, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glSamplerParameteri(samplerGlyphs, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        for (GLuint s : {samplerClamp, samplerRepeat}) {
-            const GLint wrap = s == samplerRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-            glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
-            glSamplerParameteri(s, GL_TEXTURE_WRAP_T, s == samplerRepeat ? GL_CLAMP_TO_EDGE : wrap);
-            glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-            glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        }
+        // Batch pictures (sprites, glyphs, dots) are drawn near their own
+        // size: bilinear is enough. Mesh textures (wood, ball) shrink a lot
+        // on a tilted floor or a small ball: trilinear, repeating.
+        glGenSamplers(1, &samplerBatch);
+        glSamplerParameteri(samplerBatch, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(samplerBatch, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(samplerBatch, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glSamplerParameteri(samplerBatch, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glGenSamplers(1, &samplerLit);
+        glSamplerParameteri(samplerLit, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(samplerLit, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glSamplerParameteri(samplerLit, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glSamplerParameteri(samplerLit, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         const uint8_t white[4] = {255, 255, 255, 255};
         glGenTextures(1, &whiteTex);
         glBindTexture(GL_TEXTURE_2D, whiteTex);
@@ -289,34 +312,20 @@ struct RendererImpl {
         glGenerateMipmap(GL_TEXTURE_2D);
         verts.reserve(16384);
         indices.reserve(32768);
-        vignetteImage = MakeVignette();
     }
 
     ~RendererImpl() {
         for (auto& [id, m] : meshes) FreeMesh(m);
         for (auto& [id, t] : textures) glDeleteTextures(1, &t.tex);
         glDeleteTextures(1, &whiteTex);
-        glDeleteSamplers(1, &samplerClamp);
-        glDeleteSamplers(1, &samplerRepeat);
-        glDeleteSamplers(1, &samplerGlyphs);
+        glDeleteSamplers(1, &samplerBatch);
+        glDeleteSamplers(1, &samplerLit);
         glDeleteBuffers(1, &batchVbo);
         glDeleteBuffers(1, &batchIbo);
         glDeleteVertexArrays(1, &batchVao);
         glDeleteProgram(litProgram);
+        glDeleteProgram(unlitProgram);
         glDeleteProgram(batchProgram);
-    }
-
-    static std::shared_ptr<const Image2D> MakeVignette() {
-        const int n = 64;
-        auto img = Image2D::Create(n, n);
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) {
-                const Vector2 p = (Vector2(x + 0.5f, y + 0.5f) / float(n)) * 2.0f - 1.0f;
-                const float r = glm::length(p * Vector2(1.0f, 0.9f)) / 1.41421356f;
-                const float a = glm::smoothstep(0.45f, 1.0f, r);
-                img->SetPixel(x, y, Color(0.02f, 0.01f, 0.03f, a));
-            }
-        return img;
     }
 
     // ------------------------------------------------------------ caches
@@ -437,9 +446,8 @@ struct RendererImpl {
         glUniform1i(batchTex, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, curTex ? curTex : whiteTex);
-        glBindSampler(0, curSampling == Sampling::Repeat ? samplerRepeat
-                        : curSampling == Sampling::Glyphs ? samplerGlyphs
-                                                          : samplerClamp);
+        glBindSampler(0, samplerBatch);
+        glUniform1f(batchTileU, curSampling == Sampling::Repeat ? 1.0f : 0.0f);
         if (curBlend == Blend::Additive)
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else
@@ -673,7 +681,7 @@ struct RendererImpl {
                 if (i > L.begin) pen += static_cast<float>(a.Kerning(cps[i - 1], cps[i]));
                 const Glyph& g = a.Get(cps[i]);
                 if (g.page >= 0) {
-                    SetState(a.pageTexture(g.page), Sampling::Glyphs, Blend::Alpha);
+                    SetState(a.pageTexture(g.page), Sampling::Clamp, Blend::Alpha);
                     const float x0 = pen - o, x1 = x0 + static_cast<float>(g.w);
                     const float y1 = cellTop + o, y0 = y1 - static_cast<float>(g.h);
                     const Vector3 p[4] = {Vector3(toOut * Vector4(x0, y0, 0, 1)), Vector3(toOut * Vector4(x1, y0, 0, 1)),
@@ -813,7 +821,13 @@ struct RendererImpl {
         stats.canvases = static_cast<int>(canvases.size());
         glViewport(0, 0, w, h);
         glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_DEPTH_TEST);
+        // The same depth and blend state as the world's blended pass (one
+        // shader variant fewer to compile on a software rasteriser); a
+        // cleared depth buffer lets every UI quad through.
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDepthMask(GL_FALSE);
         BeginBatch(glm::ortho(0.0f, float(w), 0.0f, float(h), -1.0f, 1.0f));
         for (Graphic* g : ui->DrawList()) {
             if (auto* img = dynamic_cast<Image*>(g))
@@ -829,6 +843,26 @@ struct RendererImpl {
         MeshBuffers* b = Buffers(mr->mesh);
         if (!b) return;
         const Matrix4& model = mr->transform()->localToWorldMatrix();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, Texture(mat->mainTexture));
+        glBindSampler(0, samplerLit);
+        if (mat->shader != ShaderKind::Lit) {
+            glUseProgram(unlitProgram);
+            glUniformMatrix4fv(unlitModel, 1, GL_FALSE, glm::value_ptr(model));
+            glUniformMatrix4fv(unlitViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniform4fv(unlitColor, 1, glm::value_ptr(mat->color()));
+            glUniform1i(unlitTex, 0);
+        } else {
+            DrawLitSetup(model, mat, viewProj);
+        }
+        glBindVertexArray(b->vao);
+        glDrawElements(GL_TRIANGLES, b->count, GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(0);
+        ++stats.drawCalls;
+        ++stats.meshes;
+    }
+
+    void DrawLitSetup(const Matrix4& model, Material* mat, const Matrix4& viewProj) {
         const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
         glUseProgram(litProgram);
         glUniformMatrix4fv(lu.model, 1, GL_FALSE, glm::value_ptr(model));
@@ -836,18 +870,9 @@ struct RendererImpl {
         glUniformMatrix3fv(lu.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
         glUniform4fv(lu.color, 1, glm::value_ptr(mat->color()));
         glUniform1f(lu.hasTex, mat->mainTexture ? 1.0f : 0.0f);
-        glUniform1f(lu.lit, mat->shader == ShaderKind::Lit ? 1.0f : 0.0f);
         glUniform1f(lu.smooth, mat->smoothness);
         glUniform1f(lu.emission, mat->emission);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, Texture(mat->mainTexture));
-        glBindSampler(0, samplerRepeat);
         glUniform1i(lu.tex, 0);
-        glBindVertexArray(b->vao);
-        glDrawElements(GL_TRIANGLES, b->count, GL_UNSIGNED_INT, nullptr);
-        glBindVertexArray(0);
-        ++stats.drawCalls;
-        ++stats.meshes;
     }
 
     void SetLightUniforms() {
@@ -953,17 +978,41 @@ struct RendererImpl {
         (void)w, (void)h;
     }
 
+    // Darkened corners as vertex colours on a grid, leaving out the clear
+    // middle: a full-screen textured quad costs a software rasteriser as
+    // much as the whole court.
+    static float VignetteAlpha(Vector2 ndc) {
+        const float r = glm::length(ndc * Vector2(1.0f, 0.9f)) / 1.41421356f;
+        return glm::smoothstep(0.45f, 1.0f, r);
+    }
+
     void DrawVignette(int w, int h) {
         if (lighting.vignette <= 0) return;
         glViewport(0, 0, w, h);
         glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
         BeginBatch(Matrix4(1));
-        SetState(Texture(vignetteImage), Sampling::Clamp, Blend::Alpha);
-        const Vector3 p[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
-        const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        Quad(p, uv, PackColor(Color(1, 1, 1, lighting.vignette)));
+        SetState(whiteTex, Sampling::Clamp, Blend::Alpha);
+        constexpr int nx = 16, ny = 10;
+        const Vector2 uv[4] = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
+        const Color dark(0.02f, 0.01f, 0.03f, 1);
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                const float x0 = -1 + 2.0f * i / nx, x1 = -1 + 2.0f * (i + 1) / nx;
+                const float y0 = -1 + 2.0f * j / ny, y1 = -1 + 2.0f * (j + 1) / ny;
+                const float a[4] = {VignetteAlpha({x0, y0}), VignetteAlpha({x1, y0}), VignetteAlpha({x1, y1}),
+                                    VignetteAlpha({x0, y1})};
+                if (std::max({a[0], a[1], a[2], a[3]}) < 0.002f) continue;
+                const uint32_t base = Reserve(4);
+                const Vector3 p[4] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
+                for (int k = 0; k < 4; ++k)
+                    verts.push_back({p[k], uv[k], PackColor(Color(Vector3(dark), a[k] * lighting.vignette))});
+                indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            }
         Flush();
     }
 

@@ -64,9 +64,12 @@ bool GlyphAtlas::Place(int w, int h, int& page, int& x, int& y) {
         Page np;
         glGenTextures(1, &np.texture);
         glBindTexture(GL_TEXTURE_2D, np.texture);
-        std::vector<uint8_t> clear(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
         // Transparent white, so linear filtering at glyph edges never darkens the tint.
-        for (size_t i = 0; i < clear.size(); i += 4) clear[i] = clear[i + 1] = clear[i + 2] = 255;
+        static const std::vector<uint8_t> clear = [] {
+            std::vector<uint8_t> c(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
+            for (size_t i = 0; i < c.size(); i += 4) c[i] = c[i + 1] = c[i + 2] = 255;
+            return c;
+        }();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -34,7 +34,7 @@ public:
     const Glyph& Get(uint32_t codepoint);
     int Kerning(uint32_t a, uint32_t b);
     GLuint pageTexture(int page) const { return pages_[static_cast<size_t>(page)].texture; }
-    static constexpr int kPageSize = 1024;
+    static constexpr int kPageSize = 512;
     int ascent() const { return ascent_; }
     int lineSkip() const { return lineSkip_; }
     int height() const { return height_; }
