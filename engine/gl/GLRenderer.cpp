@@ -825,9 +825,7 @@ struct RendererImpl {
         // shader variant fewer to compile on a software rasteriser); a
         // cleared depth buffer lets every UI quad through.
         glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glDepthMask(GL_FALSE);
+        ClearDepthOnce();
         BeginBatch(glm::ortho(0.0f, float(w), 0.0f, float(h), -1.0f, 1.0f));
         for (Graphic* g : ui->DrawList()) {
             if (auto* img = dynamic_cast<Image*>(g))
@@ -986,14 +984,24 @@ struct RendererImpl {
         return glm::smoothstep(0.45f, 1.0f, r);
     }
 
+    // The overlays (vignette, UI) test against a cleared depth buffer so
+    // that they share the world's blended shader state; one clear serves both.
+    bool overlayDepthCleared = false;
+    void ClearDepthOnce() {
+        if (!overlayDepthCleared) {
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            overlayDepthCleared = true;
+        }
+        glDepthMask(GL_FALSE);
+    }
+
     void DrawVignette(int w, int h) {
         if (lighting.vignette <= 0) return;
         glViewport(0, 0, w, h);
         glDisable(GL_SCISSOR_TEST);
         glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glDepthMask(GL_FALSE);
+        ClearDepthOnce();
         glEnable(GL_BLEND);
         BeginBatch(Matrix4(1));
         SetState(whiteTex, Sampling::Clamp, Blend::Alpha);
@@ -1025,9 +1033,18 @@ struct RendererImpl {
         glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, w, h);
         glDepthMask(GL_TRUE);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const auto cams = Camera::AllCameras(world);
+        // Black outside the cameras' viewports; skipped when the first camera
+        // clears the whole screen anyway (every clear is a full pass in
+        // software GL).
+        const bool covered = !cams.empty() && cams[0]->clearFlags == Camera::ClearFlags::SolidColor &&
+                             cams[0]->rect.x <= 0 && cams[0]->rect.y <= 0 && cams[0]->rect.xMax() >= 1 &&
+                             cams[0]->rect.yMax() >= 1;
+        if (!covered) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        overlayDepthCleared = false;
         for (Camera* cam : cams) DrawCamera(world, cam, w, h);
         if (!cams.empty()) DrawVignette(w, h);
         glEnable(GL_BLEND);
