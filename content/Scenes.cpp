@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/StateReporter.h"
+#include "content/demo/DemoScene.h"
 #include "content/enginetest/EngineTestScene.h"
 #include "engine/audio/Audio.h"
 #include "engine/platform/AdOverlay.h"
@@ -18,6 +19,7 @@ const char* const kStartScene = kEngineTestScene;
 
 void RegisterScenes(World& world) {
     world.RegisterScene(kEngineTestScene, BuildEngineTestScene);
+    world.RegisterScene(kDemoScene, BuildDemoScene);
 }
 
 // ---------------------------------------------------------------- services
