@@ -1,0 +1,38 @@
+// The Distance board's advert-ball light: it rises in grey for fADSTime
+// seconds, then waits (polling every 0.5 s) for a rewarded advert; once one
+// is ready it turns blue and the advert ball may be offered. It also
+// switches the offer's tap target on and off for the thrower.
+#pragma once
+
+#include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
+#include "engine/scene/Scene.h"
+
+class DistanceMap : public eng::Component {
+public:
+    static inline eng::Ref<DistanceMap> _instance;
+
+    // ------------------------------------------------ fields, in declared order
+    eng::Ref<eng::GameObject> objADSLight;      // set in the scene: the light that rises (local y -6 to -2)
+    eng::Ref<eng::SpriteRenderer> sprADSLight;  // set in the scene: its sprite
+    eng::Ref<eng::BoxCollider> colliderADS;     // set in the scene: the offer's tap target ("ShowADS", "SADS")
+    eng::Vector3 vecADSStartPos{0, -6, 0};      // the light's local start position, set at creation
+    eng::Color colADS{0, 0.4745f, 1, 1};        // blue: the offer is allowed; set at creation
+    float fADSTime = 30;                        // set in the scene: seconds the rise takes
+
+    static constexpr eng::Color colGrey{0.5f, 0.5f, 0.5f, 1};
+    static constexpr float kTopY = -2;          // local y where the rise ends
+    static constexpr float kPollSeconds = 0.5f;
+
+    DistanceMap();
+    void Awake() override;
+
+    void StartADSTimeCount();
+    void OpenCanADS();
+    void CloseCanADS();
+
+    // Internal steps, in the order they run.
+    void CheckRewardedVideoAdReady();  // the rise's completion
+    void CheckVideoADS();              // by name, every 0.5 s
+    void SetCanShowADS();
+};

@@ -1,0 +1,284 @@
+#include "game/distance/DistanceThrowBall.h"
+
+#include <algorithm>
+
+#include "engine/input/Input.h"
+#include "game/arcade/ADSBonusBallUI.h"
+#include "game/arcade/ShowADS.h"
+#include "game/arcade/UIManager.h"
+#include "game/audio/SoundEFX.h"
+#include "game/cameras/CameraController.h"
+#include "game/cameras/VCamController.h"
+#include "game/distance/DistanceBall.h"
+#include "game/distance/DistanceMap.h"
+#include "game/distance/ShowGameMeter.h"
+#include "game/services/ADSManager.h"
+#include "game/services/DataManager.h"
+#include "game/shared/BallRules.h"
+#include "game/shared/CheckIsClickUGUI.h"
+#include "game/shared/GamePlayDatas.h"
+#include "game/shared/GamePublicObjects.h"
+#include "game/shared/PoolNames.h"
+#include "game/shared/PoolsManager.h"
+#include "game/shared/ThrowMath.h"
+
+using namespace eng;
+
+namespace {
+bool InUGUI() { return CheckIsClickUGUI::instance && CheckIsClickUGUI::instance->CheckIsInUGUI(); }
+
+DistanceBall* BallOf(const Ref<GameObject>& obj) { return obj ? obj->GetComponent<DistanceBall>() : nullptr; }
+
+// Heights the shooter is drawn at, world units (the engine's inclusive float range).
+constexpr float kStartMinY = 1.35f, kStartMaxY = 8;
+constexpr float kNearMaxY = 8;          // after a move that leaves it nearer than x = 36
+constexpr float kFarHeightShare = 3;    // beyond: y up to nLevelAddX / 3
+constexpr float kOfferTakenVolume = 0.7f;
+}  // namespace
+
+DistanceThrowBall::DistanceThrowBall() = default;
+
+void DistanceThrowBall::Awake() { _instance = this; }
+
+void DistanceThrowBall::Update() { PointerStep(); }
+
+void DistanceThrowBall::FixedUpdate() { AimStep(); }
+
+// ---------------------------------------------------------------- initialisation
+void DistanceThrowBall::InitThrowBall() {
+    GamePlayDatas::fDistanceThrowMaxPower = kStartCap;
+    nLevelAddX = 0;
+    vecCreateBallPos.y = Random::Range(kStartMinY, kStartMaxY);
+    vecCreateBallPos.z = 0;
+    vecCreateBallPos.x = kStartX;
+    line = GetComponent<LineRenderer>();
+    lstColPair1.clear();
+    bIsPress = false;
+    bIsThrowBall = false;
+    bOutScreen = false;
+    if (nDotsNum < 0) nDotsNum = 0;
+    vecLinePos.assign(static_cast<size_t>(nDotsNum), Vector3(0));
+    if (line) line->SetPositionCount(nDotsNum);
+    InitLine15();
+    CreateBall();
+    if (ShowGameMeter::Instance) ShowGameMeter::Instance->ShowMeter();
+    if (DistanceMap::_instance) DistanceMap::_instance->StartADSTimeCount();
+}
+
+// ---------------------------------------------------------------- ball creation
+void DistanceThrowBall::CreateBall() {
+    if (GamePlayDatas::lMeter <= 0) {
+        EndRun();
+        return;
+    }
+    SpawnPool* pool = PoolsManager::POOL_OBJS.get();
+    if (!pool) {
+        Log::Error("game", "DistanceThrowBall.CreateBall: null reference (PoolsManager.POOL_OBJS)");
+        return;
+    }
+    Transform* t = pool->Spawn(PoolNames::DISTANCEBALL, vecCreateBallPos, kIdentity);
+    objNewBall = t ? t->gameObject() : nullptr;
+    if (DistanceBall* b = BallOf(objNewBall)) b->InitLanqiu();
+
+    if (tranShootpos)
+        tranShootpos->SetPosition(
+            Vector3(std::max(vecCreateBallPos.x, kMarkerMinX), vecCreateBallPos.y, vecCreateBallPos.z));
+    if (VCamController::instance && t) VCamController::instance->SetMoveTarget(tranShootpos, t);
+    if (objDeadZoneBack)
+        objDeadZoneBack->transform()->SetPosition(Vector3(vecCreateBallPos.x + kDeadZoneBehind, 0, 0));
+
+    NewBallRigidbody = objNewBall ? objNewBall->GetComponent<Rigidbody>() : nullptr;
+    bIsThrowBall = false;
+    bCanThrow = true;
+    bAimedSincePress_ = false;  // a new ball: the last force was for the previous one
+
+    if (GamePlayDatas::bCanPlayADS) {
+        if (ShowADS::instance) ShowADS::instance->ShowADSClick();
+        if (DistanceMap::_instance) DistanceMap::_instance->OpenCanADS();
+        bCanClickADS = true;
+    } else {
+        if (ShowADS::instance) ShowADS::instance->CloseADSClick();
+        if (DistanceMap::_instance) DistanceMap::_instance->CloseCanADS();
+        bCanClickADS = false;
+    }
+    bIsCreated = true;
+}
+
+void DistanceThrowBall::EndRun() {
+    // A ball that ends after the run is over asks again: the panel opens once.
+    if (GamePlayDatas::bGameOver) return;
+    GamePlayDatas::bGameOver = true;
+    if (DataManager* data = DataManager::_instance.get()) {
+        if (GamePlayDatas::lBestMeter >= data->lBestMeter) {
+            data->bPostMeter = true;
+            data->lBestMeter = GamePlayDatas::lBestMeter;
+        }
+    }
+    if (UIManager::_instance) UIManager::_instance->ShowFailedUI();
+}
+
+// ---------------------------------------------------------------- pointer step
+void DistanceThrowBall::PointerStep() {
+    if (GamePlayDatas::bGameOver || InUGUI()) return;
+    Input& input = world().System<Input>();
+    Camera* cam = Camera::main(world());
+
+    if (input.GetMouseButtonDown(0) && !bIsPress) {
+        if (bCanClickADS && bIsCreated && cam &&
+            ThrowMath::TapsAdvertOffer(world(), *cam, input.mousePosition(), ray, rayHit) && objNewBall) {
+            GamePlayDatas::bCanPlayADS = false;
+            if (DistanceBall* b = BallOf(objNewBall)) b->SetADSBall();
+            if (ShowADS::instance) ShowADS::instance->CloseADSClick();
+            if (DistanceMap::_instance) DistanceMap::_instance->CloseCanADS();
+            PlaySlot(2, kOfferTakenVolume);
+            if (ADSManager::_instance) ADSManager::_instance->ShowRewardedAd();
+            if (ADSBonusBallUI::instance) ADSBonusBallUI::instance->ShowAdsBonusBallUI();
+            return;  // the tap takes the offer; no press begins
+        }
+        if (cam) {
+            bIsPress = true;
+            bAimedSincePress_ = false;
+            const Vector2 m = input.mousePosition();
+            mouseStartPos = cam->ScreenToWorldPoint(Vector3(m.x, m.y, 0));
+            vecInputStartPos = Vector3(mouseStartPos.x, mouseStartPos.y, 0);
+        }
+    }
+
+    if (input.GetMouseButtonUp(0) && bIsPress) {
+        // A release made by a focus loss or a cancelled touch is not the
+        // player letting go: the press is dropped as at the screen edge.
+        if (input.pointerCanceled()) {
+            bIsPress = false;
+            ClearDots();
+            return;
+        }
+        if (!bIsThrowBall && !bAimedSincePress_) {
+            AimStep();
+            if (!bIsPress) return;  // dropped at the screen edge
+        }
+        bIsPress = false;
+        if (!bIsThrowBall) {
+            ClearDots();
+            throwBall();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- aim step
+void DistanceThrowBall::AimStep() {
+    if (GamePlayDatas::bGameOver || InUGUI() || !bIsPress || bIsThrowBall || !objNewBall) return;
+    Camera* cam = Camera::main(world());
+    if (!cam) return;
+    const Vector2 pointer = world().System<Input>().mousePosition();
+    const Vector3 p = cam->ScreenToWorldPoint(Vector3(pointer.x, pointer.y, 0));
+    vecMouseMovePos = Vector3(p.x, p.y, 0);
+    const Vector2 f = ThrowMath::kForceScale * GetForceFrom(mouseStartPos, vecMouseMovePos);
+    ThrowForce = Vector3(f.x, f.y, 0);
+    const float mass = NewBallRigidbody && NewBallRigidbody->mass() > 0 ? NewBallRigidbody->mass() : 1.0f;
+    UpdateTrajectory(objNewBall->transform()->position(), ThrowForce / mass);
+    bAimedSincePress_ = true;
+
+    bOutScreen = ThrowMath::AtScreenEdge(cam->ScreenToViewportPoint(Vector3(pointer.x, pointer.y, 0)));
+    if (bOutScreen) {
+        bIsPress = false;
+        ClearDots();
+    }
+}
+
+// ---------------------------------------------------------------- aim arithmetic
+Vector2 DistanceThrowBall::GetForceFrom(Vector3 fromPos, Vector3 toPos) {
+    vec2Temp = ThrowMath::CapDrag(fromPos, toPos, GamePlayDatas::fDistanceThrowMaxPower);
+    vec2MaxPower = vec2Temp;
+    return vec2Temp * power;
+}
+
+void DistanceThrowBall::UpdateTrajectory(Vector3 startPos, Vector3 forceVector) {
+    if (nDotsNum < 0) nDotsNum = 0;
+    if (vecLinePos.size() != static_cast<size_t>(nDotsNum)) vecLinePos.assign(static_cast<size_t>(nDotsNum), Vector3(0));
+    const float g = glm::length(world().System<PhysicsWorld>().gravity());
+    const ThrowMath::TrajectoryWork w = ThrowMath::FillTrajectory(vecLinePos, startPos, forceVector, g);
+    velocity = w.velocity, angle = w.angle, timeStep = w.timeStep, dx = w.dx, dy = w.dy, vecDotsPos = w.vecDotsPos;
+    if (line) {
+        line->SetPositions(vecLinePos);
+        if (!line->enabled()) line->SetEnabled(true);
+    }
+    if (!vecLinePos.empty()) fLineLastX = vecLinePos.back().x;
+}
+
+void DistanceThrowBall::InitLine15() {
+    nDotsNum = 15;
+    vecLinePos.assign(static_cast<size_t>(nDotsNum), Vector3(0));
+    if (line) line->SetPositionCount(nDotsNum);
+}
+
+void DistanceThrowBall::ClearDots() {
+    if (line && line->enabled()) line->SetEnabled(false);
+}
+
+// ---------------------------------------------------------------- launch
+void DistanceThrowBall::throwBall() {
+    if (!bCanThrow) return;
+    bCanThrow = false;
+    // The offer on this ball was taken: the board's timer starts again. An
+    // offer left open stays open for the next ball.
+    if (bCanClickADS && !GamePlayDatas::bCanPlayADS) {
+        bCanClickADS = false;
+        if (DistanceMap::_instance) DistanceMap::_instance->StartADSTimeCount();
+    }
+    bIsThrowBall = true;
+    ThrowMath::LaunchBody(NewBallRigidbody.get(), ThrowForce);
+    if (DistanceBall* b = BallOf(objNewBall)) {
+        b->bIsThrow = true;
+        b->fLastLineX = fLineLastX;
+        ThrowMath::PlayLaunchWhoosh(b->audioSource.get());
+    }
+    objNewBall.reset();
+    NewBallRigidbody.reset();
+}
+
+// ---------------------------------------------------------------- shooting position
+void DistanceThrowBall::SetCap() {
+    GamePlayDatas::fDistanceThrowMaxPower = static_cast<float>(nLevelAddX) / kCapGrowth + kStartCap;
+}
+
+void DistanceThrowBall::ReframeCamera() {
+    if (CameraController::_instance && transRim1ViewPos)
+        CameraController::_instance->ReSetCamera(vecCreateBallPos, transRim1ViewPos->position());
+}
+
+void DistanceThrowBall::BallIn(int nAddMeter) {
+    PlaySlot(0, 0);
+    nLevelAddX = std::min(nLevelAddX + kStepPerMeter * nAddMeter, kMaxLevelAddX);
+    SetCap();
+    vecCreateBallPos.x = static_cast<float>(nLevelAddX) + kStartX;
+    if (vecCreateBallPos.x >= kReframeX) {
+        vecCreateBallPos.y = Random::Range(0.0f, static_cast<float>(nLevelAddX) / kFarHeightShare);
+        ReframeCamera();
+    } else {
+        vecCreateBallPos.y = Random::Range(0.0f, kNearMaxY);
+    }
+}
+
+void DistanceThrowBall::BallNoIn() {
+    nLevelAddX = std::max(nLevelAddX - kMissStepBack, 0);
+    SetCap();
+    vecCreateBallPos.x = static_cast<float>(nLevelAddX) + kStartX;
+    if (vecCreateBallPos.x >= kReframeX) ReframeCamera();  // the height stays
+    else vecCreateBallPos.y = Random::Range(0.0f, kNearMaxY);
+    GamePlayDatas::lMeter -= kMissMeters;
+    if (GamePlayDatas::lMeter <= 0) GamePlayDatas::lMeter = 0;
+    if (ShowGameMeter::Instance) ShowGameMeter::Instance->ShowMeter();
+    PlaySlot(1, 0);
+}
+
+// ---------------------------------------------------------------- the net's colliders
+namespace {
+Cloth* Net() { return GamePublicObjects::_instance ? GamePublicObjects::_instance->clothNet.get() : nullptr; }
+}  // namespace
+
+void DistanceThrowBall::AddToCloth1(const ClothSphereColliderPair& col) { BallRules::AddToNet(lstColPair1, Net(), col); }
+void DistanceThrowBall::DelToCloth1(const ClothSphereColliderPair& col) { BallRules::DelFromNet(lstColPair1, Net(), col); }
+
+void DistanceThrowBall::PlaySlot(int nIndex, float fVolum) {
+    if (SoundEFX* efx = GetComponent<SoundEFX>()) efx->PlayClipNoLoop(nIndex, fVolum);
+}

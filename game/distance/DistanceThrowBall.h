@@ -1,0 +1,101 @@
+// The Distance thrower: turns the player's drag into a throw of the one
+// waiting ball (pointer, aim line, advert-offer tap, launch), creates every
+// ball at the shooting position, moves that position back after a basket
+// and forward after a miss (the strength cap grows with the distance), takes
+// the two metres of a miss, re-frames the camera, keeps the net's collider
+// list and ends the run when a ball is due with no metres left.
+//
+// The aiming arithmetic is the Arcade thrower's (ThrowMath); what differs is
+// visible here: the cap GamePlayDatas::fDistanceThrowMaxPower, one ball at a
+// time, the DistanceBall and DistanceMap.
+//
+// Units: positions and drags in world units of the play camera, impulses in
+// N·s, angles in degrees.
+#pragma once
+
+#include <vector>
+
+#include "engine/cloth/Cloth.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
+#include "engine/scene/Scene.h"
+
+class DistanceThrowBall : public eng::Component {
+public:
+    static inline eng::Ref<DistanceThrowBall> _instance;
+
+    // ------------------------------------------------ fields, in declared order
+    int nDotsNum = 15;    // set in the scene: only sizes the first dot buffer; initialisation makes it 15
+    float power = 1.1f;   // multiplier of the capped drag vector
+    eng::Transform* transRim1ViewPos = nullptr;  // set in the scene: the point at the rim the camera frames
+    eng::Ref<eng::GameObject> objDeadZoneBack;   // set in the scene: "deadZone" trigger kept 10 units behind
+    eng::Transform* tranShootpos = nullptr;      // set in the scene: shoot-position marker (camera target)
+    int nLevelAddX = 0;   // how far the shooting position has moved back from x = 17: 0..101
+    eng::Ref<eng::LineRenderer> line;  // the aim line on this object, taken at initialisation
+    std::vector<eng::Vector3> vecLinePos;  // dot buffer, nDotsNum long
+    float velocity = 0, angle = 0, timeStep = 0, dx = 0, dy = 0;  // aim-line working values (angle in degrees)
+    float fLineLastX = 0;  // x of the last dot of the latest aim line
+    eng::Vector3 vecDotsPos{0};
+    eng::Vector3 mouseStartPos{0};     // world point under the pointer at the press (camera depth kept)
+    eng::Vector3 vecInputStartPos{0};  // the same, z = 0
+    eng::Vector3 vecCreateBallPos{0};  // shooting position: x = 17 + nLevelAddX, z = 0
+    eng::Vector3 ThrowForce{0};        // impulse of the next launch (z = 0)
+    eng::Ref<eng::GameObject> objNewBall;
+    eng::Ref<eng::Rigidbody> NewBallRigidbody;
+    eng::Vector3 vecMouseMovePos{0};   // world point under the pointer at the latest aim step, z = 0
+    bool bIsPress = false;      // a press is in progress and is being aimed
+    bool bIsThrowBall = false;  // the current ball is launched, the next not created yet
+    bool bOutScreen = false;    // the latest aim step found the pointer at a screen edge
+    bool bCanThrow = false;     // a created ball waits for launch
+    bool bCanClickADS = false;  // the advert offer is open
+    bool bIsCreated = false;    // set at every creation, never cleared: gates the offer tap
+    std::vector<eng::ClothSphereColliderPair> lstColPair1;  // balls the net's cloth reacts to
+    eng::Ray ray;
+    eng::RaycastHit rayHit;
+    eng::Vector2 vec2Temp{0}, vec2MaxPower{0};  // vec2MaxPower: the drag after the cap
+
+    // ------------------------------------------------ the court's constants
+    static constexpr float kStartX = 17;        // nearest shooting x
+    static constexpr int kMaxLevelAddX = 101;   // furthest: x = 118
+    static constexpr float kReframeX = 36;      // from here on the camera re-frames
+    static constexpr float kMarkerMinX = 28;    // the marker never comes nearer than this
+    static constexpr float kDeadZoneBehind = 10;
+    static constexpr float kStartCap = 10;      // drag cap at x = 17
+    static constexpr float kCapGrowth = 6.73f;  // cap = nLevelAddX / 6.73 + 10
+    static constexpr int kMissMeters = 2;
+    static constexpr int kMissStepBack = 4;     // units a miss moves the shooter forward
+    static constexpr int kStepPerMeter = 2;     // units a basket moves it back per metre
+
+    DistanceThrowBall();
+    void Awake() override;
+    void Update() override;       // pointer step
+    void FixedUpdate() override;  // aim step
+
+    void InitThrowBall();
+    void CreateBall();
+    void BallIn(int nAddMeter);
+    void BallNoIn();
+    void AddToCloth1(const eng::ClothSphereColliderPair& col);
+    void DelToCloth1(const eng::ClothSphereColliderPair& col);
+
+    // Aim and launch (internal, public for tests).
+    eng::Vector2 GetForceFrom(eng::Vector3 fromPos, eng::Vector3 toPos);
+    void UpdateTrajectory(eng::Vector3 startPos, eng::Vector3 forceVector);
+    void InitLine15();
+    void ClearDots();
+    void throwBall();
+
+private:
+    void PointerStep();
+    void AimStep();
+    void EndRun();
+    void SetCap();
+    void ReframeCamera();
+    void PlaySlot(int nIndex, float fVolum);
+
+    // An aim step has computed the force of the waiting ball since the press
+    // began or the ball was created. A release in a frame with no physics
+    // step before it would otherwise launch with the force of the previous
+    // throw (and skip the screen-edge guard): it aims once first.
+    bool bAimedSincePress_ = false;
+};

@@ -1,0 +1,76 @@
+// The steps that every judged ball shares (the Arcade ball, the Distance
+// ball): the impact sound whose loudness follows the speed, the fade-out of
+// a failed ball, its return to the pool, the advert-effect fade, the ball's
+// own material copies and the nets' collider lists. Each ball keeps its own
+// flags and the order of its rules, which differ by mode; these are the
+// pieces that must not.
+//
+// Units: speeds in world units per second, times in seconds.
+#pragma once
+
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/cloth/Cloth.h"
+#include "engine/physics/Physics.h"
+#include "engine/pool/Pool.h"
+#include "engine/render/Render.h"
+#include "engine/scene/Scene.h"
+
+namespace BallRules {
+
+// Alpha taken off a failed ball per fade step (every 0.1 s: about 2 s from opaque).
+inline constexpr float kFadeStep = 0.05f;
+// Seconds between two fade steps (the repeating calls "ShowFailed", "DelADSEFX").
+inline constexpr float kFadePeriod = 0.1f;
+// Impact sounds: speed clamped to this, units/s.
+inline constexpr float kImpactMaxSpeed = 15;
+
+// The scene's pool "objs" (the one PoolsManager found, else the registry's).
+eng::SpawnPool* ScenePool(eng::World& world);
+
+// Puts the object on the named layer (defining it when the scene did not).
+void SetLayerByName(eng::GameObject* obj, const char* layerName);
+
+// With the sound switch on and the source active: pitch 1.15 - s / 50 and
+// one clip of the list at volume s × 0.125, where s is the body's speed
+// clamped to 0..15. An empty list plays nothing.
+void PlayImpactClip(const eng::Rigidbody* body, eng::AudioSource* source, const std::vector<eng::AudioClipPtr>& clips);
+
+enum class Fade {
+    Gone,     // the failed material no longer exists: stop fading, do nothing else
+    Fading,   // one step darker, more to come
+    Faded,    // the alpha has reached 0
+};
+// One fade step of a failed ball: colour alpha - 0.05 (not below 0), set as
+// "_Color" of the failed material.
+Fade FadeStep(eng::Color& colMatColor, const eng::MaterialPtr& matFailed);
+
+// The ball is still out of the scene's pool (not returned yet).
+bool IsSpawned(eng::World& world, eng::Transform* ball);
+
+// A spent ball goes back to the pool: no drag, kinematic, both of its own
+// material copies destroyed, despawned. Does nothing for a ball the pool no
+// longer counts as spawned (it was returned already).
+void ReturnToPool(eng::World& world, eng::Transform* ball, eng::Rigidbody* body, const eng::MaterialPtr& matNomal,
+                  const eng::MaterialPtr& matFailed);
+
+// The ball's own copies of the shared ball materials, made at every reset.
+// Copies left from an earlier reset that never reached the pool are
+// destroyed first, so a ball reset twice does not leak a pair.
+void RemakeMaterials(eng::MaterialPtr& matNomal, eng::MaterialPtr& matFailed, eng::Color& colMatColor);
+
+// The advert-ball effects fading on a failed advert ball, one step: particle
+// alpha - 0.3 on every system, trail time - 0.1 s (not below 0), trail alpha
+// - 0.2 (not below 0). True when the particles are gone (stop repeating).
+bool FadeAdvertEffects(eng::Color& colADSParticle, const std::vector<eng::Ref<eng::ParticleSystem>>& psADS,
+                       eng::TrailRenderer* trailADS, float& fADSTrailAlpha, eng::Color& colADSTrail);
+
+// A net's list of ball collider pairs: add when absent / remove when present,
+// then hand the cloth the whole list. False when nothing changed.
+bool AddToNet(std::vector<eng::ClothSphereColliderPair>& lst, eng::Cloth* cloth,
+              const eng::ClothSphereColliderPair& col);
+bool DelFromNet(std::vector<eng::ClothSphereColliderPair>& lst, eng::Cloth* cloth,
+                const eng::ClothSphereColliderPair& col);
+
+}  // namespace BallRules
