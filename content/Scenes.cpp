@@ -5,6 +5,7 @@
 #include "content/StateReporter.h"
 #include "content/demo/DemoScene.h"
 #include "content/enginetest/EngineTestScene.h"
+#include "content/frontend/FrontendScenes.h"
 #include "engine/audio/Audio.h"
 #include "engine/platform/AdOverlay.h"
 #include "engine/render/Render.h"
@@ -15,11 +16,13 @@ using namespace eng;
 
 namespace content {
 
-const char* const kStartScene = kEngineTestScene;
+const char* const kStartScene = frontend::kStartSceneName;
 
 void RegisterScenes(World& world) {
     world.RegisterScene(kEngineTestScene, BuildEngineTestScene);
     world.RegisterScene(kDemoScene, BuildDemoScene);
+    // Last: the Distance placeholder steps aside for a real Distance scene.
+    frontend::RegisterFrontendScenes(world);
 }
 
 // ---------------------------------------------------------------- services

@@ -1,0 +1,303 @@
+#include "content/frontend/FrontendScenes.h"
+
+#include "content/frontend/FrontendArt.h"
+#include "content/frontend/FrontendDialogs.h"
+#include "content/frontend/MenuRoom.h"
+#include "content/sounds/SoundBank.h"
+#include "engine/audio/Audio.h"
+#include "engine/ui/UI.h"
+#include "game/arcade/FaildUI.h"
+#include "game/audio/Music.h"
+#include "game/audio/SoundEFX.h"
+#include "game/audio/UISound.h"
+#include "game/frontend/ExitUI.h"
+#include "game/frontend/GameExitUI.h"
+#include "game/frontend/GameStartLoad.h"
+#include "game/frontend/LoadingScene.h"
+#include "game/frontend/MainSceneManager.h"
+#include "game/frontend/MainUI.h"
+#include "game/frontend/PlayUI.h"
+#include "game/frontend/ResetAllData.h"
+#include "game/frontend/SceneGlobal.h"
+#include "game/services/ADSManager.h"
+#include "game/services/DataManager.h"
+#include "game/shared/GamePlayDatas.h"
+#include "game/shared/GamePublicObjects.h"
+#include "game/shared/PoolNames.h"
+#include "game/shared/PoolsManager.h"
+
+using namespace eng;
+
+namespace content::frontend {
+namespace {
+
+// The click sound first, so that it plays before the handler changes scene.
+void AddClickSound(Button* b) {
+    auto* s = b->gameObject()->AddComponent<UISound>();
+    Ref<UISound> ref(s);
+    b->onClick.AddListener([ref] {
+        if (ref) ref->OnClick();
+    });
+}
+
+Camera* PlainCamera(World& w, Color background) {
+    GameObject* g = w.CreateGameObject("Main Camera");
+    g->SetTag("MainCamera");
+    g->transform()->SetPosition({0, 0, -10});
+    auto* cam = g->AddComponent<Camera>();
+    cam->backgroundColor = background;
+    return cam;
+}
+
+// A full-screen backdrop: the arena's blue, darker at the top.
+void Backdrop(World& w, Transform* canvas) {
+    RectTransform* bg = UiObject(w, "Backdrop", canvas, RectDef::Stretch());
+    auto* img = bg->gameObject()->AddComponent<Image>();
+    img->sprite = Sprites::VerticalGradient(Color(0.14f, 0.12f, 0.22f, 1), Color(0.03f, 0.04f, 0.09f, 1));
+    img->raycastTarget = false;
+}
+
+// The game's name: the ball, then the word.
+void Title(World& w, Transform* parent, const RectDef& rect, float size) {
+    RectTransform* t = UiObject(w, "Title", parent, rect);
+    RectTransform* ball = UiObject(w, "TitleBall", t->transform(),
+                                   RectDef::At({0, 0.5f}, {0, 0}, {size * 0.95f, size * 0.95f}, {0, 0.5f}));
+    auto* img = ball->gameObject()->AddComponent<Image>();
+    img->sprite = Icons::Basketball();
+    img->color = Color(0.95f, 0.45f, 0.12f, 1);
+    img->raycastTarget = false;
+    RectTransform* word = UiObject(w, "TitleText", t->transform(),
+                                   RectDef{{0, 0}, {1, 1}, {0, 0.5f}, {size * 1.1f, 0}, {-size * 1.1f, 0}});
+    AddLabel(word->gameObject(), "SWISH", size, true, kAccent, TextAnchor::MiddleLeft);
+}
+
+// ------------------------------------------------------------ pooled sounds
+GameObject* SoundObject(World& w, const char* name, AudioClipPtr clip) {
+    GameObject* g = w.CreateGameObject(name);
+    auto* src = g->AddComponent<AudioSource>();
+    src->clip = std::move(clip);
+    g->AddComponent<DelKeepClip>();
+    return g;
+}
+
+}  // namespace
+
+void AddUiSoundItems(SpawnPool& pool) {
+    pool.AddItem(PoolNames::SOUND, [](World& w) { return SoundObject(w, PoolNames::SOUND, nullptr); }, 2);
+    pool.AddItem(PoolNames::UICLICK,
+                 [](World& w) { return SoundObject(w, PoolNames::UICLICK, SoundBank::Shared().uiClick); }, 2);
+}
+
+void AddLongLivedObjects(World& world) {
+    world.CreateGameObject("SceneGlobal")->AddComponent<SceneGlobal>();
+    world.CreateGameObject("DataManager")->AddComponent<DataManager>();
+    world.CreateGameObject("ADSManager")->AddComponent<ADSManager>();
+}
+
+// ---------------------------------------------------------------- Start
+void BuildStartScene(World& world) {
+    PlainCamera(world, Color(0.03f, 0.04f, 0.09f, 1));
+    Canvas* canvas = MakeCanvas(world, "StartCanvas");
+    Backdrop(world, canvas->transform());
+    Title(world, canvas->transform(), RectDef::At({0.5f, 0.5f}, {0, 20}, {560, 150}), 130);
+    // The holder lives here: it is enabled before any button of any scene
+    // can be pressed, and it survives every load from now on.
+    world.CreateGameObject("SceneGlobal")->AddComponent<SceneGlobal>();
+    world.CreateGameObject("GameStartLoad")->AddComponent<GameStartLoad>();
+}
+
+// ---------------------------------------------------------------- Loading
+void BuildLoadingScene(World& world) {
+    PlainCamera(world, Color(0.03f, 0.04f, 0.09f, 1));
+    Canvas* canvas = MakeCanvas(world, "LoadingCanvas");
+    Backdrop(world, canvas->transform());
+    Title(world, canvas->transform(), RectDef::At({0.5f, 0.5f}, {0, 110}, {420, 110}), 96);
+    // The caption sits left-aligned in a fixed box, so the dots grow to the
+    // right and the word itself never jumps.
+    RectTransform* cap = UiObject(world, "lblLoading", canvas->transform(),
+                                  RectDef::At({0.5f, 0.5f}, {-110, -40}, {320, 70}, {0, 0.5f}));
+    Label* label = AddLabel(cap->gameObject(), "Loading", 52, true, Colors::white, TextAnchor::MiddleLeft);
+    RectTransform* bar = UiObject(world, "AccentBar", canvas->transform(),
+                                  RectDef::At({0.5f, 0.5f}, {0, -95}, {260, 8}));
+    AddCard(bar->gameObject(), kAccent)->sprite = Sprites::RoundedRect(32, 8, 4);
+    auto* loading = world.CreateGameObject("LoadingScene")->AddComponent<LoadingScene>();
+    loading->lblLoading = label;
+}
+
+// ---------------------------------------------------------------- Main
+namespace {
+
+// Starts the menu tune when the scene starts (music is scene content's call;
+// no game code starts it): silent when the record's music switch is off.
+class MenuMusicStart final : public Component {
+public:
+    void Start() override {
+        if (Music* m = GetComponent<Music>()) {
+            m->PlayMusic();
+            m->AddVolume();
+        }
+    }
+};
+
+GameObject* BestLine(World& w, Transform* parent, const std::string& name, float y, Label** label) {
+    RectTransform* rt = UiObject(w, name, parent, RectDef::At({0, 1}, {64, y}, {330, 66}, {0, 1}));
+    AddCard(rt->gameObject());
+    RectTransform* txt = UiObject(w, "Text", rt->transform(), RectDef::Stretch(Vector4(24, 0, 16, 0)));
+    *label = AddLabel(txt->gameObject(), "Best 0", 36, true, Colors::white, TextAnchor::MiddleLeft);
+    return rt->gameObject();
+}
+
+}  // namespace
+
+void BuildMainScene(World& world) {
+    // ------------------------------------------------------------ room
+    Court court = BuildCourt(world);
+    world.CreateGameObject("AudioListener")->AddComponent<AudioListener>();
+
+    // ------------------------------------------------------------ long-lived
+    AddLongLivedObjects(world);
+
+    // ------------------------------------------------------------ pool and shared objects
+    GameObject* pools = world.CreateGameObject("Pools");
+    auto* pool = pools->AddComponent<SpawnPool>(PoolNames::POOL);
+    AddUiSoundItems(*pool);
+
+    GameObject* shared = world.CreateGameObject("GamePublicObjects");
+    auto* publicObjs = shared->AddComponent<GamePublicObjects>();
+    publicObjs->clothNet = court.net;
+    publicObjs->matBallNomal = court.matBallNomal;
+    publicObjs->matBallFailed = court.matBallFailed;
+    shared->AddComponent<PoolsManager>();
+
+    GameObject* music = world.CreateGameObject("Music");
+    auto* musicSrc = music->AddComponent<AudioSource>();
+    auto* musicPlayer = music->AddComponent<Music>();
+    musicPlayer->audioSource = musicSrc;
+    musicPlayer->MUSIC = {SoundBank::Shared().menuMusic};
+    musicPlayer->Volume = 0.55f;
+    music->AddComponent<MenuMusicStart>();
+
+    // ------------------------------------------------------------ menu
+    Canvas* canvas = MakeCanvas(world, "MenuCanvas");
+    RectTransform* panel = UiObject(world, "MainUI", canvas->transform(), RectDef::Stretch());
+    Transform* p = panel->transform();
+
+    Title(world, p, RectDef::At({0, 1}, {56, -36}, {520, 130}, {0, 1}), 112);
+    Label* bestScore = nullptr;
+    Label* bestMeters = nullptr;
+    GameObject* objBestScore = BestLine(world, p, "objBestScore", -190, &bestScore);
+    GameObject* objBestMeters = BestLine(world, p, "objBestMeters", -270, &bestMeters);
+
+    Button* arcade = MakeButton(world, p, {"btnArcade", RectDef::At({1, 0.5f}, {-72, 78}, {400, 116}, {1, 0.5f}),
+                                           "ARCADE", kAccent, kInk, 50});
+    Button* distance = MakeButton(world, p, {"btnDistance", RectDef::At({1, 0.5f}, {-72, -62}, {400, 116}, {1, 0.5f}),
+                                             "DISTANCE", Color(0.98f, 0.98f, 0.98f, 1), kInk, 50});
+
+    Button* audio = MakeButton(world, p, {"btnAudio", RectDef::At({1, 0}, {-72 - 112 - 24, 48}, {112, 112}, {1, 0}),
+                                          "", kCard});
+    Image* on = AddIcon(world, audio->transform(), "sprAudioOn", Icons::SoundOn(), Colors::white, 18);
+    Image* off = AddIcon(world, audio->transform(), "sprAudioOff", Icons::SoundOff(), Color(1, 0.55f, 0.5f, 1), 18);
+    Button* google = MakeButton(world, p, {"btnGoogle", RectDef::At({1, 0}, {-72, 48}, {112, 112}, {1, 0}), "", kCard});
+    AddIcon(world, google->transform(), "Icon", Icons::Leaderboard(), kAccent, 20);
+
+    Button* reset = MakeButton(world, p, {"btnReset", RectDef::At({0, 0}, {40, 32}, {150, 64}, {0, 0}), "Reset",
+                                          Color(0.04f, 0.05f, 0.1f, 0.45f), Color(1, 1, 1, 0.7f), 28});
+    auto* resetter = reset->gameObject()->AddComponent<ResetAllData>();
+    Ref<ResetAllData> resetRef(resetter);
+    for (Button* b : {arcade, distance, audio, google, reset}) AddClickSound(b);
+    reset->onClick.AddListener([resetRef] {
+        if (resetRef) resetRef->OnClick();
+    });
+
+    ::ExitUI* quit = BuildQuitDialog(world, canvas->transform());
+
+    auto* menu = panel->gameObject()->AddComponent<MainUI>();
+    menu->btnArcade = arcade;
+    menu->btnDistance = distance;
+    menu->btnAudio = audio;
+    menu->btnGoogle = google;
+    menu->sprAudioOn = on->gameObject();
+    menu->sprAudioOff = off->gameObject();
+    menu->ExitUI = quit->gameObject();
+    menu->objBestScore = objBestScore;
+    menu->objBestMeters = objBestMeters;
+    menu->txtBestScore = bestScore;
+    menu->txtBestMeters = bestMeters;
+    // Enabled together with the panel, so the set-up runs before the first frame.
+    panel->gameObject()->AddComponent<MainSceneManager>();
+    (void)court;
+}
+
+// ---------------------------------------------------------------- Distance placeholder
+namespace {
+
+// Until the Distance mode lands: the scene's set-up reduced to what this
+// placeholder uses (record, pool, shared play state).
+class DistancePlaceholderSetup final : public Component {
+public:
+    void OnEnable() override {
+        if (done_) return;
+        done_ = true;
+        if (DataManager::_instance) DataManager::_instance->InitAllData();
+        if (PoolsManager::_instance) PoolsManager::_instance->InitPool();
+        GamePlayDatas::InitPlayDatas();
+        DataManager::ApplyMusicSwitch();
+    }
+
+private:
+    bool done_ = false;
+};
+
+}  // namespace
+
+void BuildDistancePlaceholderScene(World& world) {
+    BuildCourt(world);
+    AddLongLivedObjects(world);
+    GameObject* pools = world.CreateGameObject("Pools");
+    AddUiSoundItems(*pools->AddComponent<SpawnPool>(PoolNames::POOL));
+    GameObject* setup = world.CreateGameObject("GameManager");
+    setup->AddComponent<PoolsManager>();
+
+    Canvas* canvas = MakeCanvas(world, "PlayCanvas");
+    RectTransform* card = UiObject(world, "Notice", canvas->transform(), RectDef::At({0.5f, 0.5f}, {0, 120}, {640, 170}));
+    AddCard(card->gameObject());
+    RectTransform* t1 = UiObject(world, "Heading", card->transform(), RectDef::At({0.5f, 1}, {0, -20}, {600, 70}, {0.5f, 1}));
+    AddLabel(t1->gameObject(), "DISTANCE", 56, true, kAccent);
+    RectTransform* t2 = UiObject(world, "Body", card->transform(), RectDef::At({0.5f, 0}, {0, 24}, {600, 50}, {0.5f, 0}));
+    AddLabel(t2->gameObject(), "This court opens soon", 34, false);
+
+    // The end panel, as in every play scene (hidden until a run ends).
+    RectTransform* end = UiObject(world, "FaildUI", canvas->transform(), RectDef::Stretch());
+    auto* dim = end->gameObject()->AddComponent<Image>();
+    dim->color = Color(0, 0, 0, 0.55f);
+    end->gameObject()->AddComponent<UIPanel>();
+    RectTransform* endCard = UiObject(world, "Card", end->transform(), RectDef::At({0.5f, 0.5f}, {0, 0}, {600, 340}));
+    AddCard(endCard->gameObject(), Color(0.06f, 0.07f, 0.13f, 0.94f), true);
+    RectTransform* score = UiObject(world, "lblEndScore", endCard->transform(),
+                                    RectDef::At({0.5f, 1}, {0, -40}, {560, 110}, {0.5f, 1}));
+    Label* scoreLabel = AddLabel(score->gameObject(), "0", 80, true, kAccent);
+    Button* retry = MakeButton(world, endCard->transform(),
+                               {"btnRetry", RectDef::At({0.5f, 0}, {-140, 44}, {230, 96}, {0.5f, 0}), "RETRY"});
+    Button* exit = MakeButton(world, endCard->transform(),
+                              {"btnExit", RectDef::At({0.5f, 0}, {140, 44}, {230, 96}, {0.5f, 0}), "EXIT",
+                               Color(0.85f, 0.87f, 0.92f, 1)});
+    AddClickSound(retry);
+    AddClickSound(exit);
+    auto* faild = end->gameObject()->AddComponent<FaildUI>();
+    faild->sceneName = FaildUI::SceneName::Distance;
+    faild->btnRetry = retry;
+    faild->btnExit = exit;
+    faild->lblEndScore = scoreLabel;
+
+    BuildDistanceLeaveGame(world, canvas->transform());
+    setup->AddComponent<DistancePlaceholderSetup>();
+}
+
+void RegisterFrontendScenes(World& world) {
+    world.RegisterScene(kStartSceneName, BuildStartScene);
+    world.RegisterScene(kLoadingSceneName, BuildLoadingScene);
+    world.RegisterScene(kMainSceneName, BuildMainScene);
+    if (!world.HasScene(kDistanceSceneName)) world.RegisterScene(kDistanceSceneName, BuildDistancePlaceholderScene);
+}
+
+}  // namespace content::frontend

@@ -1,0 +1,40 @@
+// The scenes of the front end: the start-up scene, the loading screen, the
+// main menu and, until its mode lands, a Distance placeholder, plus the
+// pieces every scene that can be the first one needs.
+#pragma once
+
+#include "engine/pool/Pool.h"
+#include "engine/scene/Scene.h"
+
+namespace content::frontend {
+
+inline constexpr const char* kStartSceneName = "Start";
+inline constexpr const char* kLoadingSceneName = "Loading";
+inline constexpr const char* kMainSceneName = "Main";
+inline constexpr const char* kDistanceSceneName = "Distance";
+
+// "Start": a title card, the scene-to-load holder and GameStartLoad, which
+// loads "Main" asynchronously.
+void BuildStartScene(eng::World& world);
+// "Loading": the animated caption; loads SceneGlobal::STR_LOADSCENE 0.5 s in.
+void BuildLoadingScene(eng::World& world);
+// "Main": the menu over the court, its set-up, the long-lived record and advert manager.
+void BuildMainScene(eng::World& world);
+// "Distance" placeholder: the court, a notice, the exit button with the
+// leave-game dialog and the end panel (Retry / Exit).
+void BuildDistancePlaceholderScene(eng::World& world);
+
+// Registers the four scenes above ("Distance" only when no builder has it yet).
+void RegisterFrontendScenes(eng::World& world);
+
+// The long-lived objects, so that a scene works when it is the first one
+// loaded: the scene-to-load holder, the player record and the advert
+// manager. Copies made when they already exist stay idle or destroy
+// themselves, as each class's rule says.
+void AddLongLivedObjects(eng::World& world);
+
+// Adds the pooled sound items "2DSOUND" (any clip) and "UIClick" (the click)
+// to a pool "objs".
+void AddUiSoundItems(eng::SpawnPool& pool);
+
+}  // namespace content::frontend

@@ -1,0 +1,258 @@
+#include "content/frontend/MenuRoom.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/frontend/FrontendArt.h"
+#include "engine/physics/Physics.h"
+
+using namespace eng;
+
+namespace content::frontend {
+namespace {
+
+float Hash(int x, int y) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
+}
+
+// Planks along u with a tone per plank, grain and darker seams. Made once per process.
+std::shared_ptr<const Image2D> WoodTexture() {
+    static const std::shared_ptr<const Image2D> tex = [] {
+        const int w = 256, h = 128, plankH = 16;
+        auto img = Image2D::Create(w, h);
+        const Color base{0.80f, 0.55f, 0.32f, 1};
+        for (int y = 0; y < h; ++y) {
+            const int plank = y / plankH;
+            const int offset = static_cast<int>(Hash(plank, 7) * w);
+            for (int x = 0; x < w; ++x) {
+                const int px = (x + offset) % w;
+                float tone = 0.9f + 0.16f * Hash(plank, px / 128);
+                tone += 0.04f * std::sin(px * 0.18f + 6 * Hash(plank, 3)) + 0.03f * (Hash(px, y) - 0.5f);
+                const bool seam = (y % plankH) == 0 || (px % 128) == 0;
+                Color c = base * (seam ? 0.72f : tone);
+                c.a = 1;
+                img->SetPixel(x, y, c);
+            }
+        }
+        return img;
+    }();
+    return tex;
+}
+
+// The arena wall: a deep blue gradient, soft vertical light bands from the
+// ceiling and a dark padded band at the foot. u spans `unitsX` world units.
+std::shared_ptr<const Image2D> WallTexture() {
+    static const std::shared_ptr<const Image2D> tex = [] {
+        const int w = 512, h = 128;
+        const float unitsX = 140, unitsY = 44;
+        auto img = Image2D::Create(w, h);
+        const Color bottom{0.13f, 0.12f, 0.2f, 1}, top{0.04f, 0.05f, 0.11f, 1}, pad{0.08f, 0.09f, 0.16f, 1};
+        const Vector3 light{1, 0.96f, 0.88f};
+        for (int y = 0; y < h; ++y) {
+            const float wy = (y + 0.5f) / h * unitsY;  // above the wall's foot
+            const float down = std::pow(std::clamp(wy / 40.0f, 0.0f, 1.0f), 1.4f);
+            for (int x = 0; x < w; ++x) {
+                const float wx = (x + 0.5f) / w * unitsX;
+                if (wy < 2.2f) {
+                    img->SetPixel(x, y, pad * (0.85f + 0.15f * wy / 2.2f));
+                    continue;
+                }
+                Color c = glm::mix(bottom, top, std::clamp((wy - 2.2f) / 38.0f, 0.0f, 1.0f));
+                // A light band every 14 units, alternately wider.
+                const float phase = std::fmod(wx, 14.0f) - 7.0f;
+                const float halfWidth = (static_cast<int>(wx / 14.0f) % 2) ? 2.6f : 2.0f;
+                const float u = phase / halfWidth;
+                const float glow = std::exp(-u * u * 2.0f) * down * 0.16f;
+                img->SetPixel(x, y, Color(Vector3(c) + light * glow, 1));
+            }
+        }
+        return img;
+    }();
+    return tex;
+}
+
+// White board face with a black frame and the target square above the rim.
+std::shared_ptr<const Image2D> BoardTexture() {
+    static const std::shared_ptr<const Image2D> tex = [] {
+        const int w = 192, h = 128;
+        auto img = Image2D::Create(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool frame = x < 9 || y < 9 || x >= w - 9 || y >= h - 9;
+                const int sx0 = w / 2 - 36, sx1 = w / 2 + 36, sy0 = 16, sy1 = 70;
+                const bool inSquare = x >= sx0 && x < sx1 && y >= sy0 && y < sy1;
+                const bool squareLine = inSquare && (x < sx0 + 5 || x >= sx1 - 5 || y < sy0 + 5 || y >= sy1 - 5);
+                const float shade = 0.95f + 0.04f * (static_cast<float>(y) / h);
+                img->SetPixel(x, y, frame || squareLine ? Color(0.06f, 0.06f, 0.07f, 1) : Color(shade, shade, shade, 1));
+            }
+        return img;
+    }();
+    return tex;
+}
+
+MeshPtr TiledBox(Vector3 size, Vector2 tiles) {
+    auto m = std::make_shared<Mesh>(*Meshes::Box(size));
+    m->id = Mesh().id;  // its own buffers, not the shared box's
+    for (Vector2& uv : m->uvs) uv *= tiles;
+    return m;
+}
+
+MaterialPtr Lit(Color c, float smoothness = 0.3f) {
+    auto m = Material::Create(ShaderKind::Lit, c);
+    m->smoothness = smoothness;
+    return m;
+}
+
+GameObject* MeshObject(World& w, const std::string& name, MeshPtr mesh, MaterialPtr mat, Vector3 pos,
+                       Vector3 euler = Vector3(0), Transform* parent = nullptr) {
+    GameObject* g = w.CreateGameObject(name, parent);
+    g->transform()->SetLocalPosition(pos);
+    g->transform()->SetLocalEulerAngles(euler);
+    auto* r = g->AddComponent<MeshRenderer>();
+    r->mesh = std::move(mesh);
+    r->sharedMaterial = std::move(mat);
+    return g;
+}
+
+// A trigger box with a tag, on its own object.
+void Volume(World& w, const std::string& name, const std::string& tag, Vector3 centre, Vector3 size,
+            Transform* parent = nullptr) {
+    GameObject* g = w.CreateGameObject(name, parent);
+    g->SetTag(tag);
+    g->transform()->SetLocalPosition(centre);
+    g->AddComponent<BoxCollider>(size)->SetTrigger(true);
+}
+
+}  // namespace
+
+Court BuildCourt(World& world, const CourtDef& def) {
+    Court court;
+    // ------------------------------------------------------------ layers
+    const int ball = world.DefineLayer("Ball");
+    const int judged = world.DefineLayer("InOrNoIn");
+    auto& physics = world.System<PhysicsWorld>();
+    physics.IgnoreLayerCollision(ball, ball);
+    physics.IgnoreLayerCollision(ball, judged);
+    physics.IgnoreLayerCollision(judged, judged);
+
+    // ------------------------------------------------------------ camera
+    GameObject* camParent = world.CreateGameObject("CameraParent");
+    camParent->transform()->SetPosition({def.cameraCentre.x, 0, 0});
+    GameObject* camObj = world.CreateGameObject("Main Camera", camParent->transform());
+    camObj->SetTag("MainCamera");
+    // Tilted 5 degrees down, so the floor reads as a floor: 40 units ahead the
+    // view centre sits 40 tan 5° = 3.5 below the camera.
+    camObj->transform()->SetLocalPosition({0, def.cameraCentre.y + 3.5f, -40});
+    camObj->transform()->SetLocalEulerAngles({5, 0, 0});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = def.orthographicSize;
+    cam->backgroundColor = Color(0.05f, 0.05f, 0.10f, 1);
+    cam->farClipPlane = 200;
+    court.camera = cam;
+    court.cameraParent = camParent->transform();
+
+    // ------------------------------------------------------------ arena
+    const float y0 = def.floorTop;
+    MaterialPtr wallMat = Material::Create(ShaderKind::Unlit, Colors::white, "Wall");
+    wallMat->mainTexture = WallTexture();
+    MeshObject(world, "Wall", Meshes::Quad(140, 44), wallMat, {30, y0 + 22, 9});
+    MeshObject(world, "AccentStripe", Meshes::Quad(140, 0.14f), Material::Create(ShaderKind::Unlit, kAccent * 0.8f),
+               {30, y0 + 2.25f, 8.9f});
+
+    MaterialPtr wood = Lit({0.92f, 0.9f, 0.88f, 1}, 0.18f);
+    wood->mainTexture = WoodTexture();
+    GameObject* floor = MeshObject(world, "floor", TiledBox({140, 2, 18}, {14, 2}), wood, {30, y0 - 1, 0});
+    floor->SetTag("floor");
+    floor->AddComponent<BoxCollider>(Vector3(140, 2, 18))->SetMaterial(PhysicMaterial{0.62f, 0.5f, 0.5f});
+    // Court paint: the key under the hoop, the free-throw line, the three-point arc's foot, the centre line.
+    const MeshPtr flat = Meshes::Quad(1, 1);
+    MaterialPtr paint = Material::Create(ShaderKind::Lit, {0.55f, 0.14f, 0.07f, 0.55f});
+    MaterialPtr lineMat = Lit({0.97f, 0.96f, 0.92f, 1}, 0.2f);
+    const float keyEnd = def.rimMouth.x + 12;
+    MeshObject(world, "Key", flat, paint, {(def.rimMouth.x - 3 + keyEnd) * 0.5f, y0 + 0.004f, 0}, {90, 0, 0})
+        ->transform()->SetLocalScale({keyEnd - def.rimMouth.x + 3, 7, 1});
+    MeshObject(world, "FreeThrowLine", flat, lineMat, {keyEnd, y0 + 0.006f, 0}, {90, 0, 0})
+        ->transform()->SetLocalScale({0.2f, 7, 1});
+    MeshObject(world, "ThreePointLine", flat, lineMat, {def.rimMouth.x + 22, y0 + 0.006f, 0}, {90, 0, 0})
+        ->transform()->SetLocalScale({0.2f, 15, 1});
+    MeshObject(world, "CentreLine", flat, lineMat, {def.rimMouth.x + 50, y0 + 0.006f, 0}, {90, 0, 0})
+        ->transform()->SetLocalScale({0.2f, 15, 1});
+    MeshObject(world, "Sideline", flat, lineMat, {30, y0 + 0.006f, -7.6f}, {90, 0, 0})
+        ->transform()->SetLocalScale({140, 0.2f, 1});
+
+    // ------------------------------------------------------------ hoop
+    const Vector3 ring = def.rimMouth + Vector3(0, 0.2f, 0);  // ring plane just above the mouth volume
+    const float boardX = ring.x - def.rimRadius - 0.55f;
+    const Vector3 boardCentre{boardX, ring.y + 1.0f, 0};
+    MaterialPtr dark = Lit({0.2f, 0.21f, 0.24f, 1}, 0.5f);
+    const float poleX = boardX - 3.2f, poleTop = boardCentre.y + 0.6f;
+    GameObject* pole = MeshObject(world, "pole", Meshes::Cylinder(0.35f, poleTop - y0, 24), dark,
+                                  {poleX, (poleTop + y0) * 0.5f, 1.2f});
+    pole->SetTag("pole");
+    pole->AddComponent<CapsuleCollider>(0.35f, poleTop - y0, 1);
+    MeshObject(world, "PoleBase", Meshes::Box({2.0f, 0.6f, 2.0f}), dark, {poleX, y0 + 0.3f, 1.2f});
+    GameObject* holder = MeshObject(world, "holder", Meshes::Box({3.1f, 0.3f, 0.3f}), dark,
+                                    {(poleX + boardX) * 0.5f, poleTop - 0.25f, 0.6f});
+    holder->SetTag("holder");
+    holder->AddComponent<BoxCollider>(Vector3(3.1f, 0.3f, 0.3f));
+
+    // The board: a thin wall across the shot's path (its collider is not
+    // turned, so balls stay in the play plane); the picture is turned so its
+    // face shows from the side.
+    GameObject* boardRoot = world.CreateGameObject("RimBoard1");
+    boardRoot->SetTag("RimBoard1");
+    boardRoot->transform()->SetPosition(boardCentre);
+    GameObject* boardCol = world.CreateGameObject("board", boardRoot->transform());
+    boardCol->SetTag("board");
+    boardCol->AddComponent<BoxCollider>(Vector3(0.3f, 2.4f, 3.4f));
+    MaterialPtr boardMat = Lit(Colors::white, 0.7f);
+    boardMat->mainTexture = BoardTexture();
+    MeshObject(world, "BoardFace", Meshes::Box({3.4f, 2.4f, 0.12f}), boardMat, {0, 0, 0}, {0, -72, 0},
+               boardRoot->transform());
+
+    MaterialPtr rimMat = Lit({0.93f, 0.27f, 0.08f, 1}, 0.8f);
+    GameObject* rim = MeshObject(world, "Rim1", Meshes::Torus(def.rimRadius, def.rimTube, 48, 12), rimMat, ring);
+    rim->SetTag("ring");
+    rim->AddComponent<MeshCollider>(CollisionMesh::Torus(def.rimRadius, def.rimTube, 32, 10));
+    MeshObject(world, "RimBracket", Meshes::Box({0.6f, 0.14f, 0.3f}), rimMat,
+               {boardX + 0.4f, ring.y, 0});
+
+    GameObject* net = world.CreateGameObject("Net1");
+    net->transform()->SetPosition(ring - Vector3(0, 0.03f, 0));
+    ClothDef netDef;
+    netDef.topRadius = def.rimRadius;
+    netDef.bottomRadius = def.rimRadius * 0.6f;
+    netDef.height = def.rimRadius * 1.6f;
+    netDef.rings = 6;
+    netDef.segments = 14;
+    court.net = net->AddComponent<Cloth>(netDef);
+    auto* netDraw = net->AddComponent<ClothRenderer>();
+    netDraw->lineWidth = 0.06f;
+    netDraw->color = Color(0.97f, 0.97f, 0.97f, 0.95f);
+    netDraw->fillColor = Color(1, 1, 1, 0.06f);
+
+    // ------------------------------------------------------------ volumes
+    const float r = def.rimRadius;
+    Volume(world, "Rim1Pass1", "Rim1Pass1", def.rimMouth, {r * 1.5f, 0.3f, r * 1.5f});
+    Volume(world, "Rim1Pass2", "Rim1Pass2", def.rimMouth - Vector3(0, r * 1.0f, 0), {r * 1.0f, 0.3f, r * 1.0f});
+    Volume(world, "AddClo1", "AddClo1", def.rimMouth - Vector3(0, r * 0.5f, 0), {r * 3.2f, r * 3.2f, r * 3.2f});
+    // Dead zones: behind the hoop, and past the far end of the court.
+    Volume(world, "objDeadZoneBack", "deadZone", {poleX - 8, y0 + 10, 0}, {6, 30, 20});
+    Volume(world, "objDeadZone", "deadZone", {110, y0 + 10, 0}, {6, 30, 20});
+
+    GameObject* camRim = world.CreateGameObject("CameraRimPos");
+    camRim->transform()->SetPosition(ring);
+    court.cameraRimPos = camRim->transform();
+
+    // ------------------------------------------------------------ ball materials
+    court.matBallNomal = Lit({0.93f, 0.43f, 0.12f, 1}, 0.25f);
+    court.matBallNomal->name = "BallNomal";
+    court.matBallFailed = Lit({0.93f, 0.43f, 0.12f, 1}, 0.25f);
+    court.matBallFailed->name = "BallFailed";
+    return court;
+}
+
+}  // namespace content::frontend

@@ -1,0 +1,37 @@
+// The court behind the menu (and under the Distance placeholder): floor,
+// arena wall, one hoop with board, pole, holder, ring, net and the volumes a
+// ball reads, dead zones, and the orthographic camera under the parent object
+// that an attract-mode thrower moves along x.
+//
+// Layout (world units, play plane z = 0): shots start at y = 0 from x = 35
+// and beyond, towards decreasing x; the rim's mouth (the pass-1 volume's
+// centre) is at (10, 1.5), on the line y = x - 8.5 through which the
+// attract-mode lobs fall.
+#pragma once
+
+#include "engine/cloth/Cloth.h"
+#include "engine/render/Render.h"
+
+namespace content::frontend {
+
+struct CourtDef {
+    eng::Vector3 rimMouth{10, 1.5f, 0};  // centre of the pass-1 volume
+    float floorTop = -1.5f;              // y of the floor's surface
+    float rimRadius = 1.1f;              // ring centre line
+    float rimTube = 0.1f;
+    eng::Vector3 cameraCentre{16, 3.4f, 0};  // what the camera looks at on the play plane
+    float orthographicSize = 6.5f;           // half the view height
+};
+
+struct Court {
+    eng::Camera* camera = nullptr;
+    eng::Transform* cameraParent = nullptr;
+    eng::Transform* cameraRimPos = nullptr;  // the point at the rim framed with the shooting position
+    eng::Cloth* net = nullptr;
+    eng::MaterialPtr matBallNomal, matBallFailed;
+};
+
+// Defines the layers "Ball" and "InOrNoIn" (balls never touch balls) and builds the court.
+Court BuildCourt(eng::World& world, const CourtDef& def = {});
+
+}  // namespace content::frontend
