@@ -31,11 +31,8 @@ void FaildUI::OnExit() {
     ChangeScene("Main");
 }
 
-void FaildUI::InterstitialChance() {
-    const int draw = Random::Range(0, 100);
-    ADSManager* ads = ADSManager::_instance.get();
-    if (draw < kInterstitialChance && ads && ads->GetInterstitialADReady()) ads->ShowInterstitialAd();
-}
+// The same chance as the leave-game dialog's, from one place.
+void FaildUI::InterstitialChance() { SceneGlobal::InterstitialChance(); }
 
 void FaildUI::ChangeScene(const char* sceneToLoad) {
     SceneGlobal::STR_LOADSCENE = sceneToLoad;

@@ -111,6 +111,8 @@ protected:
         world.EndBatch();
         PoolsManager::_instance->InitPool();
         world.RegisterScene("Loading", [](World& w) { w.CreateGameObject("LoadingScreen"); });
+        // The holder refuses targets no scene has, so the targets exist too.
+        for (const char* target : {"PlayArcade", "Distance", "Main"}) world.RegisterScene(target, [](World&) {});
         SceneGlobal::STR_LOADSCENE.clear();
     }
     void Run(float seconds) {
