@@ -1,0 +1,370 @@
+// The main menu (set-up order, best lines, sound switch, back key), the
+// dialogs and play panels, the reset button and the first-game hint.
+#include "engine/platform/SaveStore.h"
+#include "engine/tween/Tween.h"
+#include "game/frontend/ExitUI.h"
+#include "game/frontend/FirstGameShow.h"
+#include "game/frontend/GameExitUI.h"
+#include "game/frontend/MainSceneManager.h"
+#include "game/frontend/MainUI.h"
+#include "game/frontend/PlayUI.h"
+#include "game/frontend/ResetAllData.h"
+#include "game/services/DataManager.h"
+#include "game/shared/GamePlayDatas.h"
+#include "game/shared/GamePublicObjects.h"
+#include "game/shared/PoolsManager.h"
+#include "tests/game/frontend_fixture.h"
+
+namespace fronttest {
+namespace {
+
+Button* MakeButton(World& w, const std::string& name) {
+    GameObject* g = w.CreateGameObject(name);
+    g->AddComponent<RectTransform>();
+    g->AddComponent<Image>();
+    return g->AddComponent<Button>();
+}
+
+// ---------------------------------------------------------------- menu
+class Menu : public FrontFixture {
+protected:
+    DataManager* data = nullptr;
+    MainUI* menu = nullptr;
+    GameObject* quit = nullptr;
+
+    // The menu's objects in one batch, as a scene load makes them; the
+    // record's stored values are written before the set-up loads them.
+    void Build(bool bIsSound = true, int64_t bestScore = 0, int64_t bestMeter = 0) {
+        auto& store = world.System<SaveStoreService>().store();
+        store.SetBool("bIsSound", bIsSound);
+        store.SetInt64("lBestScore", bestScore);
+        store.SetInt64("lBestMeter", bestMeter);
+        GamePlayDatas::b_Sound = !bIsSound;  // left over from a previous scene
+        world.BeginBatch();
+        MakeHolder();
+        data = world.CreateGameObject("DataManager")->AddComponent<DataManager>();
+        GameObject* shared = world.CreateGameObject("Shared");
+        shared->AddComponent<PoolsManager>();
+        shared->AddComponent<GamePublicObjects>()->matBallNomal = Material::Create(ShaderKind::Lit, Colors::red);
+        quit = world.CreateGameObject("ExitUI");
+        auto* exitUi = quit->AddComponent<ExitUI>();
+        exitUi->btnYes = MakeButton(world, "btnQuitYes");
+        exitUi->btnNo = MakeButton(world, "btnQuitNo");
+        exitUi->btnYes->transform()->SetParent(quit->transform());
+        exitUi->btnNo->transform()->SetParent(quit->transform());
+        GameObject* panel = world.CreateGameObject("MainUI");
+        menu = panel->AddComponent<MainUI>();
+        menu->btnArcade = MakeButton(world, "btnArcade");
+        menu->btnDistance = MakeButton(world, "btnDistance");
+        menu->btnAudio = MakeButton(world, "btnAudio");
+        menu->btnGoogle = MakeButton(world, "btnGoogle");
+        menu->sprAudioOn = world.CreateGameObject("sprAudioOn");
+        menu->sprAudioOff = world.CreateGameObject("sprAudioOff");
+        menu->ExitUI = quit;
+        menu->objBestScore = world.CreateGameObject("objBestScore");
+        menu->objBestMeters = world.CreateGameObject("objBestMeters");
+        menu->txtBestScore = menu->objBestScore->AddComponent<Label>();
+        menu->txtBestMeters = menu->objBestMeters->AddComponent<Label>();
+        menu->txtBestScore->text = "untouched";
+        menu->txtBestMeters->text = "untouched";
+        panel->AddComponent<MainSceneManager>();
+        world.EndBatch();
+    }
+    bool IconsSay(bool on) const { return menu->sprAudioOn->activeSelf() == on && menu->sprAudioOff->activeSelf() == !on; }
+};
+
+TEST_F(Menu, SetUpLoadsTheRecordBeforeTheSoundSwitchIsCopiedAndShown) {
+    Build(/*bIsSound=*/false);
+    EXPECT_FALSE(data->bIsFirstInGame) << "the record was loaded";
+    EXPECT_FALSE(data->bIsSound);
+    EXPECT_FALSE(GamePlayDatas::b_Sound) << "copied after the load, not the default";
+    EXPECT_TRUE(IconsSay(false));
+    EXPECT_EQ(GamePublicObjects::_instance->colBallNomalColor, Colors::red);
+    EXPECT_EQ(CountLines("MainSceneManager"), 0) << "every step found its object";
+}
+
+TEST_F(Menu, SoundButtonTwiceRestoresBothIconsAndBothFlags) {
+    Build(true);
+    ASSERT_TRUE(IconsSay(true));
+    ASSERT_TRUE(GamePlayDatas::b_Sound);
+    menu->btnAudio->onClick.Invoke();
+    EXPECT_TRUE(IconsSay(false));
+    EXPECT_FALSE(data->bIsSound);
+    EXPECT_FALSE(GamePlayDatas::b_Sound);
+    EXPECT_TRUE(data->bIsMusic) << "the music switch is not touched";
+    menu->btnAudio->onClick.Invoke();
+    EXPECT_TRUE(IconsSay(true));
+    EXPECT_TRUE(data->bIsSound);
+    EXPECT_TRUE(GamePlayDatas::b_Sound);
+}
+
+struct BestCase {
+    const char* name;
+    int64_t score, meter;
+    bool scoreShown, meterShown;
+    const char* scoreText;
+    const char* meterText;
+};
+void PrintTo(const BestCase& c, std::ostream* os) { *os << c.name; }
+
+class BestLines : public Menu, public ::testing::WithParamInterface<BestCase> {};
+
+TEST_P(BestLines, ShownFromOneWithPlainDigits) {
+    const BestCase& c = GetParam();
+    Build(true, c.score, c.meter);
+    EXPECT_EQ(menu->objBestScore->activeSelf(), c.scoreShown);
+    EXPECT_EQ(menu->objBestMeters->activeSelf(), c.meterShown);
+    EXPECT_EQ(menu->txtBestScore->text, c.scoreText);
+    EXPECT_EQ(menu->txtBestMeters->text, c.meterText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, BestLines,
+    ::testing::Values(BestCase{"FreshInstall", 0, 0, false, false, "untouched", "untouched"},
+                      BestCase{"One", 1, 1, true, true, "Best 1", "Best 1m"},
+                      BestCase{"ScoreOnly", 4521, 0, true, false, "Best 4521", "untouched"},
+                      BestCase{"NoGrouping", 1234567, 100000, true, true, "Best 1234567", "Best 100000m"},
+                      BestCase{"Beyond32Bits", 5000000000LL, 4294967297LL, true, true, "Best 5000000000",
+                               "Best 4294967297m"},
+                      BestCase{"NegativeHides", -3, -1, false, false, "untouched", "untouched"}),
+    [](const ::testing::TestParamInfo<BestCase>& i) { return std::string(i.param.name); });
+
+TEST_F(Menu, BackKeyHeldShowsTheQuitDialogOnceAndKeepsIt) {
+    Build();
+    world.Tick(0.01f);
+    ASSERT_FALSE(quit->activeSelf()) << "hidden at creation";
+    int enables = 0;
+    struct Count : Component {
+        int* n = nullptr;
+        void OnEnable() override { ++*n; }
+    };
+    quit->AddComponent<Count>()->n = &enables;
+    Key(KeyCode::Escape, true);
+    Frames(10);
+    EXPECT_TRUE(quit->activeSelf());
+    Key(KeyCode::Escape, false);
+    Frames(2);
+    EXPECT_TRUE(quit->activeSelf()) << "releasing the key does not hide it";
+    for (int i = 0; i < 3; ++i) {  // pressed again and again
+        Key(KeyCode::Escape, true);
+        Frames(2);
+        Key(KeyCode::Escape, false);
+        Frames(2);
+    }
+    EXPECT_TRUE(quit->activeSelf());
+    EXPECT_EQ(enables, 1);
+}
+
+TEST_F(Menu, QuitDialogNoHidesAndYesAsksTheAppToQuit) {
+    Build();
+    world.Tick(0.01f);
+    Key(KeyCode::Escape, true);
+    Frames(2);
+    Key(KeyCode::Escape, false);
+    Frames(2);
+    auto* exitUi = quit->GetComponent<ExitUI>();
+    exitUi->btnNo->onClick.Invoke();
+    EXPECT_FALSE(quit->activeSelf());
+    EXPECT_FALSE(world.quitRequested());
+    quit->SetActive(true);  // shown a second time: handlers are not attached again
+    EXPECT_EQ(exitUi->btnYes->onClick.listenerCount(), 1);
+    exitUi->btnYes->onClick.Invoke();
+    EXPECT_TRUE(world.quitRequested());
+}
+
+// Clicks from inside a frame, as the UI delivers them (a load asked outside
+// a frame would happen at once, under the caller's feet).
+struct ClickInFrame : Component {
+    std::vector<Ref<Button>> buttons;
+    void Update() override {
+        for (auto& b : buttons)
+            if (b) b->onClick.Invoke();
+        buttons.clear();
+    }
+};
+
+TEST_F(Menu, ModeButtonWritesItsTargetAndLoadsTheLoadingScreen) {
+    world.RegisterScene("Distance", [](World&) {});
+    Build();
+    world.Tick(0.01f);
+    world.CreateGameObject("Clicker")->AddComponent<ClickInFrame>()->buttons = {menu->btnDistance};
+    world.Tick(0.01f);
+    EXPECT_EQ(SceneGlobal::STR_LOADSCENE, "Distance");
+    EXPECT_EQ(world.activeSceneName(), "Loading");
+    Run(1.0f);
+    EXPECT_EQ(world.activeSceneName(), "Distance");
+}
+
+TEST_F(Menu, BothModeButtonsInOneFrameMakeOneSceneChange) {
+    world.RegisterScene("PlayArcade", [](World&) {});
+    world.RegisterScene("Distance", [](World&) {});
+    Build();
+    world.Tick(0.01f);
+    world.CreateGameObject("Clicker")->AddComponent<ClickInFrame>()->buttons = {menu->btnDistance, menu->btnArcade};
+    Run(1.0f);
+    EXPECT_EQ(CountLoads("Loading"), 1);
+    EXPECT_EQ(world.activeSceneName(), "PlayArcade") << "the last target written";
+}
+
+TEST_F(Menu, LeaderboardButtonDoesNothingWhileNotSignedIn) {
+    Build();
+    world.Tick(0.01f);
+    const size_t before = lines.size();
+    menu->btnGoogle->onClick.Invoke();
+    Frames(5);
+    EXPECT_EQ(lines.size(), before) << "no message";
+    EXPECT_TRUE(world.activeSceneName().empty());
+    EXPECT_EQ(loads.size(), 0u);
+}
+
+TEST_F(Menu, ResetButtonOnlyWritesItsLine) {
+    Build(true, 50, 7);
+    auto* reset = world.CreateGameObject("btnReset")->AddComponent<ResetAllData>();
+    const size_t before = lines.size();
+    reset->OnClick();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_EQ(lines.back(), "game: ResetallData");
+    EXPECT_EQ(data->lBestScore, 50);
+    EXPECT_EQ(data->lBestMeter, 7);
+    EXPECT_TRUE(data->bIsSound);
+}
+
+// ---------------------------------------------------------------- leave-game dialog
+class LeaveGame : public FrontFixture {
+protected:
+    GameExitUI* dialog = nullptr;
+    PlayUI* panel = nullptr;
+    void Build() {
+        world.LoadScene("Target");
+        world.BeginBatch();
+        MakeHolder();
+        GameObject* d = world.CreateGameObject("GameExitUI");
+        dialog = d->AddComponent<GameExitUI>();
+        dialog->btnYes = MakeButton(world, "btnYes");
+        dialog->btnNo = MakeButton(world, "btnNo");
+        panel = world.CreateGameObject("PlayUI")->AddComponent<PlayUI>();
+        panel->btnGameExitUI = MakeButton(world, "btnGameExitUI");
+        panel->objGameExitUI = d;
+        world.EndBatch();
+        world.Tick(0.01f);
+    }
+    bool Shown() const { return dialog->gameObject()->activeSelf(); }
+};
+
+TEST_F(LeaveGame, HiddenAtCreationOpenedByTheExitButtonHiddenByNo) {
+    Build();
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(PlayUI::_instance.get(), panel);
+    panel->btnGameExitUI->onClick.Invoke();
+    EXPECT_TRUE(Shown());
+    panel->btnGameExitUI->onClick.Invoke();
+    EXPECT_TRUE(Shown()) << "showing a visible dialog changes nothing";
+    dialog->btnNo->onClick.Invoke();
+    EXPECT_FALSE(Shown());
+    Frames(20);
+    EXPECT_EQ(world.activeSceneName(), "Target") << "the run goes on";
+}
+
+TEST_F(LeaveGame, BackKeyOpensItAndRepeatsNeverCloseIt) {
+    Build();
+    for (int i = 0; i < 4; ++i) {
+        Key(KeyCode::Escape, true);
+        Frames(2);
+        Key(KeyCode::Escape, false);
+        Frames(2);
+        EXPECT_TRUE(Shown()) << "press " << i;
+    }
+    EXPECT_EQ(CountLoads("Loading"), 0);
+}
+
+TEST_F(LeaveGame, YesAfterReopeningChangesSceneOnceToTheMenu) {
+    Build();
+    panel->OnOpenGameExitUI();
+    dialog->OnNo();
+    panel->OnOpenGameExitUI();  // second show: handlers were attached once
+    EXPECT_EQ(dialog->btnYes->onClick.listenerCount(), 1);
+    dialog->btnYes->onClick.Invoke();
+    EXPECT_EQ(SceneGlobal::STR_LOADSCENE, "Main");
+    Run(1.0f);
+    EXPECT_EQ(CountLoads("Loading"), 1);
+    EXPECT_EQ(world.activeSceneName(), "Main");
+}
+
+TEST_F(LeaveGame, DistancePanelOpensTheSameDialog) {
+    Build();
+    world.BeginBatch();
+    auto* dist = world.CreateGameObject("DistancePlayUI")->AddComponent<DistancePlayUI>();
+    dist->btnGameExitUI = MakeButton(world, "btnGameExitUI2");
+    dist->objGameExitUI = dialog->gameObject();
+    world.EndBatch();
+    EXPECT_EQ(DistancePlayUI::_instance.get(), dist);
+    dist->btnGameExitUI->onClick.Invoke();
+    EXPECT_TRUE(Shown());
+}
+
+// ---------------------------------------------------------------- first-game hint
+class Hint : public FrontFixture {
+protected:
+    // One play scene's worth: the record (already loaded) and the hint with its finger.
+    FirstGameShow* Scene() {
+        world.LoadScene("Target");
+        world.BeginBatch();
+        // The record survives loads: a copy is made only for the first scene.
+        if (!DataManager::_instance) world.CreateGameObject("DataManager")->AddComponent<DataManager>();
+        GameObject* hint = world.CreateGameObject("FirstGameShow");
+        auto* show = hint->AddComponent<FirstGameShow>();
+        GameObject* finger = world.CreateGameObject("Finger", hint->transform());
+        show->recttranFinger = finger->AddComponent<RectTransform>();
+        world.EndBatch();
+        DataManager::_instance->InitAllData();
+        return show;
+    }
+};
+
+TEST_F(Hint, FreshStoreShowsItOnceThenNeverInAnyLaterGame) {
+    FirstGameShow* show = Scene();
+    EXPECT_FALSE(show->gameObject()->activeSelf()) << "hidden at creation";
+    show->InitAll();
+    Run(0.29f);
+    EXPECT_FALSE(show->gameObject()->activeSelf());
+    Run(0.02f);
+    ASSERT_TRUE(show->gameObject()->activeSelf()) << "0.3 s after the set-up";
+    EXPECT_FALSE(DataManager::_instance->bFirstGame) << "cleared when it starts";
+    // Three restart passes from (200, -70) to (-90, 110), 0.5 s each.
+    Run(0.25f);
+    EXPECT_NEAR(show->recttranFinger->anchoredPosition.x, 55, 3);
+    EXPECT_NEAR(show->recttranFinger->anchoredPosition.y, 20, 2);
+    Run(0.5f);
+    EXPECT_NEAR(show->recttranFinger->anchoredPosition.x, 55, 3) << "second pass started again from the start";
+    Run(0.70f);
+    EXPECT_TRUE(show->gameObject()->activeSelf()) << "still on its third pass at 1.45 s";
+    Run(0.1f);
+    EXPECT_FALSE(show->gameObject()->activeSelf()) << "hidden after 1.5 s";
+
+    // The next game, whichever mode, with the same record: nothing.
+    FirstGameShow* next = Scene();
+    next->InitAll();
+    Run(2.0f);
+    EXPECT_FALSE(next->gameObject()->activeSelf());
+}
+
+TEST_F(Hint, LeavingDuringTheHintStillCountsAsShown) {
+    FirstGameShow* show = Scene();
+    show->InitAll();
+    Run(0.5f);
+    ASSERT_TRUE(show->gameObject()->activeSelf());
+    world.LoadScene("Main");  // left mid-hint
+    world.Tick(0.01f);
+    ASSERT_TRUE(DataManager::_instance);
+    EXPECT_FALSE(DataManager::_instance->bFirstGame);
+    world.SendApplicationQuit();
+    EXPECT_EQ(world.System<SaveStoreService>().store().GetBool("bFirstGame"), std::optional<bool>(false))
+        << "saved as shown";
+    FirstGameShow* next = Scene();
+    next->InitAll();
+    Run(1.0f);
+    EXPECT_FALSE(next->gameObject()->activeSelf());
+}
+
+}  // namespace
+}  // namespace fronttest
