@@ -24,9 +24,9 @@ struct LadderCase {
 };
 void PrintTo(const LadderCase& c, std::ostream* os) { *os << c.name; }
 
-class Ladder : public DistanceFixture, public ::testing::WithParamInterface<LadderCase> {};
+class DistanceLadder : public DistanceFixture, public ::testing::WithParamInterface<LadderCase> {};
 
-TEST_P(Ladder, ShootingPositionCapMarkerDeadZoneAndCamera) {
+TEST_P(DistanceLadder, ShootingPositionCapMarkerDeadZoneAndCamera) {
     const LadderCase& c = GetParam();
     thrower->InitThrowBall();
     GamePlayDatas::lMeter = 50;  // enough metres that no miss ends the run
@@ -75,7 +75,7 @@ TEST_P(Ladder, ShootingPositionCapMarkerDeadZoneAndCamera) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, Ladder,
+    Table, DistanceLadder,
     ::testing::Values(
         // 3 m each: 6, 12, 18 units back, x 23, 29, 35.
         LadderCase{"ThreeSwishesStayNearerThan36", {3, 3, 3}, 18, 12.67459f, false},
@@ -154,10 +154,10 @@ struct BestCase {
     int64_t bestAfter;
 };
 void PrintTo(const BestCase& c, std::ostream* os) { *os << c.name; }
-class BestAtTheEnd : public DistanceFixture, public ::testing::WithParamInterface<BestCase> {};
+class DistanceBestAtTheEnd : public DistanceFixture, public ::testing::WithParamInterface<BestCase> {};
 
 // A run whose best is 5 (lMeter rose 1 -> 5, then misses took it to 0).
-TEST_P(BestAtTheEnd, RecordTakesTheRunsBestWhenEqualOrHigher) {
+TEST_P(DistanceBestAtTheEnd, RecordTakesTheRunsBestWhenEqualOrHigher) {
     const BestCase& c = GetParam();
     record->lBestMeter = c.storedBest;
     record->bPostMeter = false;
@@ -170,7 +170,7 @@ TEST_P(BestAtTheEnd, RecordTakesTheRunsBestWhenEqualOrHigher) {
     EXPECT_EQ(endPanel->lblEndScore->text, "5");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BestAtTheEnd,
+INSTANTIATE_TEST_SUITE_P(Table, DistanceBestAtTheEnd,
                          ::testing::Values(BestCase{"Higher", 4, true, 5}, BestCase{"EqualIsPostedAgain", 5, true, 5},
                                            BestCase{"LowerKeepsTheRecord", 6, false, 6}),
                          [](const ::testing::TestParamInfo<BestCase>& i) { return i.param.name; });

@@ -24,11 +24,11 @@ struct CapCase {
 };
 void PrintTo(const CapCase& c, std::ostream* os) { *os << c.name; }
 
-class DragUnderTheCap : public DistanceFixture, public ::testing::WithParamInterface<CapCase> {};
+class DistanceDragUnderTheCap : public DistanceFixture, public ::testing::WithParamInterface<CapCase> {};
 
 // A drag (-24, 32) is 40 long, longer than every cap: it throws with cap x
 // (-0.6, 0.8) x 1.32, exactly as hard as a drag of cap length.
-TEST_P(DragUnderTheCap, LaunchImpulseIsTheCappedDragTimes132) {
+TEST_P(DistanceDragUnderTheCap, LaunchImpulseIsTheCappedDragTimes132) {
     const CapCase& c = GetParam();
     thrower->InitThrowBall();
     for (int m : c.baskets) thrower->BallIn(m);
@@ -52,7 +52,7 @@ TEST_P(DragUnderTheCap, LaunchImpulseIsTheCappedDragTimes132) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Ladder, DragUnderTheCap,
+    Ladder, DistanceDragUnderTheCap,
     ::testing::Values(
         // x = 17: cap 10, (-6, 8) x 1.32.
         CapCase{"StartCap10", {}, 10, {-24, 32}, {-7.92f, 10.56f}},
@@ -159,9 +159,9 @@ struct EdgeCase {
     Vector2 at;  // world point = viewport x 100
 };
 void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
-class EdgePress : public DistanceFixture, public ::testing::WithParamInterface<EdgeCase> {};
+class DistanceEdgePress : public DistanceFixture, public ::testing::WithParamInterface<EdgeCase> {};
 
-TEST_P(EdgePress, PressAndReleaseAtAnEdgeNeverThrows) {
+TEST_P(DistanceEdgePress, PressAndReleaseAtAnEdgeNeverThrows) {
     thrower->InitThrowBall();
     Press(GetParam().at);
     Release(GetParam().at);
@@ -176,7 +176,7 @@ TEST_P(EdgePress, PressAndReleaseAtAnEdgeNeverThrows) {
     EXPECT_TRUE(thrower->bCanThrow);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, EdgePress,
+INSTANTIATE_TEST_SUITE_P(Edges, DistanceEdgePress,
                          ::testing::Values(EdgeCase{"Left", {2, 50}}, EdgeCase{"Right", {98, 50}},
                                            EdgeCase{"Bottom", {50, 2}}, EdgeCase{"Top", {50, 98}}),
                          [](const ::testing::TestParamInfo<EdgeCase>& i) { return i.param.name; });
