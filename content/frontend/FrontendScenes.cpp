@@ -2,6 +2,7 @@
 
 #include "content/frontend/FrontendArt.h"
 #include "content/frontend/FrontendDialogs.h"
+#include "content/frontend/FrontendState.h"
 #include "content/frontend/MenuRoom.h"
 #include "content/sounds/SoundBank.h"
 #include "engine/audio/Audio.h"
@@ -225,7 +226,7 @@ void BuildMainScene(World& world) {
     menu->txtBestMeters = bestMeters;
     // Enabled together with the panel, so the set-up runs before the first frame.
     panel->gameObject()->AddComponent<MainSceneManager>();
-    (void)court;
+    panel->gameObject()->AddComponent<FrontendStateReporter>();
 }
 
 // ---------------------------------------------------------------- Distance placeholder
@@ -291,6 +292,7 @@ void BuildDistancePlaceholderScene(World& world) {
 
     BuildDistanceLeaveGame(world, canvas->transform());
     setup->AddComponent<DistancePlaceholderSetup>();
+    setup->AddComponent<FrontendStateReporter>()->reportMenu = false;
 }
 
 void RegisterFrontendScenes(World& world) {

@@ -1,0 +1,364 @@
+// The front end through the real scenes, driven by scripted taps and keys
+// as a player (or a tool) drives the swish program.
+#include <cstdio>
+
+#include "engine/platform/SaveStore.h"
+#include "game/arcade/FaildUI.h"
+#include "game/frontend/FirstGameShow.h"
+#include "game/frontend/MainUI.h"
+#include "game/services/ADSManager.h"
+#include "game/services/DataManager.h"
+#include "game/shared/GamePlayDatas.h"
+#include "tests/scenes/frontend_scene_fixture.h"
+
+namespace frontscene {
+namespace {
+
+std::string At(double t, const std::string& what) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f ", t);
+    return buf + what + "\n";
+}
+
+// Taps a button now (a one-line script) and runs until the tap is answered.
+void TapNow(GameRun& g, const std::string& name) {
+    g.Script(At(g.now() + 0.01, "tap " + name));
+    g.RunFor(0.1);
+}
+
+// From the menu to a play scene, through the loading screen.
+void EnterMode(GameRun& g, const std::string& button, const std::string& scene) {
+    TapNow(g, button);
+    g.RunFor(1.0);
+    ASSERT_EQ(g.scene(), scene);
+}
+
+// ---------------------------------------------------------------- start-up
+TEST(FrontEndScenes, BareStartReachesTheMenu) {
+    TempStore store;
+    GameRun g(store.str());
+    g.Start();
+    g.RunUntil(0.5);
+    EXPECT_EQ(g.scenes, (std::vector<std::string>{"Start", "Main"}));
+    for (const char* b : {"btnArcade", "btnDistance", "btnAudio", "btnGoogle"})
+        EXPECT_TRUE(g.ButtonReachable(b)) << b;
+    EXPECT_TRUE(g.panels().empty()) << "no dialog up";
+    ASSERT_TRUE(SceneGlobal::_instance);
+    EXPECT_EQ(SceneGlobal::_instance->gameObject()->sceneName(), "DontDestroyOnLoad");
+    ASSERT_TRUE(DataManager::_instance);
+    EXPECT_FALSE(DataManager::_instance->bIsFirstInGame) << "the menu loaded the record";
+    EXPECT_EQ(g.Count("null reference"), 0);
+}
+
+// ---------------------------------------------------------------- mode buttons
+struct ModeCase {
+    const char* button;
+    const char* scene;
+};
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.button; }
+
+class ModeButton : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(ModeButton, GoesThroughTheLoadingScreenToItsMode) {
+    TempStore store;
+    GameRun g(store.str(), 3, 0.0f);
+    if (!g.world.HasScene(GetParam().scene)) GTEST_SKIP() << GetParam().scene << " is not in this build yet";
+    g.Start();
+    g.Script(At(0.5, std::string("tap ") + GetParam().button));
+    g.RunUntil(0.6);
+    ASSERT_EQ(g.scene(), "Loading");
+    GameObject* caption = g.world.Find("lblLoading");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->GetComponent<Label>()->text.rfind("Loading", 0), 0u);
+    g.RunUntil(1.5);
+    EXPECT_EQ(g.scene(), GetParam().scene);
+    EXPECT_EQ(g.Loads("Loading"), 1);
+    EXPECT_EQ(SceneGlobal::STR_LOADSCENE, GetParam().scene);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, ModeButton,
+                         ::testing::Values(ModeCase{"btnArcade", "PlayArcade"}, ModeCase{"btnDistance", "Distance"}),
+                         [](const ::testing::TestParamInfo<ModeCase>& i) { return std::string(i.param.scene); });
+
+// ---------------------------------------------------------------- leave-game dialog
+class LeaveGame : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(LeaveGame, BackKeyOpensTheDialogNoResumesYesReturnsToTheMenu) {
+    TempStore store;
+    GameRun g(store.str(), 4, 0.0f);
+    if (!g.world.HasScene(GetParam().scene)) GTEST_SKIP() << GetParam().scene << " is not in this build yet";
+    g.Start();
+    g.RunUntil(0.4);
+    EnterMode(g, GetParam().button, GetParam().scene);
+    const double t = g.now();
+    g.Script(At(t + 0.1, "key escape down") + At(t + 0.2, "key escape up") + At(t + 0.3, "key escape down") +
+             At(t + 0.4, "key escape up"));
+    g.RunFor(0.5);
+    EXPECT_TRUE(g.PanelShown("GameExitUI")) << "opened and left open by a second press";
+    TapNow(g, "btnNo");
+    EXPECT_FALSE(g.PanelShown("GameExitUI"));
+    g.RunFor(1.0);
+    EXPECT_EQ(g.scene(), GetParam().scene) << "the run goes on";
+    TapNow(g, "btnGameExitUI");
+    EXPECT_TRUE(g.PanelShown("GameExitUI")) << "the exit button opens it too";
+    TapNow(g, "btnYes");
+    EXPECT_EQ(g.scene(), "Loading");
+    g.RunFor(1.0);
+    EXPECT_EQ(g.scene(), "Main");
+    EXPECT_EQ(g.Loads("Loading"), 2);
+    EXPECT_EQ(g.Loads(GetParam().scene), 1);
+    EXPECT_EQ(g.Count("Showing InterstitialAd"), 0) << "none loaded";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LeaveGame,
+                         ::testing::Values(ModeCase{"btnArcade", "PlayArcade"}, ModeCase{"btnDistance", "Distance"}),
+                         [](const ::testing::TestParamInfo<ModeCase>& i) { return std::string(i.param.scene); });
+
+// ---------------------------------------------------------------- end panel
+// The placeholder Distance scene has no run to end: its panel is shown by
+// hand, as the run's end would show it.
+void ShowEndPanel(GameRun& g) {
+    ASSERT_TRUE(FaildUI::instance);
+    FaildUI::instance->ShowEndScore();
+    FaildUI::instance->gameObject()->SetActive(true);
+    g.RunFor(0.1);
+    ASSERT_TRUE(g.PanelShown("FaildUI"));
+}
+
+TEST(FrontEndScenes, EndPanelRetryReloadsTheModeAndExitReturnsToTheMenu) {
+    TempStore store;
+    GameRun g(store.str(), 5, 0.0f);
+    g.Start();
+    g.RunUntil(0.4);
+    EnterMode(g, "btnDistance", "Distance");
+    ShowEndPanel(g);
+    TapNow(g, "btnRetry");
+    EXPECT_EQ(g.scene(), "Loading");
+    g.RunFor(1.0);
+    EXPECT_EQ(g.scene(), "Distance");
+    EXPECT_EQ(g.Loads("Distance"), 2);
+    EXPECT_FALSE(g.PanelShown("FaildUI")) << "a fresh scene: the panel starts hidden";
+    ShowEndPanel(g);
+    TapNow(g, "btnExit");
+    g.RunFor(1.0);
+    EXPECT_EQ(g.scene(), "Main");
+    EXPECT_EQ(g.Loads("Loading"), 3);
+}
+
+// ---------------------------------------------------------------- interstitial chance
+// Leaves of all three kinds (dialog Yes, Retry, Exit), each with an
+// interstitial loaded. An advert that starts suspends the game until its
+// close button is tapped; the change of scene goes ahead under it.
+int LeavesWithAdverts(GameRun& g, int rounds) {
+    int shown = 0;
+    auto leave = [&](const std::string& button) {
+        EXPECT_TRUE(ADSManager::_instance && ADSManager::_instance->GetInterstitialADReady());
+        const int before = g.Count("Showing InterstitialAd");
+        TapNow(g, button);
+        if (g.Count("Showing InterstitialAd") > before) {
+            ++shown;
+            EXPECT_TRUE(g.ads->IsFullScreenShowing());
+            g.RunFor(5.1);
+            TapNow(g, "btnAdClose");
+            EXPECT_FALSE(g.ads->IsFullScreenShowing());
+        }
+        g.RunFor(2.5);  // through the loading screen; the next advert loads meanwhile
+    };
+    for (int i = 0; i < rounds; ++i) {
+        TapNow(g, "btnDistance");
+        g.RunFor(1.0);
+        TapNow(g, "btnGameExitUI");
+        leave("btnYes");
+        EXPECT_EQ(g.scene(), "Main");
+        TapNow(g, "btnDistance");
+        g.RunFor(1.0);
+        ShowEndPanel(g);
+        leave("btnRetry");
+        EXPECT_EQ(g.scene(), "Distance");
+        ShowEndPanel(g);
+        leave("btnExit");
+        EXPECT_EQ(g.scene(), "Main");
+    }
+    return shown;
+}
+
+// 60 leaves: binomial(60, 0.3) has mean 18 and standard deviation 3.5.
+TEST(FrontEndScenes, InterstitialShowsInAboutThirtyPercentOfLeaves) {
+    TempStore store;
+    GameRun g(store.str(), 11, 1.0f);
+    g.Start();
+    g.RunUntil(3.0);  // advert service initialised and both units loaded
+    const int shown = LeavesWithAdverts(g, 20);
+    EXPECT_GE(shown, 18 - 11);
+    EXPECT_LE(shown, 18 + 11);
+    EXPECT_EQ(g.Count("Showing InterstitialAd"), shown);
+}
+
+TEST(FrontEndScenes, NoInterstitialWhenNoneIsLoaded) {
+    TempStore store;
+    GameRun g(store.str(), 12, 0.0f);
+    g.Start();
+    g.RunUntil(3.0);
+    ASSERT_FALSE(ADSManager::_instance->GetInterstitialADReady());
+    for (int i = 0; i < 5; ++i) {
+        TapNow(g, "btnDistance");
+        g.RunFor(1.0);
+        TapNow(g, "btnGameExitUI");
+        TapNow(g, "btnYes");
+        g.RunFor(1.0);
+        ASSERT_EQ(g.scene(), "Main");
+    }
+    EXPECT_EQ(g.Count("Showing InterstitialAd"), 0);
+    EXPECT_EQ(g.Loads("Distance"), 5);
+}
+
+// ---------------------------------------------------------------- sound switch
+TEST(FrontEndScenes, SoundButtonTwiceRestoresBothIconsAndBothFlags) {
+    TempStore store;
+    GameRun g(store.str());
+    g.Start();
+    g.Script(At(0.5, "tap btnAudio") + At(1.0, "tap btnAudio"));
+    g.RunUntil(0.45);
+    MainUI* menu = MainUI::_instance.get();
+    ASSERT_NE(menu, nullptr);
+    auto icons = [&] { return std::make_pair(menu->sprAudioOn->activeSelf(), menu->sprAudioOff->activeSelf()); };
+    EXPECT_EQ(icons(), std::make_pair(true, false));
+    g.RunUntil(0.7);
+    EXPECT_EQ(icons(), std::make_pair(false, true));
+    EXPECT_FALSE(DataManager::_instance->bIsSound);
+    EXPECT_FALSE(GamePlayDatas::b_Sound);
+    g.RunUntil(1.2);
+    EXPECT_EQ(icons(), std::make_pair(true, false));
+    EXPECT_TRUE(DataManager::_instance->bIsSound);
+    EXPECT_TRUE(GamePlayDatas::b_Sound);
+}
+
+// ---------------------------------------------------------------- quitting
+TEST(FrontEndScenes, QuitDialogYesEndsTheRunAndTheRecordIsSaved) {
+    TempStore store;
+    {
+        GameRun g(store.str());
+        g.Start();
+        g.Script(At(0.5, "tap btnAudio") + At(1.0, "key escape down") + At(1.1, "key escape up") +
+                 At(1.5, "tap btnQuitYes"));
+        g.RunUntil(10);
+        EXPECT_TRUE(g.world.quitRequested());
+        EXPECT_LT(g.now(), 1.7) << "the loop ends right after the tap";
+        g.Quit();
+    }
+    SaveStore s;
+    s.Open(store.str() + "/" + kSaveFileName);
+    EXPECT_EQ(s.GetBool("bIsSound"), std::optional<bool>(false));
+}
+
+// ---------------------------------------------------------------- bad input
+TEST(FrontEndBadInput, TwoButtonsTappedInOneFrameMakeOneSceneChange) {
+    TempStore store;
+    GameRun g(store.str());
+    g.Start();
+    g.Script(At(0.5, "tap btnDistance") + At(0.5, "tap btnAudio") + At(0.5, "tap btnGoogle"));
+    g.RunUntil(2.0);
+    EXPECT_EQ(g.Loads("Loading"), 1);
+    EXPECT_EQ(g.scene(), "Distance");
+    EXPECT_TRUE(g.panels().empty());
+}
+
+TEST(FrontEndBadInput, TapsWhileLoadingChangeNothing) {
+    TempStore store;
+    GameRun g(store.str());
+    g.Start();
+    g.Script(At(0.5, "tap btnDistance") + At(0.56, "tap btnDistance") + At(0.6, "tap btnArcade") +
+             At(0.7, "press 0.75 0.55") + At(0.75, "release 0.75 0.55"));
+    g.RunUntil(2.0);
+    EXPECT_EQ(g.Loads("Loading"), 1);
+    EXPECT_EQ(g.Loads("Distance"), 1);
+    EXPECT_EQ(g.scene(), "Distance");
+}
+
+TEST(FrontEndBadInput, BackKeyHammeredInTheMenuLeavesOneDialogThatStillCloses) {
+    TempStore store;
+    GameRun g(store.str());
+    g.Start();
+    std::string script;
+    for (int i = 0; i < 6; ++i) script += At(0.5 + 0.1 * i, "key escape down") + At(0.55 + 0.1 * i, "key escape up");
+    script += At(1.3, "press 0.8 0.55") + At(1.35, "release 0.8 0.55");  // on btnArcade, behind the dialog
+    g.Script(script);
+    g.RunUntil(1.5);
+    EXPECT_EQ(g.panels(), std::vector<std::string>{"ExitUI"});
+    EXPECT_FALSE(g.ButtonReachable("btnArcade")) << "the dialog covers the menu";
+    EXPECT_EQ(g.scene(), "Main");
+    TapNow(g, "btnQuitNo");
+    EXPECT_TRUE(g.panels().empty());
+    EXPECT_FALSE(g.world.quitRequested());
+    TapNow(g, "btnDistance");
+    g.RunFor(1.0);
+    EXPECT_EQ(g.scene(), "Distance");
+    EXPECT_EQ(g.Loads("Loading"), 1);
+}
+
+TEST(FrontEndBadInput, BackKeyDuringLoadingDoesNothing) {
+    TempStore store;
+    GameRun g(store.str());
+    g.Start();
+    g.Script(At(0.5, "tap btnDistance") + At(0.6, "key escape down") + At(0.75, "key escape up"));
+    g.RunUntil(0.7);
+    ASSERT_EQ(g.scene(), "Loading");
+    g.RunUntil(2.0);
+    EXPECT_EQ(g.scene(), "Distance");
+    EXPECT_TRUE(g.panels().empty()) << "no dialog opened by a key pressed while loading";
+    EXPECT_EQ(g.Loads("Loading"), 1);
+}
+
+TEST(FrontEndBadInput, UnknownTargetLogsOnceAndStaysInTheMenu) {
+    TempStore store;
+    GameRun g(store.str());
+    g.Start();
+    g.RunUntil(0.5);
+    struct Ask : Component {
+        bool done = false;
+        void Update() override {
+            if (!done) SceneGlobal::LoadViaLoading("Nowhere");
+            done = true;
+        }
+    };
+    const size_t before = g.lines.size();
+    g.world.CreateGameObject("Asker")->AddComponent<Ask>();
+    g.RunFor(1.5);
+    EXPECT_EQ(g.scene(), "Main");
+    EXPECT_EQ(g.Loads("Loading"), 0);
+    int mentions = 0;
+    for (size_t i = before; i < g.lines.size(); ++i) mentions += g.lines[i].find("Nowhere") != std::string::npos;
+    EXPECT_EQ(mentions, 1);
+    EXPECT_TRUE(g.panels().empty());
+    EXPECT_TRUE(g.ButtonReachable("btnArcade"));
+}
+
+// ---------------------------------------------------------------- first-game hint
+TEST(FrontEndScenes, FirstGameHintOncePerFreshStore) {
+    TempStore store;
+    auto hintShownIn = [&](GameRun& g) {
+        EnterMode(g, "btnArcade", "PlayArcade");
+        g.RunFor(0.3);  // 0.3 s after the set-up; three passes of 0.5 s
+        return FirstGameShow::instance && FirstGameShow::instance->gameObject()->activeSelf();
+    };
+    {
+        GameRun g(store.str());
+        if (!g.world.HasScene("PlayArcade")) GTEST_SKIP() << "PlayArcade is not in this build yet";
+        g.Start();
+        g.RunUntil(0.4);
+        EXPECT_TRUE(hintShownIn(g)) << "first game of a fresh store";
+        TapNow(g, "btnGameExitUI");
+        TapNow(g, "btnYes");
+        g.RunFor(1.0);
+        ASSERT_EQ(g.scene(), "Main");
+        EXPECT_FALSE(hintShownIn(g)) << "second game, same run";
+        g.Quit();
+    }
+    GameRun again(store.str());
+    again.Start();
+    again.RunUntil(0.4);
+    EXPECT_FALSE(hintShownIn(again)) << "after a restart";
+}
+
+}  // namespace
+}  // namespace frontscene
