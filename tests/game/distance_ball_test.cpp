@@ -50,7 +50,7 @@ struct MetreCase {
     bool ring = false, board = false, floorBounce = false, advert = false;
     int metres;
     const char* popup;
-    Plays slots;  // the ball's own effect slots, in order
+    Plays slots = {};  // the ball's own effect slots, in order
 };
 void PrintTo(const MetreCase& c, std::ostream* os) { *os << c.name; }
 
@@ -97,8 +97,11 @@ TEST_P(DistanceMetreRule, BasketAddsItsMetresMovesTheShooterAndShowsThePopup) {
 
     ASSERT_TRUE(uiManager->tranTemp);
     EXPECT_EQ(uiManager->tranTemp->name(), c.popup);
-    EXPECT_EQ(uiManager->tranTemp->GetComponent<ShowScore>()->txtScore->text, "+" + std::to_string(c.metres))
-        << "the plain number, no multiplier";
+    // The plain number, no multiplier. (Built with append: GCC 12 misreports
+    // "+" + std::to_string(...) under -Wrestrict.)
+    std::string expectedText(1, '+');
+    expectedText.append(std::to_string(c.metres));
+    EXPECT_EQ(uiManager->tranTemp->GetComponent<ShowScore>()->txtScore->text, expectedText);
     const bool clean = !c.ring;
     EXPECT_EQ(pool->SpawnedCount(PoolNames::EFX_CLEARBALL), clean ? 1 : 0);
     if (clean) {
@@ -106,7 +109,9 @@ TEST_P(DistanceMetreRule, BasketAddsItsMetresMovesTheShooterAndShowsThePopup) {
         EXPECT_EQ(net->transform()->GetChild(0)->gameObject()->name(), PoolNames::EFX_CLEARBALL);
     }
     EXPECT_EQ(pool->SpawnedCount(PoolNames::EFX_ADSINEFX), c.advert ? 1 : 0);
-    if (c.advert) EXPECT_FALSE(b->objAdsParticlesParent->activeSelf()) << "the carried particles give way";
+    if (c.advert) {
+        EXPECT_FALSE(b->objAdsParticlesParent->activeSelf()) << "the carried particles give way";
+    }
 
     // Then it lands on the floor after the mouth: it ends, no miss, one next ball.
     FallFor(3);
