@@ -111,9 +111,8 @@ PhysicsImpl::PhysicsImpl(World& w) : world(w) {
 }
 
 PhysicsImpl::~PhysicsImpl() {
-    for (BodySlot* s : std::vector<BodySlot*>(slots)) {
-        if (s->kind == SlotKind::Trigger) dynamics.removeCollisionObject(s->object.get());
-        else dynamics.removeRigidBody(s->body());
+    for (BodySlot* s : slots) {
+        DetachFromBullet(*s);
         s->inWorld = false;
     }
     slots.clear();
@@ -259,10 +258,27 @@ void PhysicsImpl::RemoveFromWorld(BodySlot& s) {
     if (!s.inWorld) return;
     // Whatever rested on it must fall now.
     WakeTouching(s.object.get());
-    if (s.kind == SlotKind::Trigger) dynamics.removeCollisionObject(s.object.get());
-    else dynamics.removeRigidBody(s.body());
+    DetachFromBullet(s);
     s.inWorld = false;
     EraseValue(slots, &s);
+}
+
+// Takes the object out of the dynamics world with everything Bullet holds that
+// names it: broadphase pairs and their manifolds go with the removal, contacts
+// predicted for a fast body do not. After this the object may be freed.
+void PhysicsImpl::DetachFromBullet(BodySlot& s) {
+    dynamics.ReleasePredictiveContacts(s.object.get());
+    if (s.kind == SlotKind::Trigger) dynamics.removeCollisionObject(s.object.get());
+    else dynamics.removeRigidBody(s.body());
+}
+
+void DynamicsWorld::ReleasePredictiveContacts(const btCollisionObject* obj) {
+    for (int i = m_predictiveManifolds.size() - 1; i >= 0; --i) {
+        btPersistentManifold* m = m_predictiveManifolds[i];
+        if (m->getBody0() != obj && m->getBody1() != obj) continue;
+        m_dispatcher1->releaseManifold(m);
+        m_predictiveManifolds.removeAtIndex(i);
+    }
 }
 
 void PhysicsImpl::WakeTouching(const btCollisionObject* obj) {

@@ -97,6 +97,17 @@ struct PairList {
     bool empty() const { return ordered.empty(); }
 };
 
+// Bullet's dynamics world, able to drop the contacts it predicted for a fast
+// (continuous collision) body. Bullet keeps those manifolds in the dispatcher
+// after a step and releases them only when the next step starts; taking either
+// body out of the world does not touch them, so they would go on naming a
+// freed object.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void ReleasePredictiveContacts(const btCollisionObject* obj);
+};
+
 struct PhysicsImpl {
     explicit PhysicsImpl(World& w);
     ~PhysicsImpl();
@@ -106,7 +117,7 @@ struct PhysicsImpl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
     Vector3 gravity{0, -9.81f, 0};
     uint32_t layerMask[32];
 
@@ -153,6 +164,7 @@ struct PhysicsImpl {
     void ConfigureBody(BodySlot& slot);
     void AddToWorld(BodySlot& slot);
     void RemoveFromWorld(BodySlot& slot);
+    void DetachFromBullet(BodySlot& slot);
     void ReAdd(BodySlot& slot) { RemoveFromWorld(slot), AddToWorld(slot); }
     btTransform ColliderWorldPose(const Collider* c) const;
     btTransform BodyPoseFromTransform(const Rigidbody* rb) const;
