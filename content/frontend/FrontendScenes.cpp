@@ -260,7 +260,7 @@ void BuildDistancePlaceholderScene(World& world) {
     setup->AddComponent<PoolsManager>();
 
     Canvas* canvas = MakeCanvas(world, "PlayCanvas");
-    RectTransform* card = UiObject(world, "Notice", canvas->transform(), RectDef::At({0.5f, 0.5f}, {0, 120}, {640, 170}));
+    RectTransform* card = UiObject(world, "Notice", canvas->transform(), RectDef::At({0.5f, 1}, {0, -40}, {640, 150}, {0.5f, 1}));
     AddCard(card->gameObject());
     RectTransform* t1 = UiObject(world, "Heading", card->transform(), RectDef::At({0.5f, 1}, {0, -20}, {600, 70}, {0.5f, 1}));
     AddLabel(t1->gameObject(), "DISTANCE", 56, true, kAccent);
