@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/StateReporter.h"
+#include "content/arcade/ArcadeScene.h"
 #include "content/demo/DemoScene.h"
 #include "content/enginetest/EngineTestScene.h"
 #include "content/frontend/FrontendScenes.h"
@@ -21,6 +22,7 @@ const char* const kStartScene = frontend::kStartSceneName;
 void RegisterScenes(World& world) {
     world.RegisterScene(kEngineTestScene, BuildEngineTestScene);
     world.RegisterScene(kDemoScene, BuildDemoScene);
+    world.RegisterScene(arcade::kSceneName, arcade::BuildPlayArcadeScene);
     // Last: the Distance placeholder steps aside for a real Distance scene.
     frontend::RegisterFrontendScenes(world);
 }

@@ -1,0 +1,374 @@
+#include "content/arcade/ArcadeScene.h"
+
+#include <string>
+
+#include "content/arcade/detail/ArcadeParts.h"
+#include "content/frontend/FrontendScenes.h"
+#include "content/shared/CourtArt.h"
+#include "content/shared/Hoop.h"
+#include "content/shared/SceneParts.h"
+#include "content/shared/StateReporters.h"
+#include "content/sounds/SoundBank.h"
+#include "engine/audio/Audio.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/CameraRig.h"
+#include "engine/pool/Pool.h"
+#include "engine/render/Render.h"
+#include "game/arcade/GameMianManager.h"
+#include "game/arcade/Map.h"
+#include "game/arcade/Rim1ShowScorePos.h"
+#include "game/arcade/Rim2ShowScorePos.h"
+#include "game/arcade/Rim3ShowScorePos.h"
+#include "game/arcade/ShowADS.h"
+#include "game/arcade/ThrowBall.h"
+#include "game/audio/SoundController.h"
+#include "game/audio/SoundEFX.h"
+#include "game/cameras/CameraController.h"
+#include "game/cameras/VCamController.h"
+#include "game/shared/CheckIsClickUGUI.h"
+#include "game/shared/GamePublicObjects.h"
+#include "game/shared/PoolNames.h"
+#include "game/shared/PoolsManager.h"
+
+using namespace eng;
+using T = content::arcade::ArcadeTuning;
+
+namespace content::arcade {
+namespace {
+
+const Vector3 kRims[3] = {T::kRim1, T::kRim2, T::kRim3};
+
+// The "court" part of the exit state: the shooting position and each rim's mouth.
+class CourtReporter final : public StateReporter {
+public:
+    void Describe(nlohmann::ordered_json& out) const override {
+        const CourtState s = DescribeCourt(world());
+        if (!s.valid) return;
+        auto& c = out["court"];
+        c["vecCreateBallPos"] = {s.vecCreateBallPos.x, s.vecCreateBallPos.y, s.vecCreateBallPos.z};
+        c["rims"] = nlohmann::ordered_json::array();
+        for (const CourtState::Rim& r : s.rims)
+            c["rims"].push_back({{"index", r.index}, {"active", r.active}, {"mouth", {r.mouth.x, r.mouth.y, r.mouth.z}}});
+    }
+};
+
+// Layers and the collision matrix: balls never touch balls (the three balls
+// of a three-ball shot start at one point), a judged or failed ball
+// ("InOrNoIn") still collides with the court, and the advert offer ("SADS")
+// is for the tap's ray only.
+void DefineLayers(World& world) {
+    const int ball = world.DefineLayer("Ball");
+    const int judged = world.DefineLayer("InOrNoIn");
+    const int offer = world.DefineLayer("SADS");
+    auto& physics = world.System<PhysicsWorld>();
+    physics.IgnoreLayerCollision(ball, ball);
+    physics.IgnoreLayerCollision(ball, judged);
+    physics.IgnoreLayerCollision(judged, judged);
+    physics.IgnoreLayerCollision(offer, ball);
+    physics.IgnoreLayerCollision(offer, judged);
+}
+
+struct Camera3 {
+    Transform* parent = nullptr;
+    CameraRig* rig = nullptr;
+};
+
+Camera3 BuildCamera(World& world) {
+    GameObject* parent = world.CreateGameObject("CameraRig");
+    parent->transform()->SetPosition({28, 4, 0});
+    auto* rig = parent->AddComponent<CameraRig>();
+    rig->settings.centre = CameraRigSettings::Centre::BoundingBox;
+    rig->settings.margin = T::kCameraMargin;
+    rig->settings.damping = T::kCameraDamping;
+    rig->settings.minSize = T::kCameraMinSize;
+    rig->settings.maxSize = T::kCameraMaxSize;
+    rig->settings.offset = T::kCameraOffset;
+    auto* vcam = parent->AddComponent<VCamController>();
+    vcam->TargetGroup = rig;
+
+    GameObject* camObj = world.CreateGameObject("Main Camera", parent->transform());
+    camObj->SetTag("MainCamera");
+    // Tilted down about its own position: it looks at the play plane from a
+    // little above, so the floor shows as a floor.
+    const float tilt = glm::radians(T::kCameraTilt);
+    camObj->transform()->SetLocalPosition({0, T::kCameraDistance * std::tan(tilt), -T::kCameraDistance});
+    camObj->transform()->SetLocalEulerAngles({T::kCameraTilt, 0, 0});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = T::kCameraMinSize;
+    cam->backgroundColor = Color(0.04f, 0.05f, 0.10f, 1);
+    cam->nearClipPlane = 0.3f;
+    cam->farClipPlane = 200;
+    camObj->AddComponent<CameraController>();
+    camObj->AddComponent<AudioListener>();
+    rig->camera = cam;
+    return {parent->transform(), rig};
+}
+
+void BuildArena(World& world) {
+    // Floor: wooden planks with court paint under the first hoop.
+    MaterialPtr wood = art::Lit({0.92f, 0.9f, 0.88f, 1}, 0.18f);
+    wood->mainTexture = art::WoodTexture();
+    const float len = T::kFloorMaxX - T::kFloorMinX, depth = 30;  // deep enough to hide the poles' feet
+    GameObject* floor = art::MeshObject(world, "floor", art::TiledBox({len, depth, T::kFloorDepth}, {len / 8, 3}), wood,
+                                        {(T::kFloorMinX + T::kFloorMaxX) * 0.5f, T::kFloorTop - depth * 0.5f, 0});
+    floor->SetTag("floor");
+    floor->AddComponent<BoxCollider>(Vector3(len, depth, T::kFloorDepth))
+        ->SetMaterial(PhysicMaterial{T::kFloorBounciness, 0.5f, 0.5f});
+    const MeshPtr flat = Meshes::Quad(1, 1);
+    MaterialPtr paint = Material::Create(ShaderKind::Lit, {0.55f, 0.14f, 0.07f, 0.5f});
+    MaterialPtr lineMat = art::Lit({0.97f, 0.96f, 0.92f, 1}, 0.2f);
+    const float y = T::kFloorTop + 0.004f;
+    art::MeshObject(world, "Key", flat, paint, {T::kRim1.x + 4, y, 0}, {90, 0, 0})->transform()->SetLocalScale({9, 6, 1});
+    art::MeshObject(world, "FreeThrowLine", flat, lineMat, {T::kRim1.x + 8.5f, y + 0.002f, 0}, {90, 0, 0})
+        ->transform()
+        ->SetLocalScale({0.14f, 6, 1});
+    art::MeshObject(world, "ThreePointLine", flat, lineMat, {35 - 0.6f, y + 0.002f, 0}, {90, 0, 0})
+        ->transform()
+        ->SetLocalScale({0.14f, 9, 1});
+    art::MeshObject(world, "Sideline", flat, lineMat, {30, y + 0.002f, -5.5f}, {90, 0, 0})
+        ->transform()
+        ->SetLocalScale({len, 0.15f, 1});
+
+    // Arena wall behind, lit in soft bands, with the accent stripe over the padding.
+    const float wallW = 320, wallH = 120;
+    MaterialPtr wallMat = Material::Create(ShaderKind::Unlit, Colors::white, "Wall");
+    wallMat->mainTexture = art::WallTexture(wallW, wallH);
+    art::MeshObject(world, "Wall", Meshes::Quad(wallW, wallH), wallMat, {15, T::kFloorTop + wallH * 0.5f, T::kWallZ});
+    art::SpriteObject(world, "AccentStripe", Sprites::White(), {15, T::kFloorTop + 3.0f, T::kWallZ - 0.2f},
+                      {wallW, 0.14f}, art::kAccent * 0.8f, -79);
+    TextMesh* banner = art::TextObject(world, "ArenaName", "SWISH ARENA", {14, 24, T::kWallZ - 0.3f}, 4.0f,
+                                       Color(1, 1, 1, 0.09f), -70);
+    banner->outlineColor = Color(0, 0, 0, 0);
+}
+
+struct Rims {
+    Hoop hoop[3];
+    GameObject* pass1[3] = {};
+};
+
+Rims BuildRims(World& world) {
+    Rims r;
+    GameObject* hoops = world.CreateGameObject("Hoops");
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i + 1);
+        HoopDef d;
+        d.name = "Rim" + n;
+        d.boardTag = "RimBoard" + n;
+        d.centre = kRims[i];
+        d.ringRadius = T::kRimRadius;
+        d.ringTube = T::kRimTube;
+        d.boardFaceGap = T::kBoardFaceGap;
+        d.boardThickness = T::kBoardThickness;
+        d.boardHeight = T::kBoardHeight;
+        d.boardWidth = T::kBoardWidth;
+        d.boardBelowRing = T::kBoardBelowRing;
+        d.netHeight = T::kNetHeight;
+        d.netBottomRadius = T::kNetBottomRadius;
+        d.poleZ = T::kPoleZ;
+        d.ringBounciness = T::kRingBounciness;
+        d.boardBounciness = T::kBoardBounciness;
+        Hoop h = BuildHoop(world, d, hoops->transform());
+        Transform* root = h.root->transform();
+
+        // The volumes a ball reads, all moving with the hoop.
+        r.pass1[i] = art::Volume(world, "Rim" + n + "Pass1", "Rim" + n + "Pass1", Vector3(0),
+                                 {T::kPass1Half * 2, T::kPass1Height, T::kPass1Half * 2}, root);
+        const float p2h = T::kPass2Top - T::kPass2Bottom;
+        art::Volume(world, "Rim" + n + "Pass2", "Rim" + n + "Pass2", {0, (T::kPass2Top + T::kPass2Bottom) * 0.5f, 0},
+                    {T::kPass2Half * 2, p2h, T::kPass2Half * 2}, root);
+        art::Volume(world, "AddClo" + n, "AddClo" + n, {0, -T::kNetHeight * 0.5f, 0}, Vector3(T::kAddClothHalf * 2),
+                    root);
+        const float boardTop = -T::kBoardBelowRing + T::kBoardHeight + T::kPowerAboveBoard;
+        const float faceX = h.boardFaceLocal.x;
+        art::Volume(world, "Powerfull" + n, "Powerfull" + n,
+                    {faceX - T::kPowerDepthBehind * 0.5f, boardTop + T::kPowerHeight * 0.5f, 0},
+                    {T::kPowerDepthBehind, T::kPowerHeight, 8}, root);
+
+        // Where this rim's pop-ups appear.
+        GameObject* anchor = world.CreateGameObject("Rim" + n + "ShowScorePos", root);
+        anchor->transform()->SetLocalPosition(T::kScoreAnchorOffset);
+        if (i == 0) anchor->AddComponent<Rim1ShowScorePos>()->tranRim1ShowScorePos = anchor->transform();
+        if (i == 1) anchor->AddComponent<Rim2ShowScorePos>()->tranRim2ShowScorePos = anchor->transform();
+        if (i == 2) anchor->AddComponent<Rim3ShowScorePos>()->tranRim3ShowScorePos = anchor->transform();
+        r.hoop[i] = h;
+    }
+    return r;
+}
+
+// The aiming preview: round dots that fade toward the end of the line.
+void StyleDotted(LineRenderer* line, Color c) {
+    line->texture = Sprites::Dot(32)->image;
+    line->textureMode = LineRenderer::TextureMode::Tile;
+    line->startWidth = line->endWidth = 0.45f;
+    line->tileLength = 0.8f;
+    line->startColor = c;
+    line->endColor = Color(c.r, c.g, c.b, 0.3f);
+    line->sortingOrder = 8;
+    line->SetEnabled(false);
+}
+
+LineRenderer* DottedLine(World& world, const std::string& name, Transform* parent, Color c) {
+    auto* line = world.CreateGameObject(name, parent)->AddComponent<LineRenderer>();
+    StyleDotted(line, c);
+    return line;
+}
+
+}  // namespace
+
+void BuildPlayArcadeScene(World& world) {
+    // ------------------------------------------------------------ long-lived objects
+    // The record, the advert manager and the scene-to-load holder, so that
+    // the scene runs when it is the first one; copies from the menu's run
+    // stand down by their own rules. The record is then read once if no
+    // scene has done it.
+    frontend::AddLongLivedObjects(world);
+    world.CreateGameObject("RecordLoader")->AddComponent<RecordLoader>();
+
+    DefineLayers(world);
+    world.System<ClothSystem>();
+
+    // ------------------------------------------------------------ court
+    Camera3 cam = BuildCamera(world);
+    BuildArena(world);
+    Rims rims = BuildRims(world);
+    // Rims 2 and 3 wait, not shown and not colliding, until they open.
+    rims.hoop[1].root->SetActive(false);
+    rims.hoop[2].root->SetActive(false);
+
+    GameObject* deadZone = art::Volume(world, "objDeadZone", "deadZone",
+                                       {T::kRim1.x - T::kDeadZoneBeyondRim, 0, 0}, T::kDeadZoneSize);
+    GameObject* deadZoneBack = art::Volume(world, "objDeadZoneBack", "deadZone",
+                                           {35 + T::kDeadZoneBackOffset, 0, 0}, T::kDeadZoneSize);
+
+    // ------------------------------------------------------------ shooting position and the advert offer
+    GameObject* shootPos = world.CreateGameObject("ShootPos");
+    shootPos->transform()->SetPosition({35, 3, 0});
+    GameObject* offer = world.CreateGameObject("ShowADS", shootPos->transform());
+    auto* showAds = offer->AddComponent<ShowADS>();
+    GameObject* offerVisual = world.CreateGameObject("ADSOffer", offer->transform());
+    offerVisual->transform()->SetLocalPosition(T::kOfferOffset);
+    offerVisual->SetTag("ShowADS");
+    offerVisual->SetLayer(world.NameToLayer("SADS"));
+    auto* offerCol = offerVisual->AddComponent<BoxCollider>(Vector3(3.2f, 3.2f, 2));
+    offerCol->SetTrigger(true);
+    GameObject* bob = world.CreateGameObject("Bob", offerVisual->transform());
+    bob->transform()->SetLocalPosition({0, -1, 0});
+    art::SpriteObject(world, "Glow", Sprites::Glow(64), {0, 1, 0.02f}, {3.4f, 3.4f}, Color(0.2f, 0.55f, 1, 0.6f), 20,
+                      bob->transform());
+    art::SpriteObject(world, "Disc", Sprites::Circle(96), {0, 1, 0.01f}, {2.0f, 2.0f}, Color(0, 0.4745f, 1, 1), 21,
+                      bob->transform());
+    TextMesh* adText = art::TextObject(world, "AdText", "AD", {0, 1.18f, 0}, 0.75f, Colors::white, 22, bob->transform());
+    (void)adText;
+    art::TextObject(world, "AdX5", "x5", {0, 0.62f, 0}, 0.5f, art::kAccent, 22, bob->transform());
+    showAds->objCanADSShowParent = offerVisual;
+    showAds->tranMoveShow = bob->transform();
+
+    // ------------------------------------------------------------ thrower
+    GameObject* thrower = world.CreateGameObject("ThrowBall");
+    StyleDotted(thrower->AddComponent<LineRenderer>(), Color(1, 1, 1, 0.95f));
+    auto* throwBall = thrower->AddComponent<ThrowBall>();
+    throwBall->lineThree = {DottedLine(world, "LineThree1", thrower->transform(), Color(1, 1, 1, 0.95f)),
+                            DottedLine(world, "LineThree2", thrower->transform(), Color(1, 0.92f, 0.5f, 0.9f)),
+                            DottedLine(world, "LineThree3", thrower->transform(), Color(1, 0.8f, 0.3f, 0.85f))};
+    throwBall->nDotsNum = T::nDotsNum;
+    throwBall->nMaxBall = T::nMaxBall;
+    throwBall->nEasyBallNum = T::nEasyBallNum;
+    throwBall->nFireBallNum = T::nFireBallNum;
+    throwBall->nThreeBallNum = T::nThreeBallNum;
+    throwBall->nDistanceBallNum = T::nDistanceBallNum;
+    throwBall->tranShootpos = shootPos->transform();
+    throwBall->objDeadZoneBack = deadZoneBack;
+    throwBall->objRim1 = rims.hoop[0].root;
+    throwBall->objRim2 = rims.hoop[1].root;
+    throwBall->objRim3 = rims.hoop[2].root;
+    throwBall->objDeadZone = deadZone;
+    throwBall->nOpen2RimNum = T::nOpen2RimNum;
+    throwBall->nOpen3RimNum = T::nOpen3RimNum;
+    throwBall->nStartMove3RimNum = T::nStartMove3RimNum;
+    throwBall->nStartMove2RimNum = T::nStartMove2RimNum;
+    throwBall->nStartMove1RimNum = T::nStartMove1RimNum;
+    auto* throwSound = thrower->AddComponent<SoundEFX>();
+    throwSound->AUDIO = {SoundBank::Shared().advertOffer};
+
+    // ------------------------------------------------------------ set-up and shared objects
+    GameObject* setup = world.CreateGameObject("GameMianManager");
+    GameObject* pools = world.CreateGameObject("Pools");
+    auto* pool = pools->AddComponent<SpawnPool>(PoolNames::POOL);
+    detail::AddPoolItems(world, *pool);
+    setup->AddComponent<PoolsManager>();
+    auto* shared = setup->AddComponent<GamePublicObjects>();
+    shared->clothNet = rims.hoop[0].net;
+    shared->clothNet2 = rims.hoop[1].net;
+    shared->clothNet3 = rims.hoop[2].net;
+    shared->matBallNomal = art::BallMaterial();
+    shared->matBallFailed = art::BallFailedMaterial();
+    shared->objLanban1 = rims.hoop[0].board;
+    shared->objLanban2 = rims.hoop[1].board;
+    shared->objLanban3 = rims.hoop[2].board;
+    shared->sprLanban1 = rims.hoop[0].light;
+    shared->sprLanban2 = rims.hoop[1].light;
+    shared->sprLanban3 = rims.hoop[2].light;
+    shared->sprLightOff = art::LampOff();
+    shared->sprLightGreen = art::LampGreen();
+    shared->sprLightRed = art::LampRed();
+    setup->AddComponent<CheckIsClickUGUI>();
+    {
+        const SoundBank& bank = SoundBank::Shared();
+        setup->AddComponent<AudioSource>();
+        auto* sc = setup->AddComponent<SoundController>();
+        sc->ballImpactFloor = bank.ballImpactFloor;
+        sc->ballImpactNet = bank.ballImpactNet;
+        sc->ballImpactRing = bank.ballImpactRing;
+        sc->ballImpactSheet = bank.ballImpactSheet;
+        sc->ballImpactPole = bank.ballImpactPole;
+        sc->ballWoofs = bank.ballWoofs;
+        sc->ballInWind = bank.ballInWind;
+        sc->goal = bank.goal;
+        sc->goalClear = bank.goalClear;
+        sc->goalClearSpecial = bank.goalClearSpecial;
+        sc->bonusOpen = bank.bonusOpen;
+        sc->newRecord = bank.newRecord;
+        sc->gameOver = bank.gameOver;
+    }
+
+    // ------------------------------------------------------------ HUD, board and interface (after the rig: they follow its view)
+    detail::BuildProgressBoard(world, offerCol);
+    detail::BuildCounters(world);
+    detail::BuildInterface(world);
+
+    // ------------------------------------------------------------ state output
+    GameObject* state = world.CreateGameObject("StateReporters");
+    state->AddComponent<GamePlayDatasReporter>();
+    state->AddComponent<DataManagerReporter>();
+    state->AddComponent<ThrowBallReporter>();
+    state->AddComponent<CourtReporter>();
+
+    // Last: the set-up runs when it is first enabled, after every Awake of the scene.
+    setup->AddComponent<GameMianManager>();
+    (void)cam;
+}
+
+CourtState DescribeCourt(World& world) {
+    CourtState s;
+    ThrowBall* t = ThrowBall::_instance.get();
+    if (!t || &t->gameObject()->world() != &world) return s;
+    s.valid = true;
+    s.vecCreateBallPos = t->vecCreateBallPos;
+    const Ref<GameObject>* rims[3] = {&t->objRim1, &t->objRim2, &t->objRim3};
+    for (int i = 0; i < 3; ++i) {
+        CourtState::Rim& r = s.rims[static_cast<size_t>(i)];
+        r.index = i;
+        GameObject* rim = rims[i]->get();
+        if (!rim) continue;
+        r.active = rim->activeInHierarchy();
+        const std::string n = std::to_string(i + 1);
+        Transform* pass1 = rim->transform()->Find("Rim" + n + "Pass1");
+        r.mouth = pass1 ? pass1->position() : rim->transform()->position();
+        if (Transform* board = rim->transform()->Find("RimBoard" + n))
+            r.boardFace = board->position() + Vector3(T::kBoardThickness * 0.5f, 0, 0);
+    }
+    return s;
+}
+
+}  // namespace content::arcade

@@ -1,0 +1,37 @@
+// Small components the scene builders place: world-space HUD groups that
+// keep their place on screen whatever the camera rig does, and the loader
+// that makes sure the player record is read when a play scene is the first
+// scene of the run (started with --scene, or in a test).
+#pragma once
+
+#include "engine/render/Render.h"
+#include "engine/scene/Scene.h"
+
+namespace content {
+
+// Keeps its object at a fixed point of the play camera's view, facing it,
+// scaled with the orthographic size, so that world-space counters and the
+// progress board read like screen furniture while the rig pans and zooms.
+// Runs in LateUpdate; place it after the camera rig so it sees this frame's view.
+class ViewAnchor : public eng::Component {
+public:
+    eng::Ref<eng::Camera> camera;     // empty: the main camera
+    eng::Vector2 viewport{0.5f, 1};   // point of the view, 0..1 (bottom left to top right)
+    eng::Vector2 offset{0};           // in reference units (scaled with the view)
+    float referenceSize = 10;         // orthographic size at which the scale is 1
+    float depth = 5;                  // world units in front of the camera's near plane
+
+    void LateUpdate() override;
+    // Places the object now (scene set-up, tests).
+    void Apply();
+};
+
+// Reads the player record once per run if no scene has done it yet (the
+// menu's set-up does it when the game starts there). Place it after the
+// record's object, so that its Awake runs after the record registered.
+class RecordLoader : public eng::Component {
+public:
+    void Awake() override;
+};
+
+}  // namespace content
