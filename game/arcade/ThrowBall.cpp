@@ -10,21 +10,18 @@
 #include "game/arcade/Map.h"
 #include "game/arcade/ShowADS.h"
 #include "game/arcade/ShowLeftBallNum.h"
-#include "game/audio/SoundController.h"
 #include "game/audio/SoundEFX.h"
 #include "game/services/ADSManager.h"
 #include "game/shared/CheckIsClickUGUI.h"
 #include "game/shared/GamePlayDatas.h"
+#include "game/shared/ThrowMath.h"
 
 using namespace eng;
 
 namespace {
-constexpr float kDeg2Rad = 0.017453292f;
-constexpr float kRad2Deg = 57.29578f;
-constexpr float kDotTimeStep = 0.05f;     // seconds between trajectory dots
-constexpr float kLineGravityDivisor = 1.98f;  // slightly under 2: the line runs a little above the flight
-constexpr float kForceScale = 1.2f;
-constexpr float kEdgeMargin = 0.03f;      // viewport share at each screen edge that drops a press
+using ThrowMath::kDeg2Rad;
+using ThrowMath::kForceScale;
+using ThrowMath::kRad2Deg;
 
 bool InUGUI() { return CheckIsClickUGUI::instance && CheckIsClickUGUI::instance->CheckIsInUGUI(); }
 
@@ -52,22 +49,17 @@ void ThrowBall::PointerStep() {
     Camera* cam = Camera::main(world());
 
     if (input.GetMouseButtonDown(0) && !bIsPress) {
-        if (bCanClickADS && bIsCreated && cam) {
-            ray = cam->ScreenPointToRay(input.mousePosition());
-            const int layer = world().NameToLayer("SADS");
-            rayHit = RaycastHit{};
-            if (layer >= 0 &&
-                world().System<PhysicsWorld>().Raycast(ray.origin, ray.direction, 5000, 1u << layer, &rayHit) &&
-                rayHit.collider && rayHit.collider->CompareTag("ShowADS") && objNewBall) {
-                GamePlayDatas::bCanPlayADS = false;
-                if (Balls* b = objNewBall->GetComponent<Balls>()) b->SetADSBall();
-                if (ShowADS::instance) ShowADS::instance->CloseADSClick();
-                if (Map::_instance) Map::_instance->CloseCanADS();
-                if (SoundEFX* efx = GetComponent<SoundEFX>()) efx->PlayClipNoLoop(0, 0.7f);
-                if (ADSManager::_instance) ADSManager::_instance->ShowRewardedAd();
-                if (ADSBonusBallUI::instance) ADSBonusBallUI::instance->ShowAdsBonusBallUI();
-                return;
-            }
+        if (bCanClickADS && bIsCreated && cam &&
+            ThrowMath::TapsAdvertOffer(world(), *cam, input.mousePosition(), ray, rayHit) && objNewBall) {
+            GamePlayDatas::bCanPlayADS = false;
+            if (Balls* b = objNewBall->GetComponent<Balls>()) b->SetADSBall();
+            if (ShowADS::instance) ShowADS::instance->CloseADSClick();
+            if (Map::_instance) Map::_instance->CloseCanADS();
+            // Slot 0 of the Arcade thrower's effects; the Distance thrower uses its slot 2.
+            if (SoundEFX* efx = GetComponent<SoundEFX>()) efx->PlayClipNoLoop(0, 0.7f);
+            if (ADSManager::_instance) ADSManager::_instance->ShowRewardedAd();
+            if (ADSBonusBallUI::instance) ADSBonusBallUI::instance->ShowAdsBonusBallUI();
+            return;  // the tap takes the offer; no press begins
         }
         if (cam) {
             bIsPress = true;
@@ -121,8 +113,7 @@ void ThrowBall::AimStep() {
         bAimedSincePress_ = true;
     }
 
-    const Vector3 vp = cam->ScreenToViewportPoint(Vector3(pointer.x, pointer.y, 0));
-    if (vp.x > 1 - kEdgeMargin || vp.x < kEdgeMargin || vp.y < kEdgeMargin || vp.y > 1 - kEdgeMargin) {
+    if (ThrowMath::AtScreenEdge(cam->ScreenToViewportPoint(Vector3(pointer.x, pointer.y, 0)))) {
         bIsPress = false;
         ClearDots();
     }
@@ -159,35 +150,22 @@ void ThrowBall::AimThreeBalls() {
 
 // ---------------------------------------------------------------- drag to force
 Vector2 ThrowBall::GetForceFrom(Vector3 fromPos, Vector3 toPos) {
-    vec2Temp = Vector2(toPos.x - fromPos.x, toPos.y - fromPos.y);
-    const float cap = GamePlayDatas::fThrowMaxPower;
-    const float length = glm::length(vec2Temp);
-    if (cap <= 0) {
-        vec2Temp = Vector2(0);  // no throw strength allowed at all
-    } else if (length > cap) {
-        const float k = length / cap;
-        vec2Temp.x /= k;
-        vec2Temp.y /= k;
-    }
+    // The Arcade cap (13, 15, 17 as the rims open); the Distance thrower
+    // passes its own, GamePlayDatas::fDistanceThrowMaxPower.
+    vec2Temp = ThrowMath::CapDrag(fromPos, toPos, GamePlayDatas::fThrowMaxPower);
     vec2MaxPower = vec2Temp;
     return vec2Temp * power;
 }
 
 // ---------------------------------------------------------------- trajectory lines
+// The dot buffer follows nDotsNum (15, or 100 for the easy ball) before the
+// shared arithmetic fills it; the working values stay readable on the thrower.
 void ThrowBall::FillTrajectory(Vector3 startPos, Vector3 forceVector) {
     if (nDotsNum < 0) nDotsNum = 0;
     if (vecLinePos.size() != static_cast<size_t>(nDotsNum)) vecLinePos.assign(static_cast<size_t>(nDotsNum), Vector3(0));
-    velocity = std::sqrt(forceVector.x * forceVector.x + forceVector.y * forceVector.y);
-    angle = std::atan2(forceVector.y, forceVector.x) * kRad2Deg;
     const float g = glm::length(world().System<PhysicsWorld>().gravity());
-    timeStep = 0;
-    for (int i = 0; i < nDotsNum; ++i) {
-        dx = startPos.x + velocity * timeStep * std::cos(angle * kDeg2Rad);
-        dy = startPos.y + velocity * timeStep * std::sin(angle * kDeg2Rad) - g * timeStep * timeStep / kLineGravityDivisor;
-        vecDotsPos = Vector3(dx, dy, 0);
-        vecLinePos[static_cast<size_t>(i)] = vecDotsPos;
-        timeStep += kDotTimeStep;
-    }
+    const ThrowMath::TrajectoryWork w = ThrowMath::FillTrajectory(vecLinePos, startPos, forceVector, g);
+    velocity = w.velocity, angle = w.angle, timeStep = w.timeStep, dx = w.dx, dy = w.dy, vecDotsPos = w.vecDotsPos;
 }
 
 void ThrowBall::UpdateTrajectory(Vector3 startPos, Vector3 forceVector) {
@@ -242,12 +220,7 @@ void ThrowBall::InitLine50() {
 
 // ---------------------------------------------------------------- launch
 void ThrowBall::Launch(GameObject* ball, Rigidbody* body, Vector3 force) {
-    if (body) {
-        body->SetKinematic(false);
-        body->AddForce(force, ForceMode::Impulse);
-        body->AddTorque(Vector3(0, 0, -300), ForceMode::Force);
-        body->SetConstraints(RigidbodyConstraints::None);
-    }
+    ThrowMath::LaunchBody(body, force);
     if (ball) {
         if (Balls* b = ball->GetComponent<Balls>()) {
             b->SetThrow();
@@ -257,12 +230,11 @@ void ThrowBall::Launch(GameObject* ball, Rigidbody* body, Vector3 force) {
 }
 
 namespace {
+// The whoosh plays on the ball's own source; a three-ball shot plays one,
+// on its first ball.
 void PlayLaunchSound(GameObject* ball) {
-    if (!GamePlayDatas::b_Sound || !ball || !SoundController::data) return;
-    Balls* b = ball->GetComponent<Balls>();
-    if (!b || !b->audioSource) return;
-    if (AudioClipPtr clip = SoundController::RandomClip(SoundController::data->ballWoofs))
-        b->audioSource->PlayOneShot(clip, 1);
+    Balls* b = ball ? ball->GetComponent<Balls>() : nullptr;
+    if (b) ThrowMath::PlayLaunchWhoosh(b->audioSource.get());
 }
 }  // namespace
 

@@ -163,10 +163,6 @@ private:
     void SetLightLook(int n, eng::Color color, const eng::SpritePtr& symbol);
     bool* LightFlag(int n);
     eng::SpriteRenderer* LightSprite(int n) const;
-    void AddToCloth(std::vector<eng::ClothSphereColliderPair>& lst, const eng::Ref<eng::Cloth>& cloth,
-                    const eng::ClothSphereColliderPair& col);
-    void DelToCloth(std::vector<eng::ClothSphereColliderPair>& lst, const eng::Ref<eng::Cloth>& cloth,
-                    const eng::ClothSphereColliderPair& col);
 
     // An aim step has computed the force of the waiting ball(s) since the
     // press began or the ball was created. A release in a frame with no

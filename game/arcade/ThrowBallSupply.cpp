@@ -12,6 +12,7 @@
 #include "game/arcade/UIManager.h"
 #include "game/cameras/VCamController.h"
 #include "game/services/DataManager.h"
+#include "game/shared/BallRules.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/GamePublicObjects.h"
 #include "game/shared/PoolNames.h"
@@ -221,39 +222,18 @@ void ThrowBall::CountNoIn() {
 }
 
 // ---------------------------------------------------------------- net collider lists
+// One list per rim's net, the same list rule as the Distance thrower's one net.
 namespace {
-bool SamePair(const ClothSphereColliderPair& a, const ClothSphereColliderPair& b) {
-    return a.first == b.first && a.second == b.second;
-}
-}  // namespace
-
-void ThrowBall::AddToCloth(std::vector<ClothSphereColliderPair>& lst, const Ref<Cloth>& cloth,
-                           const ClothSphereColliderPair& col) {
-    for (const auto& p : lst)
-        if (SamePair(p, col)) return;
-    lst.push_back(col);
-    if (cloth) cloth->SetSphereColliders(lst);
-}
-
-void ThrowBall::DelToCloth(std::vector<ClothSphereColliderPair>& lst, const Ref<Cloth>& cloth,
-                           const ClothSphereColliderPair& col) {
-    auto it = std::find_if(lst.begin(), lst.end(), [&](const ClothSphereColliderPair& p) { return SamePair(p, col); });
-    if (it == lst.end()) return;
-    lst.erase(it);
-    if (cloth) cloth->SetSphereColliders(lst);
-}
-
-namespace {
-Ref<Cloth> Net(int n) {
-    if (!GamePublicObjects::_instance) return {};
+Cloth* Net(int n) {
+    if (!GamePublicObjects::_instance) return nullptr;
     GamePublicObjects& p = *GamePublicObjects::_instance;
-    return n == 1 ? p.clothNet : n == 2 ? p.clothNet2 : p.clothNet3;
+    return (n == 1 ? p.clothNet : n == 2 ? p.clothNet2 : p.clothNet3).get();
 }
 }  // namespace
 
-void ThrowBall::AddToCloth1(const ClothSphereColliderPair& col) { AddToCloth(lstColPair1, Net(1), col); }
-void ThrowBall::AddToCloth2(const ClothSphereColliderPair& col) { AddToCloth(lstColPair2, Net(2), col); }
-void ThrowBall::AddToCloth3(const ClothSphereColliderPair& col) { AddToCloth(lstColPair3, Net(3), col); }
-void ThrowBall::DelToCloth1(const ClothSphereColliderPair& col) { DelToCloth(lstColPair1, Net(1), col); }
-void ThrowBall::DelToCloth2(const ClothSphereColliderPair& col) { DelToCloth(lstColPair2, Net(2), col); }
-void ThrowBall::DelToCloth3(const ClothSphereColliderPair& col) { DelToCloth(lstColPair3, Net(3), col); }
+void ThrowBall::AddToCloth1(const ClothSphereColliderPair& col) { BallRules::AddToNet(lstColPair1, Net(1), col); }
+void ThrowBall::AddToCloth2(const ClothSphereColliderPair& col) { BallRules::AddToNet(lstColPair2, Net(2), col); }
+void ThrowBall::AddToCloth3(const ClothSphereColliderPair& col) { BallRules::AddToNet(lstColPair3, Net(3), col); }
+void ThrowBall::DelToCloth1(const ClothSphereColliderPair& col) { BallRules::DelFromNet(lstColPair1, Net(1), col); }
+void ThrowBall::DelToCloth2(const ClothSphereColliderPair& col) { BallRules::DelFromNet(lstColPair2, Net(2), col); }
+void ThrowBall::DelToCloth3(const ClothSphereColliderPair& col) { BallRules::DelFromNet(lstColPair3, Net(3), col); }
