@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "content/Scenes.h"
+#include "content/sounds/SoundBank.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AdNetwork.h"
 #include "engine/ui/UI.h"
@@ -29,6 +30,8 @@ public:
 
     explicit GameRun(const std::string& dataDir, uint64_t seed = 1, float adFillRate = 0.9f) {
         SceneGlobal::STR_LOADSCENE.clear();
+        // Made before the log is read: the start-up scene builds it on a worker.
+        content::SoundBank::Shared();
         sink_ = Log::AddSink([this](const LogLine& l) { lines.push_back(l.tag + ": " + l.text); });
         Log::SetStderr(false);
         Random::Seed(seed);
