@@ -2,7 +2,6 @@
 
 #include "engine/pool/Pool.h"
 #include "engine/tween/Tween.h"
-#include "game/shared/PoolNames.h"
 #include "game/shared/PoolsManager.h"
 
 using namespace eng;
@@ -21,7 +20,6 @@ void AddBallShow::MoveEnd() {
         tranMove->gameObject()->SetActive(false);
         tranMove->SetLocalPosition(Vector3(0));
     }
-    SpawnPool* pool = PoolsManager::POOL_OBJS.get();
-    if (!pool) pool = world().System<PoolManager>().Pools(PoolNames::POOL);
+    SpawnPool* pool = PoolsManager::ScenePool(world());
     if (pool && pool->IsSpawned(transform())) pool->Despawn(transform());
 }

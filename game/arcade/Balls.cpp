@@ -1,6 +1,5 @@
 #include "game/arcade/Balls.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -15,6 +14,7 @@
 #include "game/audio/SoundController.h"
 #include "game/audio/SoundEFX.h"
 #include "game/services/DataManager.h"
+#include "game/shared/BallRules.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/GamePublicObjects.h"
 #include "game/shared/PoolNames.h"
@@ -27,11 +27,6 @@ namespace {
 // Drops the fraction of a single-precision value (toward zero), as the score
 // arithmetic does everywhere.
 int Trunc(float x) { return static_cast<int32_t>(x); }
-
-SpawnPool* ScenePool(World& world) {
-    if (SpawnPool* p = PoolsManager::POOL_OBJS.get()) return p;
-    return world.System<PoolManager>().Pools(PoolNames::POOL);
-}
 
 const char* const kPass1Tags[3] = {"Rim1Pass1", "Rim2Pass1", "Rim3Pass1"};
 const char* const kPass2Tags[3] = {"Rim1Pass2", "Rim2Pass2", "Rim3Pass2"};
@@ -91,23 +86,11 @@ void Balls::InitLanqiu() {
     fLastLineX = 99999;
 
     // 5.
-    SetLayerByName("Ball");
+    BallRules::SetLayerByName(gameObject(), "Ball");
     transNet.reset();
 
-    // 6: own material instances. The previous ones were destroyed when the
-    // ball went back to the pool; a ball reset twice without going back
-    // would otherwise leak its first pair.
-    if (GamePublicObjects* pub = GamePublicObjects::_instance.get()) {
-        colMatColor = pub->colBallNomalColor;
-        if (matNomal && matNomal->IsAlive()) Material::Destroy(matNomal);
-        if (matFailed && matFailed->IsAlive()) Material::Destroy(matFailed);
-        matNomal = pub->matBallNomal ? pub->matBallNomal->Instantiate() : Material::Create();
-        matFailed = pub->matBallFailed ? pub->matBallFailed->Instantiate() : Material::Create();
-    } else {
-        Log::Error("game", "Balls: GamePublicObjects._instance is missing");
-        matNomal = Material::Create();
-        matFailed = Material::Create();
-    }
+    // 6: own material instances.
+    BallRules::RemakeMaterials(matNomal, matFailed, colMatColor);
 
     // 7.
     if (!thisRigidbody) {
@@ -262,7 +245,7 @@ void Balls::OnTriggerExit(Collider* other) {
 
 void Balls::Judge(GameObject* volume, int k) {
     bNoScore = true;
-    SetLayerByName("InOrNoIn");
+    BallRules::SetLayerByName(gameObject(), "InOrNoIn");
     ThrowBall* thrower = ThrowBall::_instance.get();
     UIManager* ui = UIManager::_instance.get();
 
@@ -286,7 +269,7 @@ void Balls::Judge(GameObject* volume, int k) {
     nTemp = SetScore(bIsLanban1, bIsLanban2, bIsLanban3, bIsClear, bIsFloor, bIsSpecialFireBall, bIsEasy, fDistance,
                      fRimHigh, fMaxHeight, k);
 
-    SpawnPool* pool = ScenePool(world());
+    SpawnPool* pool = PoolsManager::ScenePool(world());
     if (bIsClear && pool) pool->Spawn(PoolNames::EFX_CLEARBALL, netPos, kIdentity, volume->transform());
 
     // Read before BallIn, which may switch the red light.
@@ -411,7 +394,7 @@ int Balls::SetScore(bool bLanban1, bool bLanban2, bool bLanban3, bool bClear, bo
 
 void Balls::SetFailed() {
     if (bFailed) return;
-    SetLayerByName("InOrNoIn");
+    BallRules::SetLayerByName(gameObject(), "InOrNoIn");
     bNoScore = true;
     bFailed = true;
     if (!bPass2)
@@ -419,35 +402,29 @@ void Balls::SetFailed() {
     if (bIsSpecialFireBall) FailedClearFireEFX();
     if (bIsADSBall) FailedClearADSEFX();
     WearMaterial(matFailed);
-    InvokeRepeating("ShowFailed", 0, 0.1f);
+    InvokeRepeating("ShowFailed", 0, BallRules::kFadePeriod);
 }
 
 void Balls::ShowFailed() {
-    if (!matFailed || !matFailed->IsAlive()) {
-        CancelInvoke("ShowFailed");
-        return;
-    }
-    colMatColor.a = std::max(colMatColor.a - 0.05f, 0.0f);
-    matFailed->SetColor("_Color", colMatColor);
-    if (colMatColor.a > 0) return;
+    const BallRules::Fade fade = BallRules::FadeStep(colMatColor, matFailed);
+    if (fade == BallRules::Fade::Fading) return;
     CancelInvoke("ShowFailed");
-    SpawnPool* pool = ScenePool(world());
-    if (!pool || !pool->IsSpawned(transform())) return;
+    if (fade == BallRules::Fade::Gone) return;
+    if (!BallRules::IsSpawned(world(), transform())) return;
     RequestNextBall();
     ReturnToPool();
 }
 
 void Balls::ImmediateFailed() {
     if (bFailed) return;
-    SetLayerByName("InOrNoIn");
+    BallRules::SetLayerByName(gameObject(), "InOrNoIn");
     bNoScore = true;
     bFailed = true;
     if (!bPass1 && !bPass2)
         if (ThrowBall* thrower = ThrowBall::_instance.get()) thrower->BallNoIn();
     CancelInvoke("ShowFailed");
     RequestNextBall();
-    SpawnPool* pool = ScenePool(world());
-    if (pool && pool->IsSpawned(transform())) ReturnToPool();
+    ReturnToPool();
 }
 
 void Balls::EndBall() {
@@ -461,14 +438,9 @@ void Balls::RequestNextBall() {
     if (ThrowBall* thrower = ThrowBall::_instance.get()) thrower->CreateBall(bIsThreeBall);
 }
 
+// Only a ball the pool still counts as spawned goes back (once).
 void Balls::ReturnToPool() {
-    if (thisRigidbody) {
-        thisRigidbody->SetDrag(0);
-        thisRigidbody->SetKinematic(true);
-    }
-    if (matFailed) Material::Destroy(matFailed);
-    if (matNomal) Material::Destroy(matNomal);
-    if (SpawnPool* pool = ScenePool(world())) pool->Despawn(transform());
+    BallRules::ReturnToPool(world(), transform(), thisRigidbody.get(), matNomal, matFailed);
 }
 
 // ---------------------------------------------------------------- effects
@@ -478,7 +450,7 @@ void Balls::ShowFireInEFX() {
     bIsPlayedEFX = true;
     if (objParticlesParent) objParticlesParent->SetActive(false);
     if (!transNet) return;
-    if (SpawnPool* pool = ScenePool(world()))
+    if (SpawnPool* pool = PoolsManager::ScenePool(world()))
         pool->Spawn(bIsClear ? PoolNames::EFX_FIREBALL_LEVEL2 : PoolNames::EFX_FIREBALL_LEVEL1,
                     transNet->transform()->position(), kIdentity);
 }
@@ -488,12 +460,12 @@ void Balls::ShowADSInEFX() {
     bIsPlayedEFX = true;
     if (objAdsParticlesParent) objAdsParticlesParent->SetActive(false);
     if (!transNet) return;
-    if (SpawnPool* pool = ScenePool(world()))
+    if (SpawnPool* pool = PoolsManager::ScenePool(world()))
         pool->Spawn(PoolNames::EFX_ADSINEFX, transNet->transform()->position(), kIdentity);
 }
 
-void Balls::FailedClearFireEFX() { InvokeRepeating("DelFireEFX", 0, 0.1f); }
-void Balls::FailedClearADSEFX() { InvokeRepeating("DelADSEFX", 0, 0.1f); }
+void Balls::FailedClearFireEFX() { InvokeRepeating("DelFireEFX", 0, BallRules::kFadePeriod); }
+void Balls::FailedClearADSEFX() { InvokeRepeating("DelADSEFX", 0, BallRules::kFadePeriod); }
 
 void Balls::DelFireEFX() {
     colParticle.a -= 0.3f;
@@ -503,35 +475,17 @@ void Balls::DelFireEFX() {
 }
 
 void Balls::DelADSEFX() {
-    colADSParticle.a -= 0.3f;
-    for (auto& p : psADS)
-        if (p) p->startColor = colADSParticle;
-    if (trailADS) trailADS->time = std::max(trailADS->time - 0.1f, 0.0f);
-    fADSTrailAlpha = std::max(fADSTrailAlpha - 0.2f, 0.0f);
-    colADSTrail.a = fADSTrailAlpha;
-    if (trailADS) trailADS->startColor = colADSTrail;
-    if (colADSParticle.a <= 0) CancelInvoke("DelADSEFX");
+    if (BallRules::FadeAdvertEffects(colADSParticle, psADS, trailADS.get(), fADSTrailAlpha, colADSTrail))
+        CancelInvoke("DelADSEFX");
 }
 
 // Impact sound whose loudness and pitch follow the ball's speed (clamped to
 // 0..15 units/s): louder and lower for harder hits.
 void Balls::PlayRandomClip(const std::vector<AudioClipPtr>& clips) {
-    if (!GamePlayDatas::b_Sound || clips.empty()) return;
-    float s = thisRigidbody ? glm::length(thisRigidbody->velocity()) : 0.0f;
-    s = std::clamp(s, 0.0f, 15.0f);
-    if (!audioSource || !audioSource->isActiveAndEnabled()) return;
-    audioSource->pitch = 1.15f - s / 50.0f;
-    const AudioClipPtr& clip = clips[static_cast<size_t>(Random::Range(0, static_cast<int>(clips.size())))];
-    audioSource->PlayOneShot(clip, s * 0.125f);
+    BallRules::PlayImpactClip(thisRigidbody.get(), audioSource.get(), clips);
 }
 
 // ---------------------------------------------------------------- helpers
-
-void Balls::SetLayerByName(const char* layerName) {
-    int layer = world().NameToLayer(layerName);
-    if (layer < 0) layer = world().DefineLayer(layerName);
-    gameObject()->SetLayer(layer);
-}
 
 MeshRenderer* Balls::BodyRenderer() const { return gameObject()->GetComponentInChildren<MeshRenderer>(true); }
 

@@ -116,7 +116,6 @@ private:
     void EndBall();
     void RequestNextBall();
     void ReturnToPool();
-    void SetLayerByName(const char* layerName);
     void WearMaterial(const eng::MaterialPtr& m);
     void PlaySlot(int nIndex, float fVolum);
     eng::MeshRenderer* BodyRenderer() const;

@@ -2,7 +2,6 @@
 
 #include "engine/pool/Pool.h"
 #include "engine/tween/Tween.h"
-#include "game/shared/PoolNames.h"
 #include "game/shared/PoolsManager.h"
 
 using namespace eng;
@@ -30,7 +29,6 @@ void ShowScore::SetPos(Transform* transFl, int nScore, bool bIsLightRed, bool bI
 
 void ShowScore::MoveEnd() {
     if (txtScore) txtScore->gameObject()->SetActive(false);
-    SpawnPool* pool = PoolsManager::POOL_OBJS.get();
-    if (!pool) pool = world().System<PoolManager>().Pools(PoolNames::POOL);
+    SpawnPool* pool = PoolsManager::ScenePool(world());
     if (pool && pool->IsSpawned(transform())) pool->Despawn(transform());
 }

@@ -14,11 +14,6 @@ namespace {
 // Pop-ups are spawned far above the court and then placed, so that they
 // never show for a frame where the pool left them.
 const Vector3 kSpawnAway{0, 99999, 0};
-
-SpawnPool* ScenePool(World& world) {
-    if (SpawnPool* p = PoolsManager::POOL_OBJS.get()) return p;
-    return world.System<PoolManager>().Pools(PoolNames::POOL);
-}
 }  // namespace
 
 UIManager::UIManager() { RegisterInvoke("DisableBadBall", &UIManager::DisableBadBall); }
@@ -39,7 +34,7 @@ void UIManager::DisableBadBall() {
 }
 
 void UIManager::ShowScorePopup(const char* item, Transform* transFl, int nScore, bool bIsLightRed, bool bIsADS) {
-    SpawnPool* pool = ScenePool(world());
+    SpawnPool* pool = PoolsManager::ScenePool(world());
     if (!pool) return;
     Transform* t = pool->Spawn(item, kSpawnAway, kIdentity);
     if (!t) return;
@@ -65,7 +60,7 @@ void UIManager::ShowADSX5Score(Transform* transFl, int nScore, bool bIsLightRed,
 }
 
 void UIManager::ShowAddBall(int nAddBall) {
-    SpawnPool* pool = ScenePool(world());
+    SpawnPool* pool = PoolsManager::ScenePool(world());
     if (!pool) return;
     Transform* t = pool->Spawn(PoolNames::uisShowAddBalls, kSpawnAway, kIdentity);
     if (!t) return;

@@ -1,7 +1,6 @@
 #include "game/arcade/particleMultipleClear.h"
 
 #include "engine/pool/Pool.h"
-#include "game/shared/PoolNames.h"
 #include "game/shared/PoolsManager.h"
 
 using namespace eng;
@@ -23,8 +22,7 @@ void particleMultipleClear::BuildList() {
 void particleMultipleClear::LateUpdate() {
     for (auto& p : lstPs)
         if (p && p->IsAlive(true)) return;
-    SpawnPool* pool = PoolsManager::POOL_OBJS.get();
-    if (!pool) pool = world().System<PoolManager>().Pools(PoolNames::POOL);
+    SpawnPool* pool = PoolsManager::ScenePool(world());
     if (!pool) return;
     Transform* t = objDelObj ? objDelObj->transform() : transform();
     // Given back once: an effect that is not (or no longer) spawned stays put.

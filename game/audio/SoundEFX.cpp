@@ -3,16 +3,13 @@
 #include "engine/pool/Pool.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/PoolNames.h"
+#include "game/shared/PoolsManager.h"
 
 using namespace eng;
 
-namespace {
-SpawnPool* ScenePool(World& world) { return world.System<PoolManager>().Pools(PoolNames::POOL); }
-}  // namespace
-
 AudioSource* PlayPooledSound(World& world, const char* item, const AudioClipPtr& clip, float volume, float pitch,
                              bool loop, Vector3 position, Ref<GameObject>* spawned) {
-    SpawnPool* pool = ScenePool(world);
+    SpawnPool* pool = PoolsManager::ScenePool(world);
     if (!pool) return nullptr;
     Transform* t = pool->Spawn(item, position, kIdentity);
     if (!t) return nullptr;
@@ -48,5 +45,5 @@ void SoundEFX::PlayLoopClip(int nIndex) {
 }
 
 void DelKeepClip::SetDelTime(float fTime) {
-    if (SpawnPool* pool = ScenePool(world())) pool->Despawn(transform(), fTime);
+    if (SpawnPool* pool = PoolsManager::ScenePool(world())) pool->Despawn(transform(), fTime);
 }

@@ -13,6 +13,7 @@
 #include "game/shared/BallRules.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/PoolNames.h"
+#include "game/shared/PoolsManager.h"
 
 using namespace eng;
 
@@ -192,7 +193,7 @@ void DistanceBall::Judge(GameObject* volume) {
     if (bIsADSBall) ShowADSInEFX();
     nTemp = AddMeter(bIsLanban1, bIsClear, bIsFloor);
     if (bIsClear)
-        if (SpawnPool* pool = BallRules::ScenePool(world())) pool->Spawn(PoolNames::EFX_CLEARBALL, netPos, kIdentity, net);
+        if (SpawnPool* pool = PoolsManager::ScenePool(world())) pool->Spawn(PoolNames::EFX_CLEARBALL, netPos, kIdentity, net);
     if (DistanceThrowBall* t = Thrower()) t->BallIn(nTemp);
     if (ui) {
         if (bIsADSBall) ui->ShowADSScore(net, nTemp, false, false);
@@ -285,7 +286,7 @@ void DistanceBall::ShowADSInEFX() {
     bIsPlayedEFX = true;
     if (objAdsParticlesParent) objAdsParticlesParent->SetActive(false);
     if (!transNet) return;
-    if (SpawnPool* pool = BallRules::ScenePool(world()))
+    if (SpawnPool* pool = PoolsManager::ScenePool(world()))
         pool->Spawn(PoolNames::EFX_ADSINEFX, transNet->transform()->position(), kIdentity);
 }
 

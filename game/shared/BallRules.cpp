@@ -4,17 +4,11 @@
 
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/GamePublicObjects.h"
-#include "game/shared/PoolNames.h"
 #include "game/shared/PoolsManager.h"
 
 using namespace eng;
 
 namespace BallRules {
-
-SpawnPool* ScenePool(World& world) {
-    if (SpawnPool* p = PoolsManager::POOL_OBJS.get()) return p;
-    return world.System<PoolManager>().Pools(PoolNames::POOL);
-}
 
 void SetLayerByName(GameObject* obj, const char* layerName) {
     if (!obj) return;
@@ -41,13 +35,13 @@ Fade FadeStep(Color& colMatColor, const MaterialPtr& matFailed) {
 }
 
 bool IsSpawned(World& world, Transform* ball) {
-    SpawnPool* pool = ScenePool(world);
+    SpawnPool* pool = PoolsManager::ScenePool(world);
     return pool && ball && pool->IsSpawned(ball);
 }
 
 void ReturnToPool(World& world, Transform* ball, Rigidbody* body, const MaterialPtr& matNomal,
                   const MaterialPtr& matFailed) {
-    SpawnPool* pool = ScenePool(world);
+    SpawnPool* pool = PoolsManager::ScenePool(world);
     if (!pool || !ball || !pool->IsSpawned(ball)) return;
     if (body) {
         body->SetDrag(0);

@@ -26,9 +26,6 @@ inline constexpr float kFadePeriod = 0.1f;
 // Impact sounds: speed clamped to this, units/s.
 inline constexpr float kImpactMaxSpeed = 15;
 
-// The scene's pool "objs" (the one PoolsManager found, else the registry's).
-eng::SpawnPool* ScenePool(eng::World& world);
-
 // Puts the object on the named layer (defining it when the scene did not).
 void SetLayerByName(eng::GameObject* obj, const char* layerName);
 

@@ -14,4 +14,10 @@ public:
     void Awake() override;
     // Looks the pool "objs" up in the world's pool registry (logs when it is missing).
     void InitPool();
+
+    // The pool "objs" of this world: the one InitPool found when it belongs
+    // to this world, else the registry's (scenes without a PoolsManager, or
+    // before InitPool ran). nullptr when the world has none. Every component
+    // that spawns or despawns takes its pool from here.
+    static eng::SpawnPool* ScenePool(eng::World& world);
 };
