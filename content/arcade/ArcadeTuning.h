@@ -7,10 +7,11 @@
 // Calibration (proved by tests/scenes/arcade_calibration_test.cpp with real
 // throws): the launch speed is 1.32 x the capped drag, so the caps 13, 15 and
 // 17 allow 17.2, 19.8 and 22.4 units/s. From the first shooting position
-// (x = 35, y = 1.23..5) rim 1 needs at most about 13 units/s, rim 2 about 17
-// and rim 3 about 20.5 at their starting heights, each with a lob steep
-// enough to drop through the ring and slow enough that its 0.7 s aiming line
-// ends well short of the rim (the bad-ball rule).
+// (x = 35, y = 1.23..5) rim 1 needs at least about 11 units/s, rim 2 about 16
+// and rim 3 about 20 at their starting heights; rim 3 stays in reach at any
+// height the moving rims take (up to 12). Rim 1 is near enough that a flat,
+// fast throw leaves its 0.7 s aiming line ending at or beyond the rim, which
+// the bad-ball rule refuses: the near rim rewards a real lob.
 #pragma once
 
 #include "engine/core/Core.h"
@@ -28,9 +29,9 @@ struct ArcadeTuning {
     static constexpr float kPoleZ = 2.4f;       // poles stand behind the play plane, out of the balls' way
 
     // ------------------------------------------------ hoops (ring centre = the rim object's position)
-    static constexpr eng::Vector3 kRim1{22, 4.5f, 0};
-    static constexpr eng::Vector3 kRim2{12, 7.0f, 0};
-    static constexpr eng::Vector3 kRim3{2, 9.5f, 0};
+    static constexpr eng::Vector3 kRim1{27, 4.5f, 0};
+    static constexpr eng::Vector3 kRim2{16, 7.5f, 0};
+    static constexpr eng::Vector3 kRim3{5, 10.0f, 0};
     static constexpr float kRimRadius = 1.1f;   // tube centre line; the opening is twice the ball
     static constexpr float kRimTube = 0.1f;
     // The board stands behind the ring (at smaller x). The gap between the

@@ -77,17 +77,42 @@ inline Vector3 PositionAfter(Vector3 from, Vector2 v, int k) {
 // with the aiming line (0.7 s) ending short of the rim by more than the
 // bad-ball distance. nullopt when the cap allows no such lob.
 inline std::optional<Vector2> LobInto(Vector3 from, Vector3 mouth, float cap, float wantAngle = 62,
-                                      float speedShare = 0.97f) {
+                                      float speedShare = 0.97f,
+                                      const std::function<bool(float lineEnd)>& lineOk = nullptr) {
     std::optional<Vector2> best;
     float bestMiss = 1e9f;
     for (int n = 25; n < 400; ++n) {
         const Vector2 v = VelocityFor(from, mouth, n);
         if (glm::length(v) > speedShare * cap * kForcePerDrag) continue;
         const float lineEnd = from.x + v.x * 0.7f;
-        if (lineEnd < mouth.x + T::fNoScoreLineDistance + 0.5f) continue;
+        if (lineOk ? !lineOk(lineEnd) : lineEnd < mouth.x + T::fNoScoreLineDistance + 0.5f) continue;
         const float vyEnd = v.y - kG * kStep * n;
         const float angle = glm::degrees(std::atan2(-vyEnd, std::fabs(v.x)));
         const float miss = std::fabs(angle - wantAngle);
+        if (miss < bestMiss) best = v, bestMiss = miss;
+    }
+    return best;
+}
+
+// A bank shot: the ball meets the board face `hb` above the ring and comes
+// back into the ring. The rebound keeps about 0.75 of the incoming
+// horizontal speed (restitution and the launch spin together, measured on
+// this court); the flight time is the one whose rebound crosses the ring's
+// height at its centre.
+inline std::optional<Vector2> BankInto(Vector3 from, Vector3 boardFace, Vector3 mouth, float cap, float hb = 1.8f) {
+    constexpr float kRebound = 0.75f;
+    const Vector3 contact{boardFace.x + T::kBallRadius, mouth.y + hb, 0};
+    std::optional<Vector2> best;
+    float bestMiss = 1e9f;
+    for (int n = 25; n < 300; ++n) {
+        const Vector2 v = VelocityFor(from, contact, n);
+        if (glm::length(v) > 0.97f * cap * kForcePerDrag) continue;
+        const float vyc = v.y - kG * kStep * n;
+        if (vyc > 0) continue;  // it must be falling when it meets the board
+        // Drop hb after the rebound: hb = -vyc t + g t^2 / 2.
+        const float t = (vyc + std::sqrt(vyc * vyc + 2 * kG * hb)) / kG;
+        const float crossX = contact.x + kRebound * std::fabs(v.x) * t;
+        const float miss = std::fabs(crossX - mouth.x);
         if (miss < bestMiss) best = v, bestMiss = miss;
     }
     return best;
@@ -205,6 +230,15 @@ public:
     bool ThrowInto(int rim, float wantAngle = 62) {
         const Vector3 from = ballPos();
         const auto v = LobInto(from, mouth(rim), GamePlayDatas::fThrowMaxPower, wantAngle);
+        if (!v) return false;
+        ThrowWithVelocity(*v);
+        return true;
+    }
+
+    bool BankInto(int rim) {
+        const auto c = court();
+        const auto v = arcadescene::BankInto(ballPos(), c.rims[static_cast<size_t>(rim)].boardFace,
+                                             c.rims[static_cast<size_t>(rim)].mouth, GamePlayDatas::fThrowMaxPower);
         if (!v) return false;
         ThrowWithVelocity(*v);
         return true;
