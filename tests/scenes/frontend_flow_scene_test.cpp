@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, LeaveGame,
                          [](const ::testing::TestParamInfo<ModeCase>& i) { return std::string(i.param.scene); });
 
 // ---------------------------------------------------------------- end panel
-// The placeholder Distance scene has no run to end: its panel is shown by
-// hand, as the run's end would show it.
+// The panel is shown by hand, as the run's end shows it (the placeholder
+// Distance scene has no run to end; PlayArcade's own tests end real runs).
 void ShowEndPanel(GameRun& g) {
     ASSERT_TRUE(FaildUI::instance);
     FaildUI::instance->ShowEndScore();
@@ -125,18 +125,22 @@ void ShowEndPanel(GameRun& g) {
     ASSERT_TRUE(g.PanelShown("FaildUI"));
 }
 
-TEST(FrontEndScenes, EndPanelRetryReloadsTheModeAndExitReturnsToTheMenu) {
+class EndPanel : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(EndPanel, RetryReloadsTheModeAndExitReturnsToTheMenu) {
+    const std::string mode = GetParam().scene;
     TempStore store;
     GameRun g(store.str(), 5, 0.0f);
+    if (!g.world.HasScene(mode)) GTEST_SKIP() << mode << " is not in this build yet";
     g.Start();
     g.RunUntil(0.4);
-    EnterMode(g, "btnDistance", "Distance");
+    EnterMode(g, GetParam().button, mode);
     ShowEndPanel(g);
     TapNow(g, "btnRetry");
     EXPECT_EQ(g.scene(), "Loading");
     g.RunFor(1.0);
-    EXPECT_EQ(g.scene(), "Distance");
-    EXPECT_EQ(g.Loads("Distance"), 2);
+    EXPECT_EQ(g.scene(), mode);
+    EXPECT_EQ(g.Loads(mode), 2);
     EXPECT_FALSE(g.PanelShown("FaildUI")) << "a fresh scene: the panel starts hidden";
     ShowEndPanel(g);
     TapNow(g, "btnExit");
@@ -144,6 +148,10 @@ TEST(FrontEndScenes, EndPanelRetryReloadsTheModeAndExitReturnsToTheMenu) {
     EXPECT_EQ(g.scene(), "Main");
     EXPECT_EQ(g.Loads("Loading"), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, EndPanel,
+                         ::testing::Values(ModeCase{"btnArcade", "PlayArcade"}, ModeCase{"btnDistance", "Distance"}),
+                         [](const ::testing::TestParamInfo<ModeCase>& i) { return std::string(i.param.scene); });
 
 // ---------------------------------------------------------------- interstitial chance
 // Leaves of all three kinds (dialog Yes, Retry, Exit), each with an
