@@ -1,8 +1,6 @@
 #include "game/arcade/Map.h"
 
-#include "engine/tween/Tween.h"
-#include "game/services/ADSManager.h"
-#include "game/shared/GamePlayDatas.h"
+#include "game/shared/AdvertGauge.h"
 
 using namespace eng;
 
@@ -19,8 +17,8 @@ Map::Map() { RegisterInvoke("CheckVideoADS", &Map::CheckVideoADS); }
 
 void Map::Awake() {
     _instance = this;
-    vecADSStartPos = Vector3(0, -6, 0);
-    colADS = Color(0, 0.4745f, 1, 1);
+    vecADSStartPos = AdvertGauge::kStartPos;
+    colADS = AdvertGauge::kReadyColor;
 }
 
 void Map::Start() {
@@ -45,43 +43,24 @@ void Map::InitSprColor() {
 }
 
 // ---------------------------------------------------------------- advert gauge
+// The same gauge as the Distance board's (AdvertGauge).
 
 void Map::StartADSTimeCount() {
-    if (!objADSLight) return;
-    Transform* gauge = objADSLight->transform();
-    Tweens::Kill(gauge);
-    Tint(sprADSLight, colGrey);
-    gauge->SetLocalPosition(vecADSStartPos);
-    Tweens::DOLocalMoveY(gauge, -2.0f, fADSTime).SetEase(Ease::Linear).OnComplete([this] {
-        CheckRewardedVideoAdReady();
-    });
+    AdvertGauge::Restart(*this, objADSLight.get(), sprADSLight.get(), vecADSStartPos, fADSTime,
+                         [this] { CheckRewardedVideoAdReady(); });
 }
 
-void Map::CheckRewardedVideoAdReady() {
-    // One poll at a time, even if the gauge completes again while polling.
-    CancelInvoke("CheckVideoADS");
-    InvokeRepeating("CheckVideoADS", 0, 0.5f);
-}
+void Map::CheckRewardedVideoAdReady() { AdvertGauge::StartPoll(*this); }
 
 void Map::CheckVideoADS() {
-    ADSManager* ads = ADSManager::_instance.get();
-    if (!ads || !ads->GetRewardedAdReady()) return;
+    if (!AdvertGauge::RewardedAdReady()) return;
     SetCanShowADS();
     CancelInvoke("CheckVideoADS");
 }
 
-void Map::SetCanShowADS() {
-    GamePlayDatas::bCanPlayADS = true;
-    Tint(sprADSLight, colADS);
-}
-
-void Map::OpenCanADS() {
-    if (colliderADS) colliderADS->SetEnabled(true);
-}
-
-void Map::CloseCanADS() {
-    if (colliderADS) colliderADS->SetEnabled(false);
-}
+void Map::SetCanShowADS() { AdvertGauge::AllowOffer(sprADSLight.get(), colADS); }
+void Map::OpenCanADS() { AdvertGauge::SetOfferTappable(colliderADS.get(), true); }
+void Map::CloseCanADS() { AdvertGauge::SetOfferTappable(colliderADS.get(), false); }
 
 // ---------------------------------------------------------------- progress lamps
 

@@ -10,6 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
+#include "game/shared/AdvertGauge.h"
 
 class Map : public eng::Component {
 public:
@@ -40,7 +41,7 @@ public:
     eng::SpritePtr sprLampOff, sprLampGreen, sprLampRed;
 
     // Colours of the board.
-    static constexpr eng::Color colGrey{0.5f, 0.5f, 0.5f, 1};
+    static constexpr eng::Color colGrey = AdvertGauge::kGrey;
     static constexpr eng::Color colYellow{1, 235.0f / 255.0f, 4.0f / 255.0f, 1};
     static constexpr eng::Color colGreen{0, 1, 0, 1};
     static constexpr eng::Color colRed{1, 0, 0, 1};
@@ -90,6 +91,6 @@ private:
     void SetRimLamp(int n, Lamp state);
     static void LightFirst(const std::vector<eng::Ref<eng::GameObject>>& lamps, int n);
 
-    eng::Vector3 vecADSStartPos{0, -6, 0};  // the gauge's local start position
-    eng::Color colADS{0, 0.4745f, 1, 1};    // blue
+    eng::Vector3 vecADSStartPos = AdvertGauge::kStartPos;  // the gauge's local start position
+    eng::Color colADS = AdvertGauge::kReadyColor;          // blue
 };

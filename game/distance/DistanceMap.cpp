@@ -1,8 +1,6 @@
 #include "game/distance/DistanceMap.h"
 
-#include "engine/tween/Tween.h"
-#include "game/services/ADSManager.h"
-#include "game/shared/GamePlayDatas.h"
+#include "game/shared/AdvertGauge.h"
 
 using namespace eng;
 
@@ -10,45 +8,24 @@ DistanceMap::DistanceMap() { RegisterInvoke("CheckVideoADS", &DistanceMap::Check
 
 void DistanceMap::Awake() {
     _instance = this;
-    vecADSStartPos = Vector3(0, -6, 0);
-    colADS = Color(0, 0.4745f, 1, 1);
+    vecADSStartPos = AdvertGauge::kStartPos;
+    colADS = AdvertGauge::kReadyColor;
 }
 
+// The same gauge as the Arcade board's (AdvertGauge).
 void DistanceMap::StartADSTimeCount() {
-    // A restart begins from the bottom in grey: a poll left running from an
-    // earlier rise would otherwise turn the light blue half-way up.
-    CancelInvoke("CheckVideoADS");
-    if (sprADSLight) sprADSLight->color = colGrey;
-    if (!objADSLight) return;
-    Transform* light = objADSLight->transform();
-    Tweens::Kill(light);  // without completing it
-    light->SetLocalPosition(vecADSStartPos);
-    Tweens::DOLocalMoveY(light, kTopY, fADSTime).SetEase(Ease::Linear).OnComplete([this] {
-        CheckRewardedVideoAdReady();
-    });
+    AdvertGauge::Restart(*this, objADSLight.get(), sprADSLight.get(), vecADSStartPos, fADSTime,
+                         [this] { CheckRewardedVideoAdReady(); });
 }
 
-void DistanceMap::CheckRewardedVideoAdReady() {
-    CancelInvoke("CheckVideoADS");  // one poll at a time
-    InvokeRepeating("CheckVideoADS", 0, kPollSeconds);
-}
+void DistanceMap::CheckRewardedVideoAdReady() { AdvertGauge::StartPoll(*this); }
 
 void DistanceMap::CheckVideoADS() {
-    ADSManager* ads = ADSManager::_instance.get();
-    if (!ads || !ads->GetRewardedAdReady()) return;
+    if (!AdvertGauge::RewardedAdReady()) return;
     SetCanShowADS();
     CancelInvoke("CheckVideoADS");
 }
 
-void DistanceMap::SetCanShowADS() {
-    GamePlayDatas::bCanPlayADS = true;
-    if (sprADSLight) sprADSLight->color = colADS;
-}
-
-void DistanceMap::OpenCanADS() {
-    if (colliderADS) colliderADS->SetEnabled(true);
-}
-
-void DistanceMap::CloseCanADS() {
-    if (colliderADS) colliderADS->SetEnabled(false);
-}
+void DistanceMap::SetCanShowADS() { AdvertGauge::AllowOffer(sprADSLight.get(), colADS); }
+void DistanceMap::OpenCanADS() { AdvertGauge::SetOfferTappable(colliderADS.get(), true); }
+void DistanceMap::CloseCanADS() { AdvertGauge::SetOfferTappable(colliderADS.get(), false); }

@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
+#include "game/shared/AdvertGauge.h"
 
 class DistanceMap : public eng::Component {
 public:
@@ -16,13 +17,13 @@ public:
     eng::Ref<eng::GameObject> objADSLight;      // set in the scene: the light that rises (local y -6 to -2)
     eng::Ref<eng::SpriteRenderer> sprADSLight;  // set in the scene: its sprite
     eng::Ref<eng::BoxCollider> colliderADS;     // set in the scene: the offer's tap target ("ShowADS", "SADS")
-    eng::Vector3 vecADSStartPos{0, -6, 0};      // the light's local start position, set at creation
-    eng::Color colADS{0, 0.4745f, 1, 1};        // blue: the offer is allowed; set at creation
+    eng::Vector3 vecADSStartPos = AdvertGauge::kStartPos;  // the light's local start position, set at creation
+    eng::Color colADS = AdvertGauge::kReadyColor;          // blue: the offer is allowed; set at creation
     float fADSTime = 30;                        // set in the scene: seconds the rise takes
 
-    static constexpr eng::Color colGrey{0.5f, 0.5f, 0.5f, 1};
-    static constexpr float kTopY = -2;          // local y where the rise ends
-    static constexpr float kPollSeconds = 0.5f;
+    static constexpr eng::Color colGrey = AdvertGauge::kGrey;
+    static constexpr float kTopY = AdvertGauge::kTopY;  // local y where the rise ends
+    static constexpr float kPollSeconds = AdvertGauge::kPollSeconds;
 
     DistanceMap();
     void Awake() override;
