@@ -205,6 +205,9 @@ TEST_F(HudFixture, EndPanelArcadeShowsTheRunTotalAndRetryReloadsTheMode) {
 }
 
 TEST_F(HudFixture, EndPanelDistanceShowsTheBestMetresAndExitGoesToTheMenu) {
+    // Pressed between frames, each button loads the loading screen at once:
+    // keep the panel through the loads so that both buttons can be pressed.
+    world.DontDestroyOnLoad(end->gameObject());
     end->sceneName = FaildUI::SceneName::Distance;
     GamePlayDatas::lMeter = 3;
     GamePlayDatas::lBestMeter = 41;
@@ -217,6 +220,7 @@ TEST_F(HudFixture, EndPanelDistanceShowsTheBestMetresAndExitGoesToTheMenu) {
 }
 
 TEST_F(HudFixture, InterstitialChanceIsAboutThreeInTenWhenOneIsLoaded) {
+    world.DontDestroyOnLoad(end->gameObject());  // each exit loads the loading screen at once
     ads->OnAdLoaded(ads->_adInterstitialUnitId);
     ASSERT_TRUE(ads->GetInterstitialADReady());
     std::vector<std::string> lines;
