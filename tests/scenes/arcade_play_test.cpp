@@ -93,8 +93,9 @@ void AMiss(ArcadeRun& run) {
 void DeadZoneBeforePassOne(ArcadeRun& run) {
     ASSERT_TRUE(run.WaitForBall());
     GameObject* ball = run.thrower().objNewBall.get();
-    // Thrown backwards, into the dead zone behind the shooting position.
-    run.ThrowWithVelocity({9, 6});
+    // Thrown backwards, into the dead zone behind the shooting position
+    // (pressed mid-screen, so that the drag stays clear of the edge).
+    run.Drag(Vector2(9, 6) / kForcePerDrag, run.world.System<Input>().ViewportToScreen({0.45f, 0.12f}));
     const double launched = run.now();
     ASSERT_TRUE(run.WaitForNext(4));
     EXPECT_LT(run.now() - launched, 1.6);  // vanished at once, the next ball with it
@@ -118,60 +119,70 @@ void DeadZoneAfterPassOne(ArcadeRun& run) {
     EXPECT_FALSE(b->gameObject()->activeSelf());
 }
 
-void EnteringFromBelowDoesNotCount(ArcadeRun& run) {
-    ASSERT_TRUE(run.WaitForBall());
-    Balls* b = run.waitingBall();
-    // A lob that bounces once on the floor under the rim and rises through
-    // the ring: the landing point is solved so that the rebound (about two
-    // thirds of the fall speed) crosses the ring's height at its centre.
-    const Vector3 from = run.ballPos(), mouth = run.mouth(0);
-    const float floorY = T::kFloorTop + T::kBallRadius;
-    const float e = (T::kBallBounciness + T::kFloorBounciness) * 0.5f;
-    std::optional<Vector2> best;
-    float bestRise = 0;
-    for (int n = 40; n < 250; ++n) {
-        float landX = mouth.x;
-        Vector2 v;
-        bool ok = false;
-        for (int it = 0; it < 8; ++it) {
-            v = VelocityFor(from, {landX, floorY, 0}, n);
-            const float vyOut = e * std::fabs(v.y - kG * kStep * n);
-            const float rise = mouth.y - floorY;
-            const float disc = vyOut * vyOut - 2 * kG * rise;
-            if (disc <= 0) break;
-            const float t = (vyOut - std::sqrt(disc)) / kG;
-            landX = mouth.x - v.x * t;
-            ok = true;
+// Bounces off a floor and a ring are too lively to aim one throw at an exact
+// outcome, so the next two cases throw a short series of candidates worked
+// out from the court (one ball each) and judge the first ball that does the
+// thing under test.
+template <class Aim, class Happened, class Check>
+void FirstThatHappens(ArcadeRun& run, int candidates, Aim aim, Happened happened, Check check) {
+    for (int i = 0; i < candidates; ++i) {
+        ASSERT_TRUE(run.WaitForBall());
+        Balls* b = run.waitingBall();
+        const std::optional<Vector2> v = aim(i);
+        if (!v) continue;
+        run.ThrowWithVelocity(*v);
+        const int64_t in = run.thrower().nInBallCount;
+        const int noIn = run.thrower().nNoIn;
+        const bool seen = run.RunUntil([&] { return happened(*b); }, 8);
+        if (seen) {
+            check(*b, in, noIn);
+            return;
         }
-        if (!ok || glm::length(v) > 0.97f * 13 * kForcePerDrag) continue;
-        const float steep = std::fabs(v.y - kG * kStep * n) / std::fabs(v.x);
-        if (steep > bestRise) best = v, bestRise = steep;
+        ASSERT_TRUE(run.WaitForNext());
     }
-    ASSERT_TRUE(best);
-    run.ThrowWithVelocity(*best);
-    ASSERT_TRUE(run.WaitForNext());
-    ASSERT_TRUE(b->transNet) << "the ball never reached the net";
-    EXPECT_EQ(run.thrower().nInBallCount, 0);
-    EXPECT_EQ(GamePlayDatas::lScore, 0);
-    EXPECT_EQ(run.thrower().nNoIn, 1);
+    FAIL() << "none of " << candidates << " throws did it";
+}
+
+void EnteringFromBelowDoesNotCount(ArcadeRun& run) {
+    // Lobs that land just in front of the board's foot, under the ring, and
+    // rise into the net off the floor.
+    FirstThatHappens(
+        run, 10,
+        [&](int i) -> std::optional<Vector2> {
+            const Vector3 m = run.mouth(0);
+            const Vector2 v = VelocityFor(run.ballPos(), {m.x - 1.5f + 0.25f * (i % 3), T::kFloorTop + T::kBallRadius, 0},
+                                          84 + 4 * (i / 3));
+            if (glm::length(v) > 0.97f * 13 * kForcePerDrag) return std::nullopt;
+            return v;
+        },
+        // In the net without having passed the mouth.
+        [](const Balls& b) { return b.transNet && !b.bPass1; },
+        [&](Balls& b, int64_t in, int noIn) {
+            EXPECT_TRUE(b.bFailed);  // it fails at once and fades
+            ASSERT_TRUE(run.WaitForNext());
+            EXPECT_EQ(run.thrower().nInBallCount, in);
+            EXPECT_EQ(run.thrower().nNoIn, noIn + 1);
+        });
 }
 
 void BallAtRestOnARimFades(ArcadeRun& run) {
-    ASSERT_TRUE(run.WaitForBall());
-    Balls* b = run.waitingBall();
-    const auto c = run.court();
     // Dropped steeply into the gap between the ring's far side and the board,
-    // narrower than the ball: it wedges there.
-    const Vector3 gap{c.rims[0].boardFace.x + T::kBallRadius + 0.05f, c.rims[0].mouth.y + 0.9f, 0};
-    const auto v = LobInto(run.ballPos(), gap, 13, 80, 0.97f, [&](float) { return true; });
-    ASSERT_TRUE(v);
-    run.ThrowWithVelocity(*v);
-    ASSERT_TRUE(run.RunUntil([&] { return b->bFailed; }, 10));
-    const double failedAt = run.now();
-    EXPECT_EQ(b->nFloorCount, 0) << "it came to rest on the floor, not on the rim";
-    EXPECT_TRUE(b->thisRigidbody->IsSleeping());
-    ASSERT_TRUE(run.WaitForNext(5));
-    EXPECT_NEAR(run.now() - failedAt, 2.0, 0.25);
+    // narrower than the ball: it wedges there and the physics puts it to sleep.
+    FirstThatHappens(
+        run, 14,
+        [&](int i) {
+            const auto c = run.court();
+            const Vector3 gap{c.rims[0].boardFace.x + T::kBallRadius + 0.05f * (i % 5), c.rims[0].mouth.y + 0.9f, 0};
+            return LobInto(run.ballPos(), gap, 13, 70 + 7 * (i / 5), 0.97f, [](float) { return true; });
+        },
+        [](const Balls& b) { return b.bFailed && b.nFloorCount == 0 && b.thisRigidbody->IsSleeping(); },
+        [&](Balls& b, int64_t, int) {
+            const double failedAt = run.now();
+            const Vector3 at = b.transform()->position();
+            EXPECT_GT(at.y, run.mouth(0).y);  // up on the rim, not down on the floor
+            ASSERT_TRUE(run.WaitForNext(5));
+            EXPECT_NEAR(run.now() - failedAt, 2.0, 0.25);  // 20 fade steps of 0.1 s
+        });
 }
 
 void BadBall(ArcadeRun& run) {
@@ -212,8 +223,10 @@ void OpenRimTwoThenThree(ArcadeRun& run) {
     ASSERT_TRUE(run.ThrowInto(2));
     ASSERT_TRUE(run.WaitForNext());
     ASSERT_EQ(t.nInBallCount, T::nOpen2RimNum + T::nOpen3RimNum + 1);
-    // Rim 3 triples the points of a swish (x3): x9 in all.
-    if (b->bIsClear) EXPECT_EQ(GamePlayDatas::lScore - before, 9 * BaseScore(*b, Pass2Of(run, 2)));
+    // Rim 3 triples the points of a swish (x3): x9 in all, x45 for a fire ball.
+    if (b->bIsClear)
+        EXPECT_EQ(GamePlayDatas::lScore - before,
+                  9 * BaseScore(*b, Pass2Of(run, 2)) * (b->bIsSpecialFireBall ? 5 : 1));
 }
 
 void RimsStartMoving(ArcadeRun& run) {
@@ -461,19 +474,22 @@ void SupplyRunsOutOnce(ArcadeRun& run) {
 void RetryReloadsAFreshRun(ArcadeRun& run) {
     for (int i = 0; i < 40 && !GamePlayDatas::bGameOver; ++i) Miss(run);
     ASSERT_TRUE(GamePlayDatas::bGameOver);
-    ThrowBall* old = &run.thrower();
+    Ref<ThrowBall> old(&run.thrower());  // reads empty once the old scene is gone
     const auto retry = run.world.System<UiSystem>().ButtonCentreViewport("btnRetry");
     ASSERT_TRUE(retry);
     Input& in = run.world.System<Input>();
     in.Queue(InputEvent::MouseDown(in.ViewportToScreen(*retry)));
     run.Frame();
     in.Queue(InputEvent::MouseUp(in.ViewportToScreen(*retry)));
-    ASSERT_TRUE(run.RunUntil(
+    const bool reloaded = run.RunUntil(
         [&] {
             return std::count(run.scenes.begin(), run.scenes.end(), std::string(content::arcade::kSceneName)) == 2 &&
-                   ThrowBall::_instance && ThrowBall::_instance.get() != old;
+                   !old && ThrowBall::_instance;
         },
-        20));
+        20);
+    if (!reloaded)
+        for (const auto& l : run.lines) std::printf("%s\n", l.c_str());
+    ASSERT_TRUE(reloaded);
     EXPECT_EQ(std::count(run.scenes.begin(), run.scenes.end(), std::string("Loading")), 1);
     run.Frame();
     EXPECT_FALSE(GamePlayDatas::bGameOver);

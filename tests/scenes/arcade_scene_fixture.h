@@ -169,7 +169,13 @@ public:
     double now() const { return world.time().unscaledTime; }
 
     ThrowBall& thrower() { return *ThrowBall::_instance; }
-    Balls* waitingBall() { return thrower().objNewBall ? thrower().objNewBall->GetComponent<Balls>() : nullptr; }
+    // The waiting single ball, or ball 0 of a three-ball shot.
+    GameObject* waitingObject() {
+        ThrowBall& t = thrower();
+        if (t.objNewBall) return t.objNewBall.get();
+        return !t.objThreeBalls.empty() && t.objThreeBalls[0] ? t.objThreeBalls[0].get() : nullptr;
+    }
+    Balls* waitingBall() { return waitingObject() ? waitingObject()->GetComponent<Balls>() : nullptr; }
     content::arcade::CourtState court() { return content::arcade::DescribeCourt(world); }
     Vector3 mouth(int rim) { return court().rims[static_cast<size_t>(rim)].mouth; }
     Camera& camera() { return *Camera::main(world); }
@@ -224,7 +230,11 @@ public:
     void ThrowWithVelocity(Vector2 v) { Drag(v / kForcePerDrag); }
 
     // The waiting ball's position (where the launch starts).
-    Vector3 ballPos() { return thrower().objNewBall->transform()->position(); }
+    Vector3 ballPos() {
+        GameObject* b = waitingObject();
+        EXPECT_TRUE(b) << "no ball waits";
+        return b ? b->transform()->position() : thrower().vecCreateBallPos;
+    }
 
     // Lobs the waiting ball into rim `rim`'s mouth; false if the cap allows no lob.
     bool ThrowInto(int rim, float wantAngle = 62) {

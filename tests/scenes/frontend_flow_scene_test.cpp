@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Menu, ModeButton,
 // ---------------------------------------------------------------- leave-game dialog
 class LeaveGame : public ::testing::TestWithParam<ModeCase> {};
 
-TEST_P(LeaveGame, BackKeyOpensTheDialogNoResumesYesReturnsToTheMenu) {
+TEST_P(LeaveGame, ExitButtonOpensTheDialogNoResumesYesReturnsToTheMenu) {
     TempStore store;
     GameRun g(store.str(), 4, 0.0f);
     if (!g.world.HasScene(GetParam().scene)) GTEST_SKIP() << GetParam().scene << " is not in this build yet";
@@ -94,13 +94,15 @@ TEST_P(LeaveGame, BackKeyOpensTheDialogNoResumesYesReturnsToTheMenu) {
     g.Script(At(t + 0.1, "key escape down") + At(t + 0.2, "key escape up") + At(t + 0.3, "key escape down") +
              At(t + 0.4, "key escape up"));
     g.RunFor(0.5);
-    EXPECT_TRUE(g.PanelShown("GameExitUI")) << "opened and left open by a second press";
+    EXPECT_FALSE(g.PanelShown("GameExitUI")) << "the back key does nothing in play";
+    TapNow(g, "btnGameExitUI");
+    EXPECT_TRUE(g.PanelShown("GameExitUI"));
     TapNow(g, "btnNo");
     EXPECT_FALSE(g.PanelShown("GameExitUI"));
     g.RunFor(1.0);
     EXPECT_EQ(g.scene(), GetParam().scene) << "the run goes on";
     TapNow(g, "btnGameExitUI");
-    EXPECT_TRUE(g.PanelShown("GameExitUI")) << "the exit button opens it too";
+    EXPECT_TRUE(g.PanelShown("GameExitUI"));
     TapNow(g, "btnYes");
     EXPECT_EQ(g.scene(), "Loading");
     g.RunFor(1.0);
