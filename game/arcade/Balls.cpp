@@ -39,10 +39,7 @@ int IndexOfTag(const std::string& tag, const char* const (&tags)[3]) {
     return -1;
 }
 
-const ClipList* ImpactList(const ClipList SoundController::*list) {
-    SoundController* data = SoundController::data.get();
-    return data ? &(data->*list) : nullptr;
-}
+using BallRules::ImpactClips;
 
 }  // namespace
 
@@ -170,15 +167,8 @@ void Balls::OnTriggerEnter(Collider* other) {
     if (int k = IndexOfTag(tag, kPass2Tags); k >= 0 && !*PowerFlag(k)) {
         bIsAny = true;
         transNet = volume;
-        if (const ClipList* clips = ImpactList(&SoundController::ballImpactNet)) PlayRandomClip(*clips);
-        if (bPass1) {
-            bPass2 = true;
-            // Slows the ball in the net: drag in proportion to its speed.
-            if (thisRigidbody) thisRigidbody->SetDrag(0.5f * glm::length(thisRigidbody->velocity()));
-        } else {
-            // Into the net without passing a rim's mouth: from below or the side.
-            SetFailed();
-        }
+        if (const ClipList* clips = ImpactClips(&SoundController::ballImpactNet)) PlayRandomClip(*clips);
+        if (!BallRules::EnterNet(bPass1, bPass2, thisRigidbody.get())) SetFailed();
     }
     // 5.
     if (tag == "deadZone") ImmediateFailed();
@@ -191,22 +181,10 @@ void Balls::OnCollisionEnter(const Collision& collision) {
     if (tag == "ring") {
         bIsClear = false;
         bIsAny = true;
-        if (const ClipList* clips = ImpactList(&SoundController::ballImpactRing)) PlayRandomClip(*clips);
+        if (const ClipList* clips = ImpactClips(&SoundController::ballImpactRing)) PlayRandomClip(*clips);
     } else if (tag == "floor") {
-        nFloorCount += 1;
-        if (bPass1) {
-            EndBall();
-        } else {
-            bIsFloor = true;
-            if (bIsAny) {
-                EndBall();
-            } else if (nFloorCount >= 2 && !bCreateNew) {
-                SetFailed();
-                RequestNextBall();
-            }
-            // Otherwise: a ball that has touched nothing may bounce once and still score.
-        }
-        if (const ClipList* clips = ImpactList(&SoundController::ballImpactFloor)) PlayRandomClip(*clips);
+        if (BallRules::FloorEndsBall(nFloorCount, bIsFloor, bPass1, bIsAny, bCreateNew)) EndBall();
+        if (const ClipList* clips = ImpactClips(&SoundController::ballImpactFloor)) PlayRandomClip(*clips);
     } else if (tag == "board") {
         bIsAny = true;
         if (!bPass1) {
@@ -216,11 +194,11 @@ void Balls::OnCollisionEnter(const Collision& collision) {
             else if (boardTag == "RimBoard2") bIsLanban2 = true;
             else if (boardTag == "RimBoard3") bIsLanban3 = true;
         }
-        if (const ClipList* clips = ImpactList(&SoundController::ballImpactSheet)) PlayRandomClip(*clips);
+        if (const ClipList* clips = ImpactClips(&SoundController::ballImpactSheet)) PlayRandomClip(*clips);
     } else if (tag == "holder") {
         bIsAny = true;
     } else if (tag == "pole") {
-        if (const ClipList* clips = ImpactList(&SoundController::ballImpactPole)) PlayRandomClip(*clips);
+        if (const ClipList* clips = ImpactClips(&SoundController::ballImpactPole)) PlayRandomClip(*clips);
     }
 }
 

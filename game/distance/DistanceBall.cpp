@@ -22,10 +22,7 @@ namespace {
 bool IsPass1(const std::string& tag) { return tag == "Rim1Pass1" || tag == "Rim2Pass1" || tag == "Rim3Pass1"; }
 bool IsPass2(const std::string& tag) { return tag == "Rim1Pass2" || tag == "Rim2Pass2" || tag == "Rim3Pass2"; }
 
-const ClipList* ImpactList(const ClipList SoundController::*list) {
-    SoundController* data = SoundController::data.get();
-    return data ? &(data->*list) : nullptr;
-}
+using BallRules::ImpactClips;
 
 DistanceThrowBall* Thrower() { return DistanceThrowBall::_instance.get(); }
 
@@ -110,15 +107,8 @@ void DistanceBall::OnTriggerEnter(Collider* other) {
     if (tag == "Rim1Pass2") {
         bIsAny = true;
         transNet = volume;
-        if (const ClipList* clips = ImpactList(&SoundController::ballImpactNet)) PlayRandomClip(*clips);
-        if (bPass1) {
-            bPass2 = true;
-            // Slows the ball in the net: drag in proportion to its speed.
-            if (thisRigidbody) thisRigidbody->SetDrag(0.5f * glm::length(thisRigidbody->velocity()));
-        } else {
-            // Into the net without the mouth: from below or from the side.
-            SetFailed();
-        }
+        if (const ClipList* clips = ImpactClips(&SoundController::ballImpactNet)) PlayRandomClip(*clips);
+        if (!BallRules::EnterNet(bPass1, bPass2, thisRigidbody.get())) SetFailed();
     }
     if (tag == "deadZone") ImmediateFailed();
 }
@@ -130,33 +120,21 @@ void DistanceBall::OnCollisionEnter(const Collision& collision) {
     if (tag == "ring") {
         bIsClear = false;
         bIsAny = true;
-        if (const ClipList* clips = ImpactList(&SoundController::ballImpactRing)) PlayRandomClip(*clips);
+        if (const ClipList* clips = ImpactClips(&SoundController::ballImpactRing)) PlayRandomClip(*clips);
     } else if (tag == "floor") {
-        nFloorCount += 1;
-        if (bPass1) {
-            EndBall();
-        } else {
-            bIsFloor = true;
-            if (bIsAny) {
-                EndBall();
-            } else if (nFloorCount >= 2 && !bCreateNew) {
-                SetFailed();
-                RequestNextBall();
-            }
-            // Otherwise: a ball that has touched nothing may bounce once and still score.
-        }
-        if (const ClipList* clips = ImpactList(&SoundController::ballImpactFloor)) PlayRandomClip(*clips);
+        if (BallRules::FloorEndsBall(nFloorCount, bIsFloor, bPass1, bIsAny, bCreateNew)) EndBall();
+        if (const ClipList* clips = ImpactClips(&SoundController::ballImpactFloor)) PlayRandomClip(*clips);
     } else if (tag == "board") {
         bIsAny = true;
         if (!bPass1) {
             Transform* parent = other->transform()->parent();
             if (parent && parent->gameObject()->tag() == "RimBoard1") bIsLanban1 = true;
         }
-        if (const ClipList* clips = ImpactList(&SoundController::ballImpactSheet)) PlayRandomClip(*clips);
+        if (const ClipList* clips = ImpactClips(&SoundController::ballImpactSheet)) PlayRandomClip(*clips);
     } else if (tag == "holder") {
         bIsAny = true;
     } else if (tag == "pole") {
-        if (const ClipList* clips = ImpactList(&SoundController::ballImpactPole)) PlayRandomClip(*clips);
+        if (const ClipList* clips = ImpactClips(&SoundController::ballImpactPole)) PlayRandomClip(*clips);
     }
 }
 

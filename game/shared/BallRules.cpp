@@ -18,6 +18,11 @@ void SetLayerByName(GameObject* obj, const char* layerName) {
     obj->SetLayer(layer);
 }
 
+const ClipList* ImpactClips(const ClipList SoundController::*list) {
+    SoundController* data = SoundController::data.get();
+    return data ? &(data->*list) : nullptr;
+}
+
 void PlayImpactClip(const Rigidbody* body, AudioSource* source, const std::vector<AudioClipPtr>& clips) {
     if (!GamePlayDatas::b_Sound || clips.empty()) return;
     if (!source || !source->isActiveAndEnabled()) return;
@@ -25,6 +30,20 @@ void PlayImpactClip(const Rigidbody* body, AudioSource* source, const std::vecto
     source->pitch = 1.15f - s / 50.0f;
     const AudioClipPtr& clip = clips[static_cast<size_t>(Random::Range(0, static_cast<int>(clips.size())))];
     source->PlayOneShot(clip, s * 0.125f);
+}
+
+bool EnterNet(bool bPass1, bool& bPass2, Rigidbody* body) {
+    if (!bPass1) return false;
+    bPass2 = true;
+    if (body) body->SetDrag(0.5f * glm::length(body->velocity()));
+    return true;
+}
+
+bool FloorEndsBall(int& nFloorCount, bool& bIsFloor, bool bPass1, bool bIsAny, bool bCreateNew) {
+    nFloorCount += 1;
+    if (bPass1) return true;
+    bIsFloor = true;
+    return bIsAny || (nFloorCount >= 2 && !bCreateNew);
 }
 
 Fade FadeStep(Color& colMatColor, const MaterialPtr& matFailed) {

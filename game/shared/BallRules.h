@@ -16,6 +16,7 @@
 #include "engine/pool/Pool.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
+#include "game/audio/SoundController.h"
 
 namespace BallRules {
 
@@ -29,10 +30,28 @@ inline constexpr float kImpactMaxSpeed = 15;
 // Puts the object on the named layer (defining it when the scene did not).
 void SetLayerByName(eng::GameObject* obj, const char* layerName);
 
+// The impact list of the shared clip bank (SoundController::data), e.g.
+// &SoundController::ballImpactRing; nullptr while there is no bank.
+const ClipList* ImpactClips(const ClipList SoundController::*list);
+
 // With the sound switch on and the source active: pitch 1.15 - s / 50 and
 // one clip of the list at volume s × 0.125, where s is the body's speed
 // clamped to 0..15. An empty list plays nothing.
 void PlayImpactClip(const eng::Rigidbody* body, eng::AudioSource* source, const std::vector<eng::AudioClipPtr>& clips);
+
+// The ball enters a rim's net (a pass-2 volume it does not ignore). After
+// the rim's mouth this is pass 2: bPass2 set and the ball slowed in the net,
+// linear drag 0.5 × its speed; true. Without the mouth (from below or the
+// side): false, and the ball is to fail.
+bool EnterNet(bool bPass1, bool& bPass2, eng::Rigidbody* body);
+
+// The floor rule, at a first contact with a "floor" collider: the contact
+// counted, and a floor bounce marked when the ball has not passed a rim's
+// mouth. True when the ball ends here (it fails, then asks for the next
+// ball): after the mouth, after touching anything (bIsAny), or at a second
+// bounce of a ball that has not asked yet. A ball that has touched nothing
+// may bounce once and still score.
+bool FloorEndsBall(int& nFloorCount, bool& bIsFloor, bool bPass1, bool bIsAny, bool bCreateNew);
 
 enum class Fade {
     Gone,     // the failed material no longer exists: stop fading, do nothing else
