@@ -1,7 +1,5 @@
 #include "game/frontend/PlayUI.h"
 
-#include "engine/input/Input.h"
-
 using namespace eng;
 
 void GameExitOpener::OnEnable() {
@@ -11,10 +9,6 @@ void GameExitOpener::OnEnable() {
     if (btnGameExitUI) btnGameExitUI->onClick.AddListener([self] {
         if (self) self->OnOpenGameExitUI();
     });
-}
-
-void GameExitOpener::Update() {
-    if (world().System<Input>().GetKeyDown(KeyCode::Escape)) OnOpenGameExitUI();
 }
 
 void GameExitOpener::OnOpenGameExitUI() {

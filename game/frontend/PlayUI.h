@@ -11,11 +11,10 @@ public:
     eng::Ref<eng::Button> btnGameExitUI;      // the panel's exit button
     eng::Ref<eng::GameObject> objGameExitUI;  // the leave-game dialog of the same scene
 
-    // First enable: attaches OnOpenGameExitUI to btnGameExitUI once.
+    // First enable: attaches OnOpenGameExitUI to btnGameExitUI once. The back
+    // key does nothing in play: a run is left through this button's dialog
+    // or the end panel.
     void OnEnable() override;
-    // The back key (Escape) opens the dialog as the exit button does;
-    // pressing it again while the dialog is up changes nothing.
-    void Update() override;
 
     // Shows objGameExitUI (showing a visible dialog changes nothing).
     void OnOpenGameExitUI();

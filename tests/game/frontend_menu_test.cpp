@@ -265,14 +265,14 @@ TEST_F(LeaveGame, HiddenAtCreationOpenedByTheExitButtonHiddenByNo) {
     EXPECT_EQ(world.activeSceneName(), "Target") << "the run goes on";
 }
 
-TEST_F(LeaveGame, BackKeyOpensItAndRepeatsNeverCloseIt) {
+TEST_F(LeaveGame, BackKeyInPlayDoesNothing) {
     Build();
     for (int i = 0; i < 4; ++i) {
         Key(KeyCode::Escape, true);
         Frames(2);
         Key(KeyCode::Escape, false);
         Frames(2);
-        EXPECT_TRUE(Shown()) << "press " << i;
+        EXPECT_FALSE(Shown()) << "press " << i;
     }
     EXPECT_EQ(CountLoads("Loading"), 0);
 }
