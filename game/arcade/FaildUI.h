@@ -15,10 +15,6 @@ public:
     eng::Ref<eng::Button> btnRetry, btnExit;
     eng::Ref<eng::Label> lblEndScore;
 
-    // Interstitial chance: a draw 0..99 below this, with an interstitial
-    // loaded, shows it before the scene change.
-    static constexpr int kInterstitialChance = 30;
-
     void Awake() override;  // attaches the buttons, hides the panel
     void ShowEndScore();
     void OnRetry();
