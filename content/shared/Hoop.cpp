@@ -30,8 +30,11 @@ Hoop BuildHoop(World& world, const HoopDef& def, Transform* parent) {
     nd.topRadius = def.ringRadius;
     nd.bottomRadius = def.netBottomRadius;
     nd.height = def.netHeight;
-    nd.rings = 7;
-    nd.segments = 14;
+    // Coarse enough to cost little per step (three nets step all the time),
+    // fine enough to read as a net and to sway.
+    nd.rings = 6;
+    nd.segments = 12;
+    nd.iterations = 4;
     h.net = net->AddComponent<Cloth>(nd);
     auto* netDraw = net->AddComponent<ClothRenderer>();
     netDraw->lineWidth = 0.06f;
