@@ -31,7 +31,12 @@ struct GLWindowSettings {
     bool vsync = true;
     bool fullscreen = false;  // desktop full screen
     bool hidden = false;      // no visible window (tests, benchmarks)
-    int msaaSamples = 4;      // 0 disables; falls back to 0 when unavailable
+    // Multisampling of the window itself; 0 disables, falls back to 0 when
+    // unavailable. Off by default: the renderer anti-aliases the still part
+    // of the picture in its own cache (GLRendererDef::cacheSamples), and a
+    // multisampled window makes every frame several times dearer on a
+    // software rasteriser.
+    int msaaSamples = 0;
     // The OpenGL core version asked for (the shaders are GLSL 3.30, written
     // to port to GLSL ES 3.00).
     int glMajor = 3;
@@ -102,12 +107,28 @@ struct LightingDef {
     float vignette = 0.35f;  // darkening at the screen corners, 0..1
 };
 
+// How the renderer spends its frame. Most of a court stands still: the
+// renderer keeps the renderers that have not changed for a few frames (same
+// transform, material, geometry and draw order, under an unchanged camera)
+// in an offscreen picture, drawn once and copied into each frame, and draws
+// only what moves on top of it.
+struct GLRendererDef {
+    bool cacheStatic = true;
+    // Multisampling of the cached picture (0 disables). It is drawn only when
+    // something still changes, so its edges can be smooth at little cost.
+    int cacheSamples = 4;
+};
+
 struct RenderStats {
     int drawCalls = 0;
     int meshes = 0;
     int batchedQuads = 0;  // sprites, particles, glyphs and line segments
     int cameras = 0;
     int canvases = 0;
+    int cachedRenderers = 0;   // drawn from the cached picture this frame
+    int liveRenderers = 0;     // drawn afresh this frame
+    bool cacheUsed = false;    // the frame started from the cached picture
+    bool cacheRebuilt = false; // ... which was redrawn in this frame
 };
 
 namespace gl_detail {
@@ -117,12 +138,13 @@ struct RendererImpl;
 // Draws a World into the window's drawable: every enabled camera by depth
 // (viewport rect, clear colour, depth buffer), opaque meshes lit, then the
 // blended renderers sorted by sorting layer, order and distance, then the
-// screen-space UI canvases. GL resources (textures by image id, mesh buffers
+// screen-space UI canvases. A single full-screen camera's still renderers
+// come from the cache of GLRendererDef. GL resources (textures by image id, mesh buffers
 // by mesh id and version, glyph atlases per font and pixel size) are cached
 // and freed when their source is gone.
 class GLRenderer {
 public:
-    explicit GLRenderer(GLWindow& window, LightingDef lighting = {});
+    explicit GLRenderer(GLWindow& window, LightingDef lighting = {}, GLRendererDef def = {});
     ~GLRenderer();
     GLRenderer(const GLRenderer&) = delete;
     GLRenderer& operator=(const GLRenderer&) = delete;
@@ -135,6 +157,7 @@ public:
     void Clear(Color c);
 
     LightingDef& lighting();
+    GLRendererDef& settings();
     const RenderStats& stats() const;
     bool fontsLoaded() const;
 

@@ -6,12 +6,30 @@
 //    draw call per run of equal texture, wrap and blend state.
 // Shaders stay inside GLSL ES 3.00 (no features beyond it) so the same code
 // serves a later phone or web build by swapping the version line.
+//
+// The still background. On a software rasteriser (and on a phone's fill
+// rate) the cost of a frame is its shaded pixels, and most of a court's
+// pixels do not change from one frame to the next. Each frame the camera's
+// renderers are described first (a signature of what they would draw, their
+// screen rectangle and depth range); those unchanged for kStableFrames under
+// an unchanged camera are drawn into an offscreen multisampled picture
+// (vignette included), resolved once, and copied into the window each frame
+// by a framebuffer blit. What moves is drawn on top, depth-tested against
+// the still meshes it overlaps, which are re-drawn into the depth buffer only
+// inside its rectangle. A still blended renderer stays out of the picture
+// when something live is drawn under it (earlier in the blended order, or
+// an opaque mesh it is not wholly behind), so the order of blending holds.
+// The alternative, a dirty-rectangle redraw of the window, was rejected:
+// the swap does not keep the back buffer, and it would bind every renderer
+// type to a clip region.
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -184,6 +202,72 @@ struct MeshBuffers {
     GLsizei count = 0;
     uint64_t version = 0;
     std::weak_ptr<const Mesh> source;
+    Vector3 boundsMin{0}, boundsMax{0};  // object space
+};
+
+// Where a renderer lands in the camera's viewport: pixels (x right, y up,
+// from the viewport's corner) and normalised depth (-1 near .. 1 far).
+struct ScreenBox {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float z0 = 1, z1 = -1;
+    bool Overlaps(const ScreenBox& o) const {
+        // One pixel of slack: anti-aliased edges reach past the geometry.
+        return x0 <= o.x1 + 1 && o.x0 <= x1 + 1 && y0 <= o.y1 + 1 && o.y0 <= y1 + 1;
+    }
+    // Wholly farther than o: o hides it wherever they overlap.
+    bool Behind(const ScreenBox& o) const { return z0 >= o.z1; }
+};
+
+// A run of batch triangles with one texture, wrap and blend state.
+struct Segment {
+    GLuint tex;
+    int sampling;
+    int blend;
+    uint32_t first, count;  // into the recorded index list
+};
+
+// A renderer of the camera pass, described before anything is drawn.
+struct PassItem {
+    Renderer* renderer = nullptr;
+    MeshRenderer* mesh = nullptr;  // meshes draw with their own program; the rest are batch segments
+    Material* material = nullptr;
+    uint32_t segBegin = 0, segEnd = 0;
+    ScreenBox box;
+    uint64_t serial = 0;
+    uint64_t signature = 0;  // of what it draws: changes whenever its pixels may
+    bool still = false;   // unchanged for kStableFrames
+    bool cached = false;  // drawn from the cached picture this frame
+};
+
+// What the renderer remembers of a renderer between frames.
+struct Track {
+    uint64_t signature = 0;
+    uint32_t stableFrames = 0;
+    uint64_t seenFrame = 0;
+};
+
+// Frames a renderer (or the camera) must stay unchanged before it joins the
+// cached picture: a ball at the top of its flight is not at rest.
+constexpr uint32_t kStableFrames = 3;
+// Fewest frames between two redraws of the picture when a renderer merely
+// came to rest (it is drawn live meanwhile); one that starts moving forces a
+// redraw at once, or a fresh frame if the picture was redrawn very recently.
+constexpr uint64_t kAddGapFrames = 30;
+constexpr uint64_t kRemoveGapFrames = 4;
+
+// 64-bit FNV-1a over raw bytes: the signatures only need to change when the
+// drawn data changes, not to resist anyone.
+struct Hasher {
+    uint64_t h = 1469598103934665603ull;
+    void Bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void Add(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Bytes(&v, sizeof v);
+    }
 };
 
 struct TextureEntry {
@@ -216,6 +300,7 @@ struct TextBox {
 struct RendererImpl {
     GLWindow& window;
     LightingDef lighting;
+    GLRendererDef def;
     RenderStats stats;
     GLuint litProgram = 0, unlitProgram = 0, batchProgram = 0;
     GLint unlitModel = -1, unlitViewProj = -1, unlitColor = -1, unlitTex = -1;
@@ -260,7 +345,32 @@ struct RendererImpl {
     Vector3 camPos{0}, camForward{0, 0, 1}, camRight{1, 0, 0}, camUp{0, 1, 0};
     bool camOrtho = true;
 
-    explicit RendererImpl(GLWindow& w, LightingDef l) : window(w), lighting(l) {}
+    // Recording of the camera pass: Flush closes a segment instead of drawing.
+    bool recording = false;
+    std::vector<Segment> segments;
+    uint32_t segStart = 0;
+    std::vector<PassItem> opaqueItems, blendedItems;
+    std::vector<ScreenBox> liveOpaque, liveBlended;
+    std::vector<uint64_t> wantCached, keepCached;
+    std::unordered_map<uint64_t, Track> tracks;  // by registration serial
+
+    // The cached picture: multisampled target (when cacheSamples > 0) resolved
+    // into a single-sampled one that is blitted into the window.
+    struct {
+        GLuint msFbo = 0, msColor = 0, msDepth = 0;
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0, samples = -1;
+        bool valid = false;
+        std::vector<uint64_t> serials;  // what it holds, in draw order
+        std::unordered_map<uint64_t, uint64_t> signatures;  // ... and how each looked
+        uint64_t cameraSignature = 0;
+        uint64_t builtFrame = 0;
+        uint64_t cameraSeen = 0;  // signature of the camera last frame
+        uint64_t cameraSeenFrame = 0;
+        uint32_t cameraStable = 0;
+    } cache;
+
+    explicit RendererImpl(GLWindow& w, LightingDef l, GLRendererDef d) : window(w), lighting(l), def(d) {}
 
     void Init() {
         litProgram = Link(kLitVs, kLitFs);
@@ -315,6 +425,7 @@ struct RendererImpl {
     }
 
     ~RendererImpl() {
+        FreeCacheTargets();
         for (auto& [id, m] : meshes) FreeMesh(m);
         for (auto& [id, t] : textures) glDeleteTextures(1, &t.tex);
         glDeleteTextures(1, &whiteTex);
@@ -363,6 +474,8 @@ struct RendererImpl {
         }
         b.source = mesh;
         b.version = mesh->version;
+        b.boundsMin = mesh->boundsMin();
+        b.boundsMax = mesh->boundsMax();
         // Interleaved position, normal, uv; missing normals point at the camera, missing uvs are 0.
         std::vector<float> data;
         data.reserve(mesh->positions.size() * 8);
@@ -425,8 +538,50 @@ struct RendererImpl {
 
     // Room for n more vertices; returns the index of the first.
     uint32_t Reserve(size_t n) {
-        if (verts.size() + n > 60000) Flush();
+        if (!recording && verts.size() + n > 60000) Flush();
         return static_cast<uint32_t>(verts.size());
+    }
+
+    void CloseSegment() {
+        const auto n = static_cast<uint32_t>(indices.size());
+        if (n > segStart)
+            segments.push_back({curTex ? curTex : whiteTex, static_cast<int>(curSampling), static_cast<int>(curBlend),
+                                segStart, n - segStart});
+        segStart = n;
+    }
+
+    // Orphan and refill: the driver hands a fresh block instead of stalling.
+    void UploadBatch() {
+        const size_t vbytes = verts.size() * sizeof(Vtx), ibytes = indices.size() * sizeof(uint32_t);
+        glBindVertexArray(batchVao);
+        glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
+        if (vbytes > batchVboCapacity) batchVboCapacity = std::max(vbytes, batchVboCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVboCapacity), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), verts.data());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo);
+        if (ibytes > batchIboCapacity) batchIboCapacity = std::max(ibytes, batchIboCapacity * 2);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchIboCapacity), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices.data());
+    }
+
+    // Draws a run of the uploaded batch with its state.
+    void DrawSegment(const Segment& sg) {
+        glUseProgram(batchProgram);
+        glUniformMatrix4fv(batchViewProjLoc, 1, GL_FALSE, glm::value_ptr(batchViewProj));
+        glUniform1i(batchTex, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, sg.tex);
+        glBindSampler(0, samplerBatch);
+        glUniform1f(batchTileU, sg.sampling == static_cast<int>(Sampling::Repeat) ? 1.0f : 0.0f);
+        if (sg.blend == static_cast<int>(Blend::Additive))
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindVertexArray(batchVao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sg.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(sg.first) * sizeof(uint32_t)));
+        glBindVertexArray(0);
+        ++stats.drawCalls;
     }
 
     void Quad(const Vector3 p[4], const Vector2 uv[4], uint32_t color) {
@@ -437,35 +592,17 @@ struct RendererImpl {
     }
 
     void Flush() {
+        if (recording) {
+            CloseSegment();
+            return;
+        }
         if (indices.empty()) {
             verts.clear();
             return;
         }
-        glUseProgram(batchProgram);
-        glUniformMatrix4fv(batchViewProjLoc, 1, GL_FALSE, glm::value_ptr(batchViewProj));
-        glUniform1i(batchTex, 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, curTex ? curTex : whiteTex);
-        glBindSampler(0, samplerBatch);
-        glUniform1f(batchTileU, curSampling == Sampling::Repeat ? 1.0f : 0.0f);
-        if (curBlend == Blend::Additive)
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        else
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glBindVertexArray(batchVao);
-        // Orphan and refill: the driver hands a fresh block instead of stalling.
-        const size_t vbytes = verts.size() * sizeof(Vtx), ibytes = indices.size() * sizeof(uint32_t);
-        glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
-        if (vbytes > batchVboCapacity) batchVboCapacity = std::max(vbytes, batchVboCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVboCapacity), nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), verts.data());
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo);
-        if (ibytes > batchIboCapacity) batchIboCapacity = std::max(ibytes, batchIboCapacity * 2);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchIboCapacity), nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices.data());
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
-        glBindVertexArray(0);
-        ++stats.drawCalls;
+        UploadBatch();
+        DrawSegment({curTex ? curTex : whiteTex, static_cast<int>(curSampling), static_cast<int>(curBlend), 0,
+                     static_cast<uint32_t>(indices.size())});
         verts.clear();
         indices.clear();
     }
@@ -888,46 +1025,77 @@ struct RendererImpl {
         glUniform1f(lu.ortho, camOrtho ? 1.0f : 0.0f);
     }
 
-    void DrawCamera(World& world, Camera* cam, int w, int h) {
-        const Rect pr = cam->pixelRect();
-        const GLint vx = static_cast<GLint>(std::lround(pr.x)), vy = static_cast<GLint>(std::lround(pr.y));
-        const GLsizei vw = static_cast<GLsizei>(std::lround(pr.width)), vh = static_cast<GLsizei>(std::lround(pr.height));
-        if (vw <= 0 || vh <= 0) return;
-        ++stats.cameras;
-        glViewport(vx, vy, vw, vh);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(vx, vy, vw, vh);
-        glDepthMask(GL_TRUE);
-        if (cam->clearFlags == Camera::ClearFlags::SolidColor) {
-            const Color c = cam->backgroundColor;
-            glClearColor(c.r, c.g, c.b, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        } else if (cam->clearFlags == Camera::ClearFlags::Depth) {
-            glClear(GL_DEPTH_BUFFER_BIT);
+    // ------------------------------------------------------------ camera pass
+    ScreenBox BoxOf(const Vector3* pts, size_t n, const Matrix4& m, float vw, float vh) const {
+        ScreenBox b{1e30f, 1e30f, -1e30f, -1e30f, 1e30f, -1e30f};
+        for (size_t i = 0; i < n; ++i) {
+            const Vector4 c = m * Vector4(pts[i], 1);
+            if (c.w <= 1e-6f) return {-1e30f, -1e30f, 1e30f, 1e30f, -1, 1};  // behind a perspective eye
+            const Vector3 ndc = Vector3(c) / c.w;
+            const float x = (ndc.x * 0.5f + 0.5f) * vw, y = (ndc.y * 0.5f + 0.5f) * vh;
+            b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+            b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+            b.z0 = std::min(b.z0, ndc.z), b.z1 = std::max(b.z1, ndc.z);
         }
-        const Transform* ct = cam->transform();
-        camPos = ct->position(), camForward = ct->forward(), camRight = ct->right(), camUp = ct->up();
-        camOrtho = cam->orthographic;
-        const Matrix4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
-        SetLightUniforms();
+        return b;
+    }
 
-        // Opaque meshes first, with depth; everything else is sorted after.
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        // The camera's mirror (it looks along +z with +x to the right) turns
-        // counter-clockwise front faces clockwise on screen.
-        glFrontFace(GL_CW);
-        glCullFace(GL_BACK);
+    ScreenBox MeshBox(MeshRenderer* mr, const Matrix4& viewProj, float vw, float vh) {
+        const MeshBuffers* b = Buffers(mr->mesh);
+        if (!b) return {};
+        const Vector3 lo = b->boundsMin, hi = b->boundsMax;
+        Vector3 corners[8];
+        for (int i = 0; i < 8; ++i)
+            corners[i] = Vector3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+        return BoxOf(corners, 8, viewProj * mr->transform()->localToWorldMatrix(), vw, vh);
+    }
+
+    static uint64_t MeshSignature(MeshRenderer* mr, Material* mat) {
+        Hasher h;
+        h.Add(mr->transform()->localToWorldMatrix());
+        h.Add(mat->color());
+        h.Add(mat->smoothness);
+        h.Add(mat->emission);
+        h.Add(mat->shader);
+        h.Add(mat->mainTexture ? mat->mainTexture->id : uint64_t{0});
+        h.Add(mr->mesh->id);
+        h.Add(mr->mesh->version);
+        h.Add(mr->sortingLayer);
+        h.Add(mr->sortingOrder);
+        return h.h;
+    }
+
+    // Remembers the signature; true once it held for kStableFrames rendered frames in a row.
+    bool Still(uint64_t serial, uint64_t signature) {
+        Track& t = tracks[serial];
+        if (t.seenFrame == frame) return t.stableFrames >= kStableFrames;
+        if (t.seenFrame + 1 == frame && t.signature == signature)
+            ++t.stableFrames;
+        else
+            t.stableFrames = 0;
+        t.signature = signature;
+        t.seenFrame = frame;
+        return t.stableFrames >= kStableFrames;
+    }
+
+    // Describes every renderer the camera sees and records the blended ones'
+    // triangles, in draw order, into the batch buffers (uploaded once).
+    void RecordPass(World& world, Camera* cam, const Matrix4& viewProj, float vw, float vh, bool track) {
+        opaqueItems.clear();
+        blendedItems.clear();
         items.clear();
         for (Renderer* r : world.System<RenderRegistry>().renderers()) {
             if (!r->visible() || !((cam->cullingMask >> (r->gameObject()->layer() & 31)) & 1u)) continue;
             if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
                 Material* mat = mr->drawnMaterial();
-                if (!mat || !mr->mesh) continue;
+                if (!mat || !mr->mesh || !Buffers(mr->mesh)) continue;
                 if (!mat->transparent()) {
-                    DrawMesh(mr, mat, viewProj);
+                    PassItem pi;
+                    pi.renderer = r, pi.mesh = mr, pi.material = mat, pi.serial = r->registrationSerial();
+                    pi.box = MeshBox(mr, viewProj, vw, vh);
+                    pi.signature = MeshSignature(mr, mat);
+                    pi.still = track && Still(pi.serial, pi.signature);
+                    opaqueItems.push_back(pi);
                     continue;
                 }
                 if (mat->color().a <= 0.002f) continue;
@@ -942,38 +1110,332 @@ struct RendererImpl {
             return a.serial < b.serial;
         });
 
-        glEnable(GL_BLEND);
-        glDepthMask(GL_FALSE);
-        BeginBatch(viewProj);
+        Flush();
+        batchViewProj = viewProj;
+        verts.clear(), indices.clear(), segments.clear();
+        segStart = 0;
+        recording = true;
         const double now = world.time().time;
         for (const DrawItem& it : items) {
             Renderer* r = it.renderer;
+            PassItem pi;
+            pi.renderer = r, pi.serial = it.serial;
             if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
-                Flush();
+                pi.mesh = mr, pi.material = mr->drawnMaterial();
+                pi.box = MeshBox(mr, viewProj, vw, vh);
+                pi.signature = MeshSignature(mr, pi.material);
+            } else {
+                const size_t v0 = verts.size(), i0 = indices.size();
+                pi.segBegin = static_cast<uint32_t>(segments.size());
+                if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
+                    DrawSprite(sr);
+                } else if (auto* lr = dynamic_cast<LineRenderer*>(r)) {
+                    DrawLine(lr);
+                } else if (auto* tr = dynamic_cast<TrailRenderer*>(r)) {
+                    DrawTrail(tr, now);
+                } else if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
+                    DrawParticles(ps);
+                } else if (auto* tm = dynamic_cast<TextMesh*>(r)) {
+                    DrawTextMesh(tm);
+                } else if (auto* cr = dynamic_cast<ClothRenderer*>(r)) {
+                    DrawCloth(cr);
+                }
+                CloseSegment();
+                pi.segEnd = static_cast<uint32_t>(segments.size());
+                if (pi.segBegin == pi.segEnd) continue;  // nothing to draw
+                Hasher h;
+                h.Add(r->sortingLayer);
+                h.Add(r->sortingOrder);
+                h.Bytes(verts.data() + v0, (verts.size() - v0) * sizeof(Vtx));
+                for (size_t i = i0; i < indices.size(); ++i) h.Add(indices[i] - static_cast<uint32_t>(v0));
+                for (uint32_t s = pi.segBegin; s < pi.segEnd; ++s) {
+                    h.Add(segments[s].tex), h.Add(segments[s].sampling), h.Add(segments[s].blend);
+                    h.Add(segments[s].count);
+                }
+                pi.signature = h.h;
+                stripPoints.clear();
+                for (size_t v = v0; v < verts.size(); ++v) stripPoints.push_back(verts[v].pos);
+                pi.box = BoxOf(stripPoints.data(), stripPoints.size(), viewProj, vw, vh);
+            }
+            pi.still = track && Still(pi.serial, pi.signature);
+            blendedItems.push_back(pi);
+        }
+        recording = false;
+        UploadBatch();
+        verts.clear(), indices.clear();
+    }
+
+    // Which renderers may come from the picture: still ones (and, with keep,
+    // only those it holds, unchanged), except blended ones drawn over
+    // something live. Fills the live boxes and the cached serials, in order.
+    void Classify(const std::unordered_map<uint64_t, uint64_t>* keep, std::vector<uint64_t>& out) {
+        out.clear();
+        liveOpaque.clear();
+        liveBlended.clear();
+        const auto allowed = [keep](const PassItem& it) {
+            if (!it.still) return false;
+            if (!keep) return true;
+            const auto f = keep->find(it.serial);
+            return f != keep->end() && f->second == it.signature;
+        };
+        for (PassItem& o : opaqueItems) {
+            o.cached = allowed(o);
+            if (o.cached)
+                out.push_back(o.serial);
+            else
+                liveOpaque.push_back(o.box);
+        }
+        for (PassItem& t : blendedItems) {
+            bool c = allowed(t);
+            for (const ScreenBox& r : liveOpaque)
+                if (c && t.box.Overlaps(r) && !t.box.Behind(r)) c = false;
+            for (const ScreenBox& r : liveBlended)
+                if (c && t.box.Overlaps(r)) c = false;
+            t.cached = c;
+            if (c)
+                out.push_back(t.serial);
+            else
+                liveBlended.push_back(t.box);
+        }
+    }
+
+    void OpaqueState() {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        // The camera's mirror (it looks along +z with +x to the right) turns
+        // counter-clockwise front faces clockwise on screen.
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
+    }
+
+    // Draws the opaque items and then the blended ones whose cached flag
+    // equals `cached` (or all of them), merging neighbouring batch runs.
+    void DrawItems(const Matrix4& viewProj, bool all, bool cached) {
+        OpaqueState();
+        for (const PassItem& o : opaqueItems)
+            if (all || o.cached == cached) DrawMesh(o.mesh, o.material, viewProj);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        Segment run{};
+        bool open = false;
+        for (const PassItem& it : blendedItems) {
+            if (!all && it.cached != cached) continue;
+            if (it.mesh) {
+                if (open) DrawSegment(run), open = false;
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                 SetLightUniforms();
                 // Only the near side of a see-through mesh, or a fading ball
                 // shows its far side through itself.
                 glEnable(GL_CULL_FACE);
-                DrawMesh(mr, mr->drawnMaterial(), viewProj);
+                DrawMesh(it.mesh, it.material, viewProj);
                 glDisable(GL_CULL_FACE);
-            } else if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
-                DrawSprite(sr);
-            } else if (auto* lr = dynamic_cast<LineRenderer*>(r)) {
-                DrawLine(lr);
-            } else if (auto* tr = dynamic_cast<TrailRenderer*>(r)) {
-                DrawTrail(tr, now);
-            } else if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
-                DrawParticles(ps);
-            } else if (auto* tm = dynamic_cast<TextMesh*>(r)) {
-                DrawTextMesh(tm);
-            } else if (auto* cr = dynamic_cast<ClothRenderer*>(r)) {
-                DrawCloth(cr);
+                continue;
+            }
+            for (uint32_t s = it.segBegin; s < it.segEnd; ++s) {
+                const Segment& sg = segments[s];
+                if (open && sg.tex == run.tex && sg.sampling == run.sampling && sg.blend == run.blend &&
+                    run.first + run.count == sg.first) {
+                    run.count += sg.count;
+                    continue;
+                }
+                if (open) DrawSegment(run);
+                run = sg, open = true;
             }
         }
-        Flush();
+        if (open) DrawSegment(run);
         glDepthMask(GL_TRUE);
-        (void)w, (void)h;
+    }
+
+    void FreeCacheTargets() {
+        glDeleteFramebuffers(1, &cache.msFbo);
+        glDeleteFramebuffers(1, &cache.fbo);
+        const GLuint rbs[4] = {cache.msColor, cache.msDepth, cache.color, cache.depth};
+        glDeleteRenderbuffers(4, rbs);
+        cache.msFbo = cache.msColor = cache.msDepth = cache.fbo = cache.color = cache.depth = 0;
+        cache.width = cache.height = 0, cache.samples = -1;
+        cache.valid = false;
+    }
+
+    // (Re)makes the offscreen targets at the drawable size; false if the
+    // driver cannot (the frame is then drawn directly).
+    bool CacheTargets(int w, int h) {
+        int samples = std::max(0, def.cacheSamples);
+        if (samples > 0) {
+            GLint maxSamples = 0;
+            glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+            samples = std::min(samples, static_cast<int>(maxSamples));
+        }
+        if (cache.fbo && cache.width == w && cache.height == h && cache.samples == samples) return true;
+        FreeCacheTargets();
+        const auto make = [w, h](GLuint& fbo, GLuint& color, GLuint& depth, int n) {
+            glGenFramebuffers(1, &fbo);
+            glGenRenderbuffers(1, &color);
+            glGenRenderbuffers(1, &depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, color);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, w, h);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH_COMPONENT24, w, h);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+            return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        };
+        bool ok = make(cache.fbo, cache.color, cache.depth, 0);
+        if (ok && samples > 0) ok = make(cache.msFbo, cache.msColor, cache.msDepth, samples);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            Log::Warning("render", "no offscreen target for the still background; drawing every frame in full");
+            FreeCacheTargets();
+            def.cacheStatic = false;
+            return false;
+        }
+        cache.width = w, cache.height = h, cache.samples = samples;
+        return true;
+    }
+
+    void BuildCache(Camera* cam, const Matrix4& viewProj, int w, int h, uint64_t cameraSignature) {
+        glBindFramebuffer(GL_FRAMEBUFFER, cache.samples > 0 ? cache.msFbo : cache.fbo);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, w, h);
+        const Color c = cam->backgroundColor;
+        glClearColor(c.r, c.g, c.b, 1);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DrawItems(viewProj, false, true);
+        DrawVignette(w, h);
+        overlayDepthCleared = false;  // that was the picture's depth, not the window's
+        if (cache.samples > 0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, cache.msFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, cache.fbo);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        cache.valid = true;
+        cache.serials = wantCached;
+        cache.signatures.clear();
+        for (const PassItem& o : opaqueItems)
+            if (o.cached) cache.signatures[o.serial] = o.signature;
+        for (const PassItem& t : blendedItems)
+            if (t.cached) cache.signatures[t.serial] = t.signature;
+        cache.cameraSignature = cameraSignature;
+        cache.builtFrame = frame;
+        stats.cacheRebuilt = true;
+    }
+
+    // Puts the still meshes' depth back wherever something live could pass
+    // behind them: colour masked, scissored to the union of the live
+    // rectangles each overlaps. One draw per mesh: a software rasteriser
+    // pays for a mesh's vertices on every draw, far more than for the few
+    // extra depth-only pixels of a union.
+    void DepthPatches(const Matrix4& viewProj, GLint vx, GLint vy, GLsizei vw, GLsizei vh) {
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        OpaqueState();
+        for (const PassItem& o : opaqueItems) {
+            if (!o.cached) continue;
+            float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+            for (const auto* list : {&liveOpaque, &liveBlended})
+                for (const ScreenBox& l : *list) {
+                    if (!o.box.Overlaps(l) || o.box.Behind(l)) continue;
+                    x0 = std::min(x0, l.x0), y0 = std::min(y0, l.y0), x1 = std::max(x1, l.x1), y1 = std::max(y1, l.y1);
+                }
+            x0 = std::max({x0, o.box.x0, 0.0f}) - 1, y0 = std::max({y0, o.box.y0, 0.0f}) - 1;
+            x1 = std::min({x1, o.box.x1, float(vw)}) + 1, y1 = std::min({y1, o.box.y1, float(vh)}) + 1;
+            if (x1 <= x0 || y1 <= y0) continue;
+            const auto ix0 = static_cast<GLint>(std::floor(x0)), iy0 = static_cast<GLint>(std::floor(y0));
+            glScissor(vx + ix0, vy + iy0, static_cast<GLsizei>(std::ceil(x1)) - ix0,
+                      static_cast<GLsizei>(std::ceil(y1)) - iy0);
+            DrawMesh(o.mesh, o.material, viewProj);
+        }
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glScissor(vx, vy, vw, vh);
+    }
+
+    // Draws one camera; true when the vignette came with the cached picture.
+    bool DrawCamera(World& world, Camera* cam, int w, int h, bool cacheable) {
+        const Rect pr = cam->pixelRect();
+        const GLint vx = static_cast<GLint>(std::lround(pr.x)), vy = static_cast<GLint>(std::lround(pr.y));
+        const GLsizei vw = static_cast<GLsizei>(std::lround(pr.width)), vh = static_cast<GLsizei>(std::lround(pr.height));
+        if (vw <= 0 || vh <= 0) return false;
+        ++stats.cameras;
+        const Transform* ct = cam->transform();
+        camPos = ct->position(), camForward = ct->forward(), camRight = ct->right(), camUp = ct->up();
+        camOrtho = cam->orthographic;
+        const Matrix4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
+
+        uint64_t cameraSignature = 0;
+        if (cacheable) {
+            Hasher hc;
+            hc.Add(viewProj), hc.Add(vx), hc.Add(vy), hc.Add(vw), hc.Add(vh), hc.Add(w), hc.Add(h);
+            hc.Add(cam->backgroundColor), hc.Add(lighting), hc.Add(def.cacheSamples);
+            cameraSignature = hc.h;
+            if (cameraSignature == cache.cameraSeen && cache.cameraSeenFrame + 1 == frame)
+                ++cache.cameraStable;
+            else
+                cache.cameraStable = 0;
+            cache.cameraSeen = cameraSignature;
+            cache.cameraSeenFrame = frame;
+        }
+        RecordPass(world, cam, viewProj, float(vw), float(vh), cacheable);
+        SetLightUniforms();
+
+        // Choose between the picture as it is, a redrawn picture, or no picture.
+        bool useCache = false, rebuild = false;
+        if (cacheable && cache.cameraStable >= kStableFrames) {
+            bool keepOk = false, same = false;
+            if (cache.valid && cache.cameraSignature == cameraSignature) {
+                Classify(nullptr, wantCached);
+                Classify(&cache.signatures, keepCached);
+                keepOk = keepCached == cache.serials;
+                same = keepOk && wantCached == cache.serials;
+            }
+            const uint64_t age = frame - cache.builtFrame;
+            if (same || (keepOk && age < kAddGapFrames)) {
+                useCache = true;  // the last Classify matches the picture
+            } else {
+                Classify(nullptr, wantCached);
+                if (!wantCached.empty() && (keepOk || !cache.valid || age >= kRemoveGapFrames) && CacheTargets(w, h))
+                    useCache = rebuild = true;
+            }
+        }
+
+        glViewport(vx, vy, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx, vy, vw, vh);
+        glDepthMask(GL_TRUE);
+        if (!useCache) {
+            if (cacheable) cache.valid = cache.valid && cache.cameraSignature == cameraSignature;
+            if (cam->clearFlags == Camera::ClearFlags::SolidColor) {
+                const Color c = cam->backgroundColor;
+                glClearColor(c.r, c.g, c.b, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            } else if (cam->clearFlags == Camera::ClearFlags::Depth) {
+                glClear(GL_DEPTH_BUFFER_BIT);
+            }
+            DrawItems(viewProj, true, false);
+            stats.liveRenderers += static_cast<int>(opaqueItems.size() + blendedItems.size());
+            return false;
+        }
+
+        if (rebuild) BuildCache(cam, viewProj, w, h, cameraSignature);
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, cache.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(vx, vy, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx, vy, vw, vh);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DepthPatches(viewProj, vx, vy, vw, vh);
+        DrawItems(viewProj, false, false);
+        stats.cacheUsed = true;
+        for (const auto* list : {&opaqueItems, &blendedItems})
+            for (const PassItem& it : *list) ++(it.cached ? stats.cachedRenderers : stats.liveRenderers);
+        return true;
     }
 
     // Darkened corners as vertex colours on a grid, leaving out the clear
@@ -1045,8 +1507,15 @@ struct RendererImpl {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         overlayDepthCleared = false;
-        for (Camera* cam : cams) DrawCamera(world, cam, w, h);
-        if (!cams.empty()) DrawVignette(w, h);
+        // The still picture serves one camera that fills the screen (the
+        // game's case); several cameras are drawn in full.
+        const bool cacheable = def.cacheStatic && covered && cams.size() == 1;
+        bool vignetteDone = false;
+        for (Camera* cam : cams) vignetteDone = DrawCamera(world, cam, w, h, cacheable) || vignetteDone;
+        if (!cams.empty() && !vignetteDone) DrawVignette(w, h);
+        if (frame % 120 == 0)
+            for (auto it = tracks.begin(); it != tracks.end();)
+                it = it->second.seenFrame + 1 < frame ? tracks.erase(it) : std::next(it);
         glEnable(GL_BLEND);
         DrawUi(world, w, h);
         glDisable(GL_SCISSOR_TEST);
@@ -1056,8 +1525,8 @@ struct RendererImpl {
 }  // namespace gl_detail
 
 // ---------------------------------------------------------------- GLRenderer
-GLRenderer::GLRenderer(GLWindow& window, LightingDef lighting)
-    : impl_(std::make_unique<gl_detail::RendererImpl>(window, lighting)) {
+GLRenderer::GLRenderer(GLWindow& window, LightingDef lighting, GLRendererDef def)
+    : impl_(std::make_unique<gl_detail::RendererImpl>(window, lighting, def)) {
     impl_->Init();
 }
 
@@ -1073,6 +1542,7 @@ void GLRenderer::Clear(Color c) {
 }
 
 LightingDef& GLRenderer::lighting() { return impl_->lighting; }
+GLRendererDef& GLRenderer::settings() { return impl_->def; }
 const RenderStats& GLRenderer::stats() const { return impl_->stats; }
 bool GLRenderer::fontsLoaded() const { return impl_->fonts.ok(); }
 

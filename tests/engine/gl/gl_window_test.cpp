@@ -232,9 +232,13 @@ TEST_F(DemoTest, RendersAFullPicture) {
     ASSERT_TRUE(world.LoadScene(content::kDemoScene));
     // About the moment the ball drops into the net: flight, trail, burst.
     const int frames = std::getenv("SWISH_DEMO_FRAMES") ? std::atoi(std::getenv("SWISH_DEMO_FRAMES")) : 140;
-    for (int i = 0; i < frames; ++i) world.Tick(1 / 60.0f);
+    // Drawn every frame, as the game does, so the picture is the steady one
+    // (the still court from the renderer's cached background).
     renderer->lighting().vignette = LightingDef{}.vignette;
-    renderer->Render(world);
+    for (int i = 0; i < frames; ++i) {
+        world.Tick(1 / 60.0f);
+        renderer->Render(world);
+    }
     const std::string path = (std::filesystem::temp_directory_path() / "swish_demo.png").string();
     ASSERT_TRUE(renderer->SaveScreenshot(path));
     if (const char* keep = std::getenv("SWISH_DEMO_SCREENSHOT")) std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
@@ -256,8 +260,12 @@ TEST_F(DemoTest, RendersAFullPicture) {
     stbi_image_free(data);
     EXPECT_GT(colours.size(), 1000u);
     for (const auto& band : perBand) EXPECT_GT(band.size(), 40u);
-    EXPECT_GT(renderer->stats().meshes, 8);
-    EXPECT_GT(renderer->stats().batchedQuads, 200);
+    // The still court comes from the cached picture, the moving ball and net are drawn live.
+    const RenderStats& st = renderer->stats();
+    EXPECT_TRUE(st.cacheUsed);
+    EXPECT_GT(st.cachedRenderers, 10);
+    EXPECT_GT(st.liveRenderers, 2);
+    EXPECT_GT(st.batchedQuads, 200);
     EXPECT_EQ(renderer->stats().canvases, 1);
 }
 
