@@ -198,7 +198,7 @@ void BuildCounters(World& world) {
     GameObject* score = world.CreateGameObject("ScoreCounter");
     auto* sa = score->AddComponent<ViewAnchor>();
     sa->viewport = {0, 1};
-    sa->offset = {4.2f, -1.25f};
+    sa->offset = {6.6f, -1.25f};
     Caption(world, score->transform(), "SCORE", {0, 0.75f, 0}, 0.5f)->color = art::kAccent;
     GameObject* scoreText = world.CreateGameObject("txt3dScore", score->transform());
     scoreText->transform()->SetLocalPosition({0, -0.3f, 0});
@@ -228,7 +228,7 @@ void BuildCounters(World& world) {
     bt->sortingOrder = 45;
     auto* left = ballText->AddComponent<ShowLeftBallNum>();
     GameObject* addAt = world.CreateGameObject("tranShowAddBallPos", balls->transform());
-    addAt->transform()->SetLocalPosition({0.3f, -1.6f, -0.1f});
+    addAt->transform()->SetLocalPosition({0.3f, -2.5f, -0.1f});
     left->tranShowAddBallPos = addAt->transform();
 }
 

@@ -211,9 +211,24 @@ public:
     }
     Vector2 PressPixel() { return world.System<Input>().ViewportToScreen(pressViewport); }
 
+    // When set, every pointer event the run queues is also written here as a
+    // line of an input script (viewport units, unscaled time), so that the
+    // app can replay the same throws (`swish --input`).
+    std::string* record = nullptr;
+    void Queue(const InputEvent& e) {
+        world.System<Input>().Queue(e);
+        if (!record) return;
+        const Vector2 vp = world.System<Input>().ScreenToViewport(e.position);
+        const char* verb = e.type == InputEvent::Type::PointerDown ? "press"
+                           : e.type == InputEvent::Type::PointerUp ? "release" : "move";
+        char line[128];
+        std::snprintf(line, sizeof line, "%.4f %s %.6f %.6f\n", now() + 0.001, verb, vp.x, vp.y);
+        *record += line;
+    }
+
     // Press, drag in a few moves, release: a throw of `drag` world units.
     void Drag(Vector2 drag, Vector2 pressPixel) {
-        Input& in = world.System<Input>();
+        ArcadeRun& in = *this;
         const Vector2 end = PixelAt(pressPixel, drag);
         in.Queue(InputEvent::MouseDown(pressPixel));
         Frame();
