@@ -224,9 +224,10 @@ void OpenRimTwoThenThree(ArcadeRun& run) {
     ASSERT_TRUE(run.WaitForNext());
     ASSERT_EQ(t.nInBallCount, T::nOpen2RimNum + T::nOpen3RimNum + 1);
     // Rim 3 triples the points of a swish (x3): x9 in all, x45 for a fire ball.
-    if (b->bIsClear)
+    if (b->bIsClear) {
         EXPECT_EQ(GamePlayDatas::lScore - before,
                   9 * BaseScore(*b, Pass2Of(run, 2)) * (b->bIsSpecialFireBall ? 5 : 1));
+    }
 }
 
 void RimsStartMoving(ArcadeRun& run) {
