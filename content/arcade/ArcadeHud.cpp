@@ -6,19 +6,14 @@
 #include "content/arcade/ArcadeTuning.h"
 #include "content/arcade/detail/ArcadeParts.h"
 #include "content/frontend/FrontendArt.h"
-#include "content/frontend/FrontendDialogs.h"
 #include "content/shared/CourtArt.h"
+#include "content/shared/PlayInterface.h"
 #include "content/shared/SceneParts.h"
 #include "engine/ui/UI.h"
-#include "game/arcade/ADSBonusBallUI.h"
 #include "game/arcade/FaildUI.h"
 #include "game/arcade/Map.h"
 #include "game/arcade/ShowGameScore.h"
 #include "game/arcade/ShowLeftBallNum.h"
-#include "game/arcade/UIGetRoot.h"
-#include "game/arcade/UIManager.h"
-#include "game/audio/UISound.h"
-#include "game/frontend/FirstGameShow.h"
 
 using namespace eng;
 using T = content::arcade::ArcadeTuning;
@@ -232,98 +227,10 @@ void BuildCounters(World& world) {
     left->tranShowAddBallPos = addAt->transform();
 }
 
-namespace {
-
-// A full-screen dimmed panel with a card in the middle.
-struct Panel {
-    RectTransform* root = nullptr;
-    RectTransform* card = nullptr;
-};
-
-Panel MakePanel(World& w, Transform* canvas, const std::string& name, Vector2 cardSize, bool dim) {
-    Panel p;
-    p.root = fe::UiObject(w, name, canvas, RectDef::Stretch());
-    if (dim) fe::AddCard(p.root->gameObject(), Color(0, 0, 0, 0.45f), /*raycastTarget=*/true)->sprite = nullptr;
-    p.root->gameObject()->AddComponent<UIPanel>();
-    p.card = fe::UiObject(w, "Card", p.root->transform(), RectDef::At({0.5f, 0.5f}, {0, 0}, cardSize));
-    fe::AddCard(p.card->gameObject());
-    return p;
-}
-
-void ClickSound(Button* b) {
-    auto* s = b->gameObject()->AddComponent<UISound>();
-    Ref<UISound> ref(s);
-    b->onClick.AddListener([ref] {
-        if (ref) ref->OnClick();
-    });
-}
-
-}  // namespace
-
 void BuildInterface(World& world) {
-    Canvas* canvas = fe::MakeCanvas(world, "PlayCanvas", 10);
-    canvas->gameObject()->AddComponent<UIGetRoot>();
-    Transform* c = canvas->transform();
-
-    // Bad-ball notice: never in the way of a press.
-    RectTransform* bad = fe::UiObject(world, "uisBadball", c, RectDef::At({0.5f, 0.62f}, {0, 0}, {560, 120}));
-    fe::AddCard(bad->gameObject(), Color(0.45f, 0.05f, 0.04f, 0.82f));
-    RectTransform* badTitle = fe::UiObject(world, "Title", bad->transform(), RectDef::At({0.5f, 1}, {0, -12}, {540, 56}, {0.5f, 1}));
-    fe::AddLabel(badTitle->gameObject(), "BAD BALL", 46, true, Colors::white);
-    RectTransform* badText = fe::UiObject(world, "Text", bad->transform(), RectDef::At({0.5f, 0}, {0, 12}, {540, 40}, {0.5f, 0}));
-    fe::AddLabel(badText->gameObject(), "Aim short: the dotted line must end before the rim", 22, false, kLabel);
-
-    // First-game hint: a finger showing the swipe.
-    RectTransform* hint = fe::UiObject(world, "FirstGameShow", c, RectDef::Stretch());
-    RectTransform* finger = fe::UiObject(world, "Finger", hint->transform(), RectDef::At({0.5f, 0.5f}, {200, -70}, {150, 150}));
-    auto* fingerImg = finger->gameObject()->AddComponent<Image>();
-    fingerImg->sprite = fe::Icons::Finger();
-    fingerImg->raycastTarget = false;
-    RectTransform* hintText = fe::UiObject(world, "HintText", hint->transform(), RectDef::At({0.5f, 0.2f}, {0, 0}, {800, 50}));
-    fe::AddLabel(hintText->gameObject(), "Drag toward the rim and let go", 34, true, Colors::white);
-    auto* first = hint->gameObject()->AddComponent<FirstGameShow>();
-    first->recttranFinger = finger;
-
-    // The exit button and the leave-game dialog come before the end panel and
-    // the notice, which cover them.
-    fe::BuildArcadeLeaveGame(world, c);
-
-    // Bonus notice after the advert ball was taken.
-    Panel bonus = MakePanel(world, c, "ADSBonusBallUI", {620, 330}, true);
-    RectTransform* bt = fe::UiObject(world, "Title", bonus.card->transform(), RectDef::At({0.5f, 1}, {0, -26}, {580, 64}, {0.5f, 1}));
-    fe::AddLabel(bt->gameObject(), "BONUS BALL!", 54, true, Color(0.45f, 0.8f, 1, 1));
-    RectTransform* bx = fe::UiObject(world, "Text", bonus.card->transform(), RectDef::At({0.5f, 0.55f}, {0, -10}, {560, 90}));
-    Label* bl = fe::AddLabel(bx->gameObject(), "Sink it for x5 points,\nx10 in the red rim", 30, false, Colors::white);
-    bl->lineSpacing = 1.1f;
-    Button* ok = fe::MakeButton(world, bonus.card->transform(), {"btnOk", RectDef::At({0.5f, 0}, {0, 30}, {260, 90}, {0.5f, 0}), "OK"});
-    ClickSound(ok);
-    auto* bonusUi = bonus.root->gameObject()->AddComponent<ADSBonusBallUI>();
-    bonusUi->btnOk = ok;
-
-    // End panel.
-    Panel end = MakePanel(world, c, "FaildUI", {640, 420}, true);
-    RectTransform* et = fe::UiObject(world, "Title", end.card->transform(), RectDef::At({0.5f, 1}, {0, -24}, {600, 70}, {0.5f, 1}));
-    fe::AddLabel(et->gameObject(), "GAME OVER", 60, true, art::kAccent);
-    RectTransform* ec = fe::UiObject(world, "Caption", end.card->transform(), RectDef::At({0.5f, 1}, {0, -108}, {600, 36}, {0.5f, 1}));
-    fe::AddLabel(ec->gameObject(), "SCORE", 28, true, kLabel);
-    RectTransform* es = fe::UiObject(world, "lblEndScore", end.card->transform(), RectDef::At({0.5f, 0.5f}, {0, 8}, {600, 110}));
-    Label* endScore = fe::AddLabel(es->gameObject(), "0", 96, true, Colors::white);
-    Button* retry = fe::MakeButton(world, end.card->transform(), {"btnRetry", RectDef::At({0.5f, 0}, {-150, 32}, {270, 100}, {0.5f, 0}), "RETRY"});
-    Button* exit = fe::MakeButton(world, end.card->transform(),
-                                  {"btnExit", RectDef::At({0.5f, 0}, {150, 32}, {270, 100}, {0.5f, 0}), "MENU",
-                                   Color(0.2f, 0.23f, 0.32f, 1), Colors::white});
-    ClickSound(retry);
-    ClickSound(exit);
-    auto* faild = end.root->gameObject()->AddComponent<FaildUI>();
-    faild->sceneName = FaildUI::SceneName::Arcade;
-    faild->btnRetry = retry;
-    faild->btnExit = exit;
-    faild->lblEndScore = endScore;
-
-    GameObject* uiMgr = world.CreateGameObject("UIManager");
-    auto* mgr = uiMgr->AddComponent<UIManager>();
-    mgr->uisBadball = bad->gameObject();
-    mgr->Falidui = end.root->gameObject();
+    PlayInterfaceDef def;
+    def.mode = FaildUI::SceneName::Arcade;
+    BuildPlayInterface(world, def);
 }
 
 }  // namespace content::arcade::detail

@@ -6,6 +6,7 @@
 #include "content/frontend/FrontendScenes.h"
 #include "content/shared/CourtArt.h"
 #include "content/shared/Hoop.h"
+#include "content/shared/PlayCourt.h"
 #include "content/shared/SceneParts.h"
 #include "content/shared/StateReporters.h"
 #include "content/sounds/SoundBank.h"
@@ -52,94 +53,34 @@ public:
     }
 };
 
-// Layers and the collision matrix: balls never touch balls (the three balls
-// of a three-ball shot start at one point), a judged or failed ball
-// ("InOrNoIn") still collides with the court, and the advert offer ("SADS")
-// is for the tap's ray only.
-void DefineLayers(World& world) {
-    const int ball = world.DefineLayer("Ball");
-    const int judged = world.DefineLayer("InOrNoIn");
-    const int offer = world.DefineLayer("SADS");
-    auto& physics = world.System<PhysicsWorld>();
-    physics.IgnoreLayerCollision(ball, ball);
-    physics.IgnoreLayerCollision(ball, judged);
-    physics.IgnoreLayerCollision(judged, judged);
-    physics.IgnoreLayerCollision(offer, ball);
-    physics.IgnoreLayerCollision(offer, judged);
+ArenaDef Arena() {
+    ArenaDef d;
+    d.floorTop = T::kFloorTop;
+    d.floorMinX = T::kFloorMinX;
+    d.floorMaxX = T::kFloorMaxX;
+    d.floorDepth = T::kFloorDepth;
+    d.floorBounciness = T::kFloorBounciness;
+    d.wallZ = T::kWallZ;
+    d.wallCentreX = 15;
+    d.keyX = T::kRim1.x + 4;
+    d.freeThrowX = T::kRim1.x + 8.5f;
+    d.threePointX = 35 - 0.6f;
+    d.sidelineX = 30;
+    d.bannerPos = {14, 24, T::kWallZ - 0.3f};
+    return d;
 }
 
-struct Camera3 {
-    Transform* parent = nullptr;
-    CameraRig* rig = nullptr;
-};
-
-Camera3 BuildCamera(World& world) {
-    GameObject* parent = world.CreateGameObject("CameraRig");
-    parent->transform()->SetPosition({28, 4, 0});
-    auto* rig = parent->AddComponent<CameraRig>();
-    rig->settings.centre = CameraRigSettings::Centre::BoundingBox;
-    rig->settings.margin = T::kCameraMargin;
-    rig->settings.damping = T::kCameraDamping;
-    rig->settings.minSize = T::kCameraMinSize;
-    rig->settings.maxSize = T::kCameraMaxSize;
-    rig->settings.offset = T::kCameraOffset;
-    auto* vcam = parent->AddComponent<VCamController>();
-    vcam->TargetGroup = rig;
-
-    GameObject* camObj = world.CreateGameObject("Main Camera", parent->transform());
-    camObj->SetTag("MainCamera");
-    // Tilted down about its own position: it looks at the play plane from a
-    // little above, so the floor shows as a floor.
-    const float tilt = glm::radians(T::kCameraTilt);
-    camObj->transform()->SetLocalPosition({0, T::kCameraDistance * std::tan(tilt), -T::kCameraDistance});
-    camObj->transform()->SetLocalEulerAngles({T::kCameraTilt, 0, 0});
-    auto* cam = camObj->AddComponent<Camera>();
-    cam->orthographic = true;
-    cam->orthographicSize = T::kCameraMinSize;
-    cam->backgroundColor = Color(0.04f, 0.05f, 0.10f, 1);
-    cam->nearClipPlane = 0.3f;
-    cam->farClipPlane = 200;
-    camObj->AddComponent<CameraController>();
-    camObj->AddComponent<AudioListener>();
-    rig->camera = cam;
-    return {parent->transform(), rig};
-}
-
-void BuildArena(World& world) {
-    // Floor: wooden planks with court paint under the first hoop.
-    MaterialPtr wood = art::Lit({0.92f, 0.9f, 0.88f, 1}, 0.18f);
-    wood->mainTexture = art::WoodTexture();
-    const float len = T::kFloorMaxX - T::kFloorMinX, depth = 30;  // deep enough to hide the poles' feet
-    GameObject* floor = art::MeshObject(world, "floor", art::TiledBox({len, depth, T::kFloorDepth}, {len / 8, 3}), wood,
-                                        {(T::kFloorMinX + T::kFloorMaxX) * 0.5f, T::kFloorTop - depth * 0.5f, 0});
-    floor->SetTag("floor");
-    floor->AddComponent<BoxCollider>(Vector3(len, depth, T::kFloorDepth))
-        ->SetMaterial(PhysicMaterial{T::kFloorBounciness, 0.5f, 0.5f});
-    const MeshPtr flat = Meshes::Quad(1, 1);
-    MaterialPtr paint = Material::Create(ShaderKind::Lit, {0.55f, 0.14f, 0.07f, 0.5f});
-    MaterialPtr lineMat = art::Lit({0.97f, 0.96f, 0.92f, 1}, 0.2f);
-    const float y = T::kFloorTop + 0.004f;
-    art::MeshObject(world, "Key", flat, paint, {T::kRim1.x + 4, y, 0}, {90, 0, 0})->transform()->SetLocalScale({9, 6, 1});
-    art::MeshObject(world, "FreeThrowLine", flat, lineMat, {T::kRim1.x + 8.5f, y + 0.002f, 0}, {90, 0, 0})
-        ->transform()
-        ->SetLocalScale({0.14f, 6, 1});
-    art::MeshObject(world, "ThreePointLine", flat, lineMat, {35 - 0.6f, y + 0.002f, 0}, {90, 0, 0})
-        ->transform()
-        ->SetLocalScale({0.14f, 9, 1});
-    art::MeshObject(world, "Sideline", flat, lineMat, {30, y + 0.002f, -5.5f}, {90, 0, 0})
-        ->transform()
-        ->SetLocalScale({len, 0.15f, 1});
-
-    // Arena wall behind, lit in soft bands, with the accent stripe over the padding.
-    const float wallW = 320, wallH = 120;
-    MaterialPtr wallMat = Material::Create(ShaderKind::Unlit, Colors::white, "Wall");
-    wallMat->mainTexture = art::WallTexture(wallW, wallH);
-    art::MeshObject(world, "Wall", Meshes::Quad(wallW, wallH), wallMat, {15, T::kFloorTop + wallH * 0.5f, T::kWallZ});
-    art::SpriteObject(world, "AccentStripe", Sprites::White(), {15, T::kFloorTop + 3.0f, T::kWallZ - 0.2f},
-                      {wallW, 0.14f}, art::kAccent * 0.8f, -79);
-    TextMesh* banner = art::TextObject(world, "ArenaName", "SWISH ARENA", {14, 24, T::kWallZ - 0.3f}, 4.0f,
-                                       Color(1, 1, 1, 0.09f), -70);
-    banner->outlineColor = Color(0, 0, 0, 0);
+PlayCameraDef CameraSettings() {
+    PlayCameraDef d;
+    d.parentPos = {28, 4, 0};
+    d.tilt = T::kCameraTilt;
+    d.distance = T::kCameraDistance;
+    d.minSize = T::kCameraMinSize;
+    d.maxSize = T::kCameraMaxSize;
+    d.damping = T::kCameraDamping;
+    d.margin = T::kCameraMargin;
+    d.offset = T::kCameraOffset;
+    return d;
 }
 
 struct Rims {
@@ -196,21 +137,9 @@ Rims BuildRims(World& world) {
     return r;
 }
 
-// The aiming preview: round dots that fade toward the end of the line.
-void StyleDotted(LineRenderer* line, Color c) {
-    line->texture = Sprites::Dot(32)->image;
-    line->textureMode = LineRenderer::TextureMode::Tile;
-    line->startWidth = line->endWidth = 0.45f;
-    line->tileLength = 0.8f;
-    line->startColor = c;
-    line->endColor = Color(c.r, c.g, c.b, 0.3f);
-    line->sortingOrder = 8;
-    line->SetEnabled(false);
-}
-
 LineRenderer* DottedLine(World& world, const std::string& name, Transform* parent, Color c) {
     auto* line = world.CreateGameObject(name, parent)->AddComponent<LineRenderer>();
-    StyleDotted(line, c);
+    StyleAimLine(line, c);
     return line;
 }
 
@@ -225,12 +154,12 @@ void BuildPlayArcadeScene(World& world) {
     frontend::AddLongLivedObjects(world);
     world.CreateGameObject("RecordLoader")->AddComponent<RecordLoader>();
 
-    DefineLayers(world);
+    DefinePlayLayers(world);
     world.System<ClothSystem>();
 
     // ------------------------------------------------------------ court
-    Camera3 cam = BuildCamera(world);
-    BuildArena(world);
+    BuildPlayCamera(world, CameraSettings());
+    BuildArena(world, Arena());
     Rims rims = BuildRims(world);
     // Rims 2 and 3 wait, not shown and not colliding, until they open.
     rims.hoop[1].root->SetActive(false);
@@ -244,29 +173,12 @@ void BuildPlayArcadeScene(World& world) {
     // ------------------------------------------------------------ shooting position and the advert offer
     GameObject* shootPos = world.CreateGameObject("ShootPos");
     shootPos->transform()->SetPosition({35, 3, 0});
-    GameObject* offer = world.CreateGameObject("ShowADS", shootPos->transform());
-    auto* showAds = offer->AddComponent<ShowADS>();
-    GameObject* offerVisual = world.CreateGameObject("ADSOffer", offer->transform());
-    offerVisual->transform()->SetLocalPosition(T::kOfferOffset);
-    offerVisual->SetTag("ShowADS");
-    offerVisual->SetLayer(world.NameToLayer("SADS"));
-    auto* offerCol = offerVisual->AddComponent<BoxCollider>(Vector3(3.2f, 3.2f, 2));
-    offerCol->SetTrigger(true);
-    GameObject* bob = world.CreateGameObject("Bob", offerVisual->transform());
-    bob->transform()->SetLocalPosition({0, -1, 0});
-    art::SpriteObject(world, "Glow", Sprites::Glow(64), {0, 1, 0.02f}, {3.4f, 3.4f}, Color(0.2f, 0.55f, 1, 0.6f), 20,
-                      bob->transform());
-    art::SpriteObject(world, "Disc", Sprites::Circle(96), {0, 1, 0.01f}, {2.0f, 2.0f}, Color(0, 0.4745f, 1, 1), 21,
-                      bob->transform());
-    TextMesh* adText = art::TextObject(world, "AdText", "AD", {0, 1.18f, 0}, 0.75f, Colors::white, 22, bob->transform());
-    (void)adText;
-    art::TextObject(world, "AdX5", "x5", {0, 0.62f, 0}, 0.5f, art::kAccent, 22, bob->transform());
-    showAds->objCanADSShowParent = offerVisual;
-    showAds->tranMoveShow = bob->transform();
+    AdvertOffer offer = BuildAdvertOffer(world, shootPos->transform(), T::kOfferOffset, "x5");
+    BoxCollider* offerCol = offer.collider;
 
     // ------------------------------------------------------------ thrower
     GameObject* thrower = world.CreateGameObject("ThrowBall");
-    StyleDotted(thrower->AddComponent<LineRenderer>(), Color(1, 1, 1, 0.95f));
+    StyleAimLine(thrower->AddComponent<LineRenderer>(), Color(1, 1, 1, 0.95f));
     auto* throwBall = thrower->AddComponent<ThrowBall>();
     throwBall->lineThree = {DottedLine(world, "LineThree1", thrower->transform(), Color(1, 1, 1, 0.95f)),
                             DottedLine(world, "LineThree2", thrower->transform(), Color(1, 0.92f, 0.5f, 0.9f)),
@@ -346,7 +258,6 @@ void BuildPlayArcadeScene(World& world) {
 
     // Last: the set-up runs when it is first enabled, after every Awake of the scene.
     setup->AddComponent<GameMianManager>();
-    (void)cam;
 }
 
 CourtState DescribeCourt(World& world) {

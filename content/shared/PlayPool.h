@@ -1,0 +1,19 @@
+// Pool items that both play scenes spawn the same way: the basket effects
+// (bursts of particles that return to the pool by themselves) and the score
+// pop-ups that rise over a rim. Each scene picks the ones its rules use.
+#pragma once
+
+#include "engine/pool/Pool.h"
+
+namespace content {
+
+// Adds the basket effect `item` to the pool: one of PoolNames'
+// EFX_CLEARBALL, EFX_X5SCORE, EFX_FIREBALL_LEVEL1, EFX_FIREBALL_LEVEL2,
+// EFX_ADSINEFX. Any other name is a programmer error.
+void AddEffectItem(eng::SpawnPool& pool, const char* item, int preload = 1);
+
+// Adds the score pop-up `item`: one of PoolNames' uisShowScoreLv1, Lv2, Lv3,
+// uisShowScoreADS, uisShowScoreADS_X5 (they differ in colour and size).
+void AddScorePopupItem(eng::SpawnPool& pool, const char* item, int preload = 1);
+
+}  // namespace content
