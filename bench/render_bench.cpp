@@ -94,20 +94,6 @@ void BM_FrameRatio(benchmark::State& state) {
     World world;
     window.SyncScreen(world);
     LoadDemo(world, animated ? 0.1f : 2.35f, &renderer, &window);
-    if (std::getenv("XP_NOUI")) world.Find("Canvas")->SetActive(false);
-    if (const char* off = std::getenv("XP_OFF")) {
-        std::string all = off;
-        size_t p = 0;
-        while (p < all.size()) {
-            size_t q = all.find(',', p);
-            if (q == std::string::npos) q = all.size();
-            if (auto* r = world.Find(all.substr(p, q - p))) {
-                for (auto* c : r->GetComponents<Renderer>()) c->SetEnabled(false);
-            }
-            p = q + 1;
-        }
-    }
-    if (std::getenv("XP_NOVIG")) renderer.lighting().vignette = 0;
     // A shot takes 3.2 s; blocks of 24 frames cover it in 8 iterations, so
     // the mean includes every moment of the cycle (rest, throw, basket).
     constexpr int kBlock = 24;

@@ -349,8 +349,9 @@ struct RendererImpl {
     bool recording = false;
     std::vector<Segment> segments;
     uint32_t segStart = 0;
-    std::vector<PassItem> opaqueItems, blendedItems;
-    std::vector<ScreenBox> liveOpaque, liveBlended;
+    std::vector<PassItem> opaqueItems, blendedItems, uiItems;
+    std::vector<ScreenBox> liveOpaque, liveBlended, liveUi;
+    Matrix4 uiViewProj{1};
     std::vector<uint64_t> wantCached, keepCached;
     std::unordered_map<uint64_t, Track> tracks;  // by registration serial
 
@@ -1110,11 +1111,7 @@ struct RendererImpl {
             return a.serial < b.serial;
         });
 
-        Flush();
-        batchViewProj = viewProj;
-        verts.clear(), indices.clear(), segments.clear();
-        segStart = 0;
-        recording = true;
+        BeginRecording();
         const double now = world.time().time;
         for (const DrawItem& it : items) {
             Renderer* r = it.renderer;
@@ -1160,9 +1157,107 @@ struct RendererImpl {
             pi.still = track && Still(pi.serial, pi.signature);
             blendedItems.push_back(pi);
         }
+    }
+
+    void BeginRecording() {
+        Flush();
+        verts.clear(), indices.clear(), segments.clear();
+        segStart = 0;
+        recording = true;
+    }
+
+    void EndRecording() {
         recording = false;
         UploadBatch();
         verts.clear(), indices.clear();
+    }
+
+    // Records the screen-space UI like the blended world renderers: one
+    // item per image or label, in the canvases' draw order, boxed in pixels.
+    // Keyed by the graphic's address: a signature stands for what is drawn,
+    // so a new graphic at a freed address that draws the same is the same.
+    void RecordUi(World& world, int w, int h) {
+        uiItems.clear();
+        UiSystem* ui = world.GetSystem<UiSystem>();
+        if (!ui) return;
+        const auto canvases = ui->Canvases();
+        if (canvases.empty()) return;
+        stats.canvases = static_cast<int>(canvases.size());
+        uiViewProj = glm::ortho(0.0f, float(w), 0.0f, float(h), -1.0f, 1.0f);
+        uint32_t index = 0;
+        for (Graphic* g : ui->DrawList()) {
+            const size_t v0 = verts.size(), i0 = indices.size();
+            PassItem pi;
+            pi.segBegin = static_cast<uint32_t>(segments.size());
+            if (auto* img = dynamic_cast<Image*>(g))
+                DrawImage(img);
+            else if (auto* lb = dynamic_cast<Label*>(g))
+                DrawLabel(lb);
+            CloseSegment();
+            pi.segEnd = static_cast<uint32_t>(segments.size());
+            if (pi.segBegin == pi.segEnd) continue;
+            Hasher hs;
+            hs.Add(index++);
+            hs.Bytes(verts.data() + v0, (verts.size() - v0) * sizeof(Vtx));
+            for (size_t i = i0; i < indices.size(); ++i) hs.Add(indices[i] - static_cast<uint32_t>(v0));
+            for (uint32_t k = pi.segBegin; k < pi.segEnd; ++k)
+                hs.Add(segments[k].tex), hs.Add(segments[k].blend), hs.Add(segments[k].count);
+            pi.signature = hs.h;
+            pi.serial = reinterpret_cast<uintptr_t>(g) | (uint64_t{1} << 63);
+            ScreenBox b{1e30f, 1e30f, -1e30f, -1e30f, 0, 0};
+            for (size_t v = v0; v < verts.size(); ++v) {
+                b.x0 = std::min(b.x0, verts[v].pos.x), b.x1 = std::max(b.x1, verts[v].pos.x);
+                b.y0 = std::min(b.y0, verts[v].pos.y), b.y1 = std::max(b.y1, verts[v].pos.y);
+            }
+            pi.box = b;
+            pi.still = Still(pi.serial, pi.signature);
+            uiItems.push_back(pi);
+        }
+    }
+
+    // Replays recorded batch items (and blended meshes) whose cached flag
+    // equals `cached` (or all), merging neighbouring runs of one state.
+    void Replay(const std::vector<PassItem>& list, const Matrix4& viewProj, bool all, bool cached) {
+        batchViewProj = viewProj;
+        Segment run{};
+        bool open = false;
+        for (const PassItem& it : list) {
+            if (!all && it.cached != cached) continue;
+            if (it.mesh) {
+                if (open) DrawSegment(run), open = false;
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                SetLightUniforms();
+                // Only the near side of a see-through mesh, or a fading ball
+                // shows its far side through itself.
+                glEnable(GL_CULL_FACE);
+                DrawMesh(it.mesh, it.material, viewProj);
+                glDisable(GL_CULL_FACE);
+                continue;
+            }
+            for (uint32_t s = it.segBegin; s < it.segEnd; ++s) {
+                const Segment& sg = segments[s];
+                if (open && sg.tex == run.tex && sg.sampling == run.sampling && sg.blend == run.blend &&
+                    run.first + run.count == sg.first) {
+                    run.count += sg.count;
+                    continue;
+                }
+                if (open) DrawSegment(run);
+                run = sg, open = true;
+            }
+        }
+        if (open) DrawSegment(run);
+    }
+
+    // The recorded UI over the whole drawable.
+    void DrawUiItems(int w, int h, bool all, bool cached) {
+        if (uiItems.empty()) return;
+        glViewport(0, 0, w, h);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_TEST);
+        ClearDepthOnce();
+        glEnable(GL_BLEND);
+        Replay(uiItems, uiViewProj, all, cached);
+        glDepthMask(GL_TRUE);
     }
 
     // Which renderers may come from the picture: still ones (and, with keep,
@@ -1197,6 +1292,20 @@ struct RendererImpl {
             else
                 liveBlended.push_back(t.box);
         }
+        // The UI is drawn over the whole world: a cached graphic must not
+        // have anything live of the world, or live UI before it, under it.
+        liveUi.clear();
+        for (PassItem& u : uiItems) {
+            bool c = allowed(u);
+            for (const auto* list : {&liveOpaque, &liveBlended, &liveUi})
+                for (const ScreenBox& r : *list)
+                    if (c && u.box.Overlaps(r)) c = false;
+            u.cached = c;
+            if (c)
+                out.push_back(u.serial);
+            else
+                liveUi.push_back(u.box);
+        }
     }
 
     void OpaqueState() {
@@ -1212,40 +1321,14 @@ struct RendererImpl {
     }
 
     // Draws the opaque items and then the blended ones whose cached flag
-    // equals `cached` (or all of them), merging neighbouring batch runs.
+    // equals `cached` (or all of them).
     void DrawItems(const Matrix4& viewProj, bool all, bool cached) {
         OpaqueState();
         for (const PassItem& o : opaqueItems)
             if (all || o.cached == cached) DrawMesh(o.mesh, o.material, viewProj);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
-        Segment run{};
-        bool open = false;
-        for (const PassItem& it : blendedItems) {
-            if (!all && it.cached != cached) continue;
-            if (it.mesh) {
-                if (open) DrawSegment(run), open = false;
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                SetLightUniforms();
-                // Only the near side of a see-through mesh, or a fading ball
-                // shows its far side through itself.
-                glEnable(GL_CULL_FACE);
-                DrawMesh(it.mesh, it.material, viewProj);
-                glDisable(GL_CULL_FACE);
-                continue;
-            }
-            for (uint32_t s = it.segBegin; s < it.segEnd; ++s) {
-                const Segment& sg = segments[s];
-                if (open && sg.tex == run.tex && sg.sampling == run.sampling && sg.blend == run.blend &&
-                    run.first + run.count == sg.first) {
-                    run.count += sg.count;
-                    continue;
-                }
-                if (open) DrawSegment(run);
-                run = sg, open = true;
-            }
-        }
-        if (open) DrawSegment(run);
+        Replay(blendedItems, viewProj, all, cached);
         glDepthMask(GL_TRUE);
     }
 
@@ -1306,6 +1389,7 @@ struct RendererImpl {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         DrawItems(viewProj, false, true);
         DrawVignette(w, h);
+        DrawUiItems(w, h, false, true);
         overlayDepthCleared = false;  // that was the picture's depth, not the window's
         if (cache.samples > 0) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, cache.msFbo);
@@ -1318,8 +1402,9 @@ struct RendererImpl {
         cache.signatures.clear();
         for (const PassItem& o : opaqueItems)
             if (o.cached) cache.signatures[o.serial] = o.signature;
-        for (const PassItem& t : blendedItems)
-            if (t.cached) cache.signatures[t.serial] = t.signature;
+        for (const auto* list : {&blendedItems, &uiItems})
+            for (const PassItem& t : *list)
+                if (t.cached) cache.signatures[t.serial] = t.signature;
         cache.cameraSignature = cameraSignature;
         cache.builtFrame = frame;
         stats.cacheRebuilt = true;
@@ -1353,7 +1438,8 @@ struct RendererImpl {
         glScissor(vx, vy, vw, vh);
     }
 
-    // Draws one camera; true when the vignette came with the cached picture.
+    // Draws one camera; with `cacheable` (the only camera, filling the
+    // screen) the vignette and the UI too, and then returns true.
     bool DrawCamera(World& world, Camera* cam, int w, int h, bool cacheable) {
         const Rect pr = cam->pixelRect();
         const GLint vx = static_cast<GLint>(std::lround(pr.x)), vy = static_cast<GLint>(std::lround(pr.y));
@@ -1378,7 +1464,13 @@ struct RendererImpl {
             cache.cameraSeen = cameraSignature;
             cache.cameraSeenFrame = frame;
         }
+        BeginRecording();
         RecordPass(world, cam, viewProj, float(vw), float(vh), cacheable);
+        if (cacheable)
+            RecordUi(world, w, h);
+        else
+            uiItems.clear();
+        EndRecording();
         SetLightUniforms();
 
         // Choose between the picture as it is, a redrawn picture, or no picture.
@@ -1415,8 +1507,11 @@ struct RendererImpl {
                 glClear(GL_DEPTH_BUFFER_BIT);
             }
             DrawItems(viewProj, true, false);
-            stats.liveRenderers += static_cast<int>(opaqueItems.size() + blendedItems.size());
-            return false;
+            stats.liveRenderers += static_cast<int>(opaqueItems.size() + blendedItems.size() + uiItems.size());
+            if (!cacheable) return false;
+            DrawVignette(w, h);
+            DrawUiItems(w, h, true, false);
+            return true;
         }
 
         if (rebuild) BuildCache(cam, viewProj, w, h, cameraSignature);
@@ -1432,8 +1527,9 @@ struct RendererImpl {
         glClear(GL_DEPTH_BUFFER_BIT);
         DepthPatches(viewProj, vx, vy, vw, vh);
         DrawItems(viewProj, false, false);
+        DrawUiItems(w, h, false, false);
         stats.cacheUsed = true;
-        for (const auto* list : {&opaqueItems, &blendedItems})
+        for (const auto* list : {&opaqueItems, &blendedItems, &uiItems})
             for (const PassItem& it : *list) ++(it.cached ? stats.cachedRenderers : stats.liveRenderers);
         return true;
     }
@@ -1486,6 +1582,11 @@ struct RendererImpl {
         Flush();
     }
 
+    void PruneTracks() {
+        for (auto it = tracks.begin(); it != tracks.end();)
+            it = it->second.seenFrame + 1 < frame ? tracks.erase(it) : std::next(it);
+    }
+
     void Render(World& world) {
         stats = RenderStats{};
         ++frame;
@@ -1510,12 +1611,15 @@ struct RendererImpl {
         // The still picture serves one camera that fills the screen (the
         // game's case); several cameras are drawn in full.
         const bool cacheable = def.cacheStatic && covered && cams.size() == 1;
-        bool vignetteDone = false;
-        for (Camera* cam : cams) vignetteDone = DrawCamera(world, cam, w, h, cacheable) || vignetteDone;
-        if (!cams.empty() && !vignetteDone) DrawVignette(w, h);
-        if (frame % 120 == 0)
-            for (auto it = tracks.begin(); it != tracks.end();)
-                it = it->second.seenFrame + 1 < frame ? tracks.erase(it) : std::next(it);
+        bool overlaysDone = false;
+        for (Camera* cam : cams) overlaysDone = DrawCamera(world, cam, w, h, cacheable) || overlaysDone;
+        if (overlaysDone) {
+            glDisable(GL_SCISSOR_TEST);
+            if (frame % 120 == 0) PruneTracks();
+            return;
+        }
+        if (!cams.empty()) DrawVignette(w, h);
+        if (frame % 120 == 0) PruneTracks();
         glEnable(GL_BLEND);
         DrawUi(world, w, h);
         glDisable(GL_SCISSOR_TEST);

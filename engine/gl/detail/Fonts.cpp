@@ -113,13 +113,13 @@ FontLibrary::FontLibrary() {
     const std::string dir = "/usr/share/fonts/truetype/dejavu/";
     regularPath_ = dir + "DejaVuSans.ttf";
     boldPath_ = dir + "DejaVuSans-Bold.ttf";
-    if (!TTF_WasInit()) {
-        if (TTF_Init() != 0) {
-            Log::Warning("render", std::string("SDL_ttf failed to start: ") + TTF_GetError() + "; text is not drawn");
-            return;
-        }
-        initedTtf_ = true;
+    // SDL_ttf counts its starts: each library starts and quits it once, so
+    // two renderers (a test's reference drawing) may end in any order.
+    if (TTF_Init() != 0) {
+        Log::Warning("render", std::string("SDL_ttf failed to start: ") + TTF_GetError() + "; text is not drawn");
+        return;
     }
+    initedTtf_ = true;
     std::error_code ec;
     if (!std::filesystem::exists(regularPath_, ec) || !std::filesystem::exists(boldPath_, ec)) {
         Log::Warning("render", "DejaVu fonts not found in " + dir + " (package fonts-dejavu-core); text is not drawn");

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -219,6 +220,141 @@ TEST_F(GLTest, ScreenshotWritesAPngAndABadPathFailsCleanly) {
     EXPECT_FALSE(renderer->SaveScreenshot(bad));
     Log::RemoveSink(sink);
     EXPECT_NE(logged.find(bad), std::string::npos);
+}
+
+// ---------------------------------------------------------------- still picture
+// The cached background must never show in the picture: every frame drawn
+// from it must match, pixel for pixel, the same world drawn in full by a
+// second renderer with the cache off. The fixture holds a court in miniature:
+// a lit floor, a lit post in front of the ball's path (its depth must hide
+// the live ball), a translucent pane in front of the path and one behind it,
+// a label and a UI card the ball passes under. Each case moves things in its
+// own way; the table names when the cache must be in use.
+struct CacheCase {
+    const char* name;
+    // World positions at a frame.
+    Vector3 (*ball)(int frame);
+    Vector3 (*post)(int frame);
+    std::vector<int> checks;  // frames compared with the full drawing
+    std::vector<int> cached;  // of those, frames that must come from the picture
+};
+void PrintTo(const CacheCase& c, std::ostream* os) { *os << c.name; }
+
+Vector3 Sweep(int f) { return {-4.0f + 0.12f * static_cast<float>(f % 70), 0.8f, 0}; }
+Vector3 Parked(int) { return {1.5f, 0.8f, 0}; }
+Vector3 MovesThenRests(int f) { return {-4.0f + 0.15f * static_cast<float>(std::min(f, 20)), 0.8f, 0}; }
+Vector3 PostStill(int) { return {0.5f, 0.5f, -1}; }
+Vector3 PostJumpsAt12(int f) { return f < 12 ? Vector3(0.5f, 0.5f, -1) : Vector3(-2.5f, 0.5f, -1); }
+
+const CacheCase kCacheCases[] = {
+    // The ball passes behind the post and the near pane, over the far one and under the card.
+    {"BallSweepsPastStillThings", Sweep, PostStill, {2, 6, 20, 33, 45, 60}, {6, 20, 33, 45, 60}},
+    // A still object that moves after it went into the picture leaves no ghost.
+    {"StillPostMovesAway", Parked, PostJumpsAt12, {10, 12, 13, 16, 30}, {10, 16, 30}},
+    // The ball comes to rest: drawn live first, then from a redrawn picture.
+    {"BallComesToRest", MovesThenRests, PostStill, {10, 22, 26, 60, 90}, {10, 22, 26, 60, 90}},
+};
+
+class StillPictureTest : public GLTest, public ::testing::WithParamInterface<CacheCase> {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        if (!window) return;
+        renderer->settings().cacheSamples = 0;  // exact comparison: no multisampled edges
+        GLRendererDef full;
+        full.cacheStatic = false;
+        reference = std::make_unique<GLRenderer>(*window, renderer->lighting(), full);
+
+        MakeCamera({0.1f, 0.1f, 0.2f, 1});
+        const auto mesh = [this](const char* name, MeshPtr m, Color c, Vector3 pos, ShaderKind k = ShaderKind::Lit) {
+            GameObject* g = world.CreateGameObject(name);
+            g->transform()->SetPosition(pos);
+            auto* mr = g->AddComponent<MeshRenderer>();
+            mr->mesh = std::move(m);
+            mr->sharedMaterial = Material::Create(k, c);
+            return g->transform();
+        };
+        mesh("Floor", Meshes::Box({12, 1, 6}), {0.8f, 0.55f, 0.3f, 1}, {0, -0.5f, 0});
+        post = mesh("Post", Meshes::Cylinder(0.4f, 3, 16), {0.3f, 0.3f, 0.35f, 1}, PostStill(0));
+        ball = mesh("Ball", Meshes::Sphere(0.5f, 24, 12), {0.95f, 0.45f, 0.1f, 1}, Sweep(0));
+        MakeSprite({-1.5f, 1, -2}, {1.5f, 2.5f}, {0.2f, 0.6f, 1, 0.5f}, 5);   // near pane, drawn late
+        MakeSprite({2.5f, 1.2f, 3}, {2, 2}, {1, 1, 0.3f, 0.45f}, -5);        // far pane, drawn early
+
+        GameObject* canvas = world.CreateGameObject("Canvas");
+        canvas->AddComponent<Canvas>()->referenceResolution = {640, 360};
+        GameObject* card = world.CreateGameObject("Card", canvas->transform());
+        card->AddComponent<RectTransform>()->Apply(RectDef::At({0.5f, 0.5f}, {-60, 0}, {120, 60}));
+        card->AddComponent<Image>()->color = Color(0.1f, 0.1f, 0.1f, 0.6f);
+        GameObject* lbl = world.CreateGameObject("Label", canvas->transform());
+        lbl->AddComponent<RectTransform>()->Apply(RectDef::At({0, 1}, {20, -20}, {200, 40}, {0, 1}));
+        auto* label = lbl->AddComponent<Label>();
+        label->text = "SCORE 12";
+        label->fontSize = 28;
+        label->color = Colors::white;
+    }
+
+    void TearDown() override {
+        reference.reset();  // while the context is alive
+        GLTest::TearDown();
+    }
+
+    // Share of pixels whose colour differs between the two renderers.
+    double Mismatch() {
+        const std::vector<uint8_t> a = Pixels();
+        reference->Render(world);
+        const std::vector<uint8_t> b = Pixels();
+        size_t bad = 0;
+        for (size_t i = 0; i < a.size(); i += 4)
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(int(a[i + k]) - int(b[i + k])) > 3) {
+                    ++bad;
+                    break;
+                }
+        return static_cast<double>(bad) / static_cast<double>(a.size() / 4);
+    }
+
+    std::unique_ptr<GLRenderer> reference;
+    Transform* ball = nullptr;
+    Transform* post = nullptr;
+};
+
+TEST_P(StillPictureTest, EveryFrameMatchesTheFullDrawing) {
+    const CacheCase& c = GetParam();
+    const int last = c.checks.back();
+    for (int f = 0; f <= last; ++f) {
+        ball->SetPosition(c.ball(f));
+        post->SetPosition(c.post(f));
+        renderer->Render(world);
+        if (std::find(c.checks.begin(), c.checks.end(), f) == c.checks.end()) continue;
+        const bool mustCache = std::find(c.cached.begin(), c.cached.end(), f) != c.cached.end();
+        if (mustCache) {
+            EXPECT_TRUE(renderer->stats().cacheUsed) << "frame " << f;
+        }
+        // Under 0.1 %: a ghost or a missing object is thousands of pixels.
+        EXPECT_LT(Mismatch(), 0.001) << "frame " << f;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cache, StillPictureTest, ::testing::ValuesIn(kCacheCases),
+                         [](const ::testing::TestParamInfo<CacheCase>& i) { return std::string(i.param.name); });
+
+TEST_F(GLTest, StillWorldIsDrawnFromThePictureAndRedrawnWhenTheCameraMoves) {
+    Camera* cam = MakeCamera({0.1f, 0.1f, 0.2f, 1});
+    MakeSprite({0, 0, 0}, {2, 2}, {1, 0, 0, 1}, 0);
+    for (int i = 0; i < 5; ++i) renderer->Render(world);
+    EXPECT_TRUE(renderer->stats().cacheUsed);
+    EXPECT_EQ(renderer->stats().liveRenderers, 0);
+    renderer->Render(world);
+    EXPECT_FALSE(renderer->stats().cacheRebuilt);  // drawn once, then only copied
+    EXPECT_EQ(renderer->stats().drawCalls, 0);
+    // A moving camera changes every pixel: no picture until it settles.
+    cam->transform()->SetPosition({1, 0, -10});
+    renderer->Render(world);
+    EXPECT_FALSE(renderer->stats().cacheUsed);
+    const int w = window->drawableWidth(), h = window->drawableHeight();
+    // The sprite is 1 unit left of the view centre now: 36 px at this size.
+    ExpectColor(Pixel(w / 2 - static_cast<int>(h / 10.0f), h / 2), {1, 0, 0, 1});
+    ExpectColor(Pixel(w / 2 + static_cast<int>(h / 10.0f * 0.5f), h / 2), {0.1f, 0.1f, 0.2f, 1});
 }
 
 // ---------------------------------------------------------------- the demo
