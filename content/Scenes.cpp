@@ -5,6 +5,7 @@
 #include "content/StateReporter.h"
 #include "content/arcade/ArcadeScene.h"
 #include "content/demo/DemoScene.h"
+#include "content/distance/DistanceScene.h"
 #include "content/enginetest/EngineTestScene.h"
 #include "content/frontend/FrontendScenes.h"
 #include "engine/audio/Audio.h"
@@ -23,6 +24,7 @@ void RegisterScenes(World& world) {
     world.RegisterScene(kEngineTestScene, BuildEngineTestScene);
     world.RegisterScene(kDemoScene, BuildDemoScene);
     world.RegisterScene(arcade::kSceneName, arcade::BuildPlayArcadeScene);
+    world.RegisterScene(distance::kSceneName, distance::BuildDistanceScene);
     // Last: the Distance placeholder steps aside for a real Distance scene.
     frontend::RegisterFrontendScenes(world);
 }
