@@ -304,8 +304,14 @@ struct RendererImpl {
     RenderStats stats;
     GLuint litProgram = 0, unlitProgram = 0, batchProgram = 0;
     GLint unlitModel = -1, unlitViewProj = -1, unlitColor = -1, unlitTex = -1;
-    GLuint batchVao = 0, batchVbo = 0, batchIbo = 0;
-    size_t batchVboCapacity = 0, batchIboCapacity = 0;
+    // Batch geometry: the recorded pass (replayed in parts, so it must stay
+    // intact while the immediate overlays, the vignette, draw in between)
+    // and the immediate one.
+    struct BatchBuffers {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        size_t vboCapacity = 0, iboCapacity = 0;
+    } recordedBuffers, immediateBuffers;
+    BatchBuffers* drawBuffers = &immediateBuffers;
     GLuint samplerBatch = 0, samplerLit = 0;
     GLuint whiteTex = 0;
     std::unordered_map<uint64_t, MeshBuffers> meshes;
@@ -389,19 +395,22 @@ struct RendererImpl {
         batchTex = glGetUniformLocation(batchProgram, "uTex");
         batchTileU = glGetUniformLocation(batchProgram, "uTileU");
 
-        glGenVertexArrays(1, &batchVao);
-        glGenBuffers(1, &batchVbo);
-        glGenBuffers(1, &batchIbo);
-        glBindVertexArray(batchVao);
-        glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vtx), reinterpret_cast<void*>(offsetof(Vtx, pos)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vtx), reinterpret_cast<void*>(offsetof(Vtx, uv)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vtx), reinterpret_cast<void*>(offsetof(Vtx, color)));
-        glBindVertexArray(0);
+        for (BatchBuffers* b : {&recordedBuffers, &immediateBuffers}) {
+            glGenVertexArrays(1, &b->vao);
+            glGenBuffers(1, &b->vbo);
+            glGenBuffers(1, &b->ibo);
+            glBindVertexArray(b->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, b->vbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->ibo);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vtx), reinterpret_cast<void*>(offsetof(Vtx, pos)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vtx), reinterpret_cast<void*>(offsetof(Vtx, uv)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vtx),
+                                  reinterpret_cast<void*>(offsetof(Vtx, color)));
+            glBindVertexArray(0);
+        }
 
         // Batch pictures (sprites, glyphs, dots) are drawn near their own
         // size: bilinear is enough. Mesh textures (wood, ball) shrink a lot
@@ -432,9 +441,11 @@ struct RendererImpl {
         glDeleteTextures(1, &whiteTex);
         glDeleteSamplers(1, &samplerBatch);
         glDeleteSamplers(1, &samplerLit);
-        glDeleteBuffers(1, &batchVbo);
-        glDeleteBuffers(1, &batchIbo);
-        glDeleteVertexArrays(1, &batchVao);
+        for (BatchBuffers* b : {&recordedBuffers, &immediateBuffers}) {
+            glDeleteBuffers(1, &b->vbo);
+            glDeleteBuffers(1, &b->ibo);
+            glDeleteVertexArrays(1, &b->vao);
+        }
         glDeleteProgram(litProgram);
         glDeleteProgram(unlitProgram);
         glDeleteProgram(batchProgram);
@@ -552,17 +563,18 @@ struct RendererImpl {
     }
 
     // Orphan and refill: the driver hands a fresh block instead of stalling.
-    void UploadBatch() {
+    void UploadBatch(BatchBuffers& b) {
         const size_t vbytes = verts.size() * sizeof(Vtx), ibytes = indices.size() * sizeof(uint32_t);
-        glBindVertexArray(batchVao);
-        glBindBuffer(GL_ARRAY_BUFFER, batchVbo);
-        if (vbytes > batchVboCapacity) batchVboCapacity = std::max(vbytes, batchVboCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVboCapacity), nullptr, GL_STREAM_DRAW);
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+        if (vbytes > b.vboCapacity) b.vboCapacity = std::max(vbytes, b.vboCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vboCapacity), nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), verts.data());
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo);
-        if (ibytes > batchIboCapacity) batchIboCapacity = std::max(ibytes, batchIboCapacity * 2);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchIboCapacity), nullptr, GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+        if (ibytes > b.iboCapacity) b.iboCapacity = std::max(ibytes, b.iboCapacity * 2);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.iboCapacity), nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices.data());
+        drawBuffers = &b;
     }
 
     // Draws a run of the uploaded batch with its state.
@@ -578,7 +590,7 @@ struct RendererImpl {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glBindVertexArray(batchVao);
+        glBindVertexArray(drawBuffers->vao);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sg.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(sg.first) * sizeof(uint32_t)));
         glBindVertexArray(0);
@@ -601,7 +613,7 @@ struct RendererImpl {
             verts.clear();
             return;
         }
-        UploadBatch();
+        UploadBatch(immediateBuffers);
         DrawSegment({curTex ? curTex : whiteTex, static_cast<int>(curSampling), static_cast<int>(curBlend), 0,
                      static_cast<uint32_t>(indices.size())});
         verts.clear();
@@ -1168,7 +1180,7 @@ struct RendererImpl {
 
     void EndRecording() {
         recording = false;
-        UploadBatch();
+        UploadBatch(recordedBuffers);
         verts.clear(), indices.clear();
     }
 
@@ -1219,6 +1231,7 @@ struct RendererImpl {
     // equals `cached` (or all), merging neighbouring runs of one state.
     void Replay(const std::vector<PassItem>& list, const Matrix4& viewProj, bool all, bool cached) {
         batchViewProj = viewProj;
+        drawBuffers = &recordedBuffers;
         Segment run{};
         bool open = false;
         for (const PassItem& it : list) {

@@ -375,6 +375,11 @@ TEST_F(DemoTest, RendersAFullPicture) {
         world.Tick(1 / 60.0f);
         renderer->Render(world);
     }
+    // The button, bottom right, in the game's yellow (its label is dark, so
+    // look beside it): the UI shows over the vignette whichever way it is drawn.
+    const Rect button = world.Find("btnShoot")->GetComponent<RectTransform>()->GetScreenRect();
+    ExpectColor(Pixel(static_cast<int>(button.x + 12), static_cast<int>(button.y + button.height / 2)),
+                {1, 235 / 255.0f, 4 / 255.0f, 1}, 0.06f);
     const std::string path = (std::filesystem::temp_directory_path() / "swish_demo.png").string();
     ASSERT_TRUE(renderer->SaveScreenshot(path));
     if (const char* keep = std::getenv("SWISH_DEMO_SCREENSHOT")) std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
