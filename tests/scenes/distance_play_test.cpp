@@ -6,6 +6,8 @@
 #include "tests/scenes/distance_scene_fixture.h"
 
 #include "engine/pool/Pool.h"
+#include "game/arcade/FaildUI.h"
+#include "game/arcade/ShowADS.h"
 #include "game/distance/DistanceMap.h"
 #include "game/distance/ShowGameMeter.h"
 #include "game/services/DataManager.h"
@@ -91,6 +93,176 @@ TEST(DistanceScene, MissTakesTwoMetresAndMovesTheShooterFourCloser) {
     EXPECT_FLOAT_EQ(run.ballPos().x, 25);
     EXPECT_GE(run.ballPos().y, 0);
     EXPECT_LE(run.ballPos().y, 8);
+}
+
+// ---------------------------------------------------------------- end of the run
+struct RunEnd {
+    const char* name;
+    int swishes;           // made from the start, then misses until no metre is left
+    int64_t storedBest;    // the record's best distance before the run
+    const char* endText;   // what the end panel shows: the run's highest count
+    int64_t wantStored;    // the record's best distance after the run
+    bool wantPost;         // marked for posting
+};
+void PrintTo(const RunEnd& r, std::ostream* os) { *os << r.name; }
+
+const RunEnd kRunEnds[] = {
+    // 1 -> 0 on the first miss: the run's best is the starting 1.
+    {"FirstBallMissedOnAFreshRecord", 0, 0, "1", 1, true},
+    // 1 -> 4 -> 7, then 5, 3, 1, 0.
+    {"TwoSwishesBeatTheRecord", 2, 3, "7", 7, true},
+    {"TieWithTheRecordPostsAgain", 1, 4, "4", 4, true},
+    {"BelowTheRecordKeepsIt", 1, 50, "4", 50, false},
+};
+
+class DistanceRunEnd : public ::testing::TestWithParam<RunEnd> {};
+
+TEST_P(DistanceRunEnd, EndsAtZeroWithTheEndPanelAndTheBestKept) {
+    const RunEnd& c = GetParam();
+    TempStore store;
+    DistanceRun run(store.str());
+    ASSERT_TRUE(run.WaitForBall());
+    DataManager* record = DataManager::_instance.get();
+    ASSERT_TRUE(record);
+    record->lBestMeter = c.storedBest;
+    record->bPostMeter = false;
+    for (int i = 0; i < c.swishes; ++i) {
+        ASSERT_TRUE(run.ThrowInto());
+        ASSERT_TRUE(run.WaitForNext());
+        ASSERT_TRUE(run.WaitForBall());
+    }
+    ASSERT_EQ(GamePlayDatas::lMeter, 1 + 3 * c.swishes);
+    int misses = 0;
+    while (GamePlayDatas::lMeter > 0) {
+        ASSERT_LT(++misses, 20);
+        EXPECT_FALSE(run.PanelShown("FaildUI"));
+        run.ThrowShort();
+        ASSERT_TRUE(run.WaitForNext());
+        if (GamePlayDatas::lMeter > 0) {
+            ASSERT_TRUE(run.WaitForBall());
+        }
+    }
+    EXPECT_EQ(MeterText(), "0m");
+    EXPECT_TRUE(GamePlayDatas::bGameOver);
+    run.RunFor(1);
+    EXPECT_TRUE(run.PanelShown("FaildUI"));
+    EXPECT_EQ(FaildUI::instance->lblEndScore->text, c.endText);
+    EXPECT_EQ(record->lBestMeter, c.wantStored);
+    EXPECT_EQ(record->bPostMeter, c.wantPost);
+    // Over: no ball waits and none comes, whatever the player does.
+    EXPECT_FALSE(run.waitingObject());
+    run.Drag({-4, 4});
+    run.RunFor(3);
+    EXPECT_FALSE(run.waitingObject());
+    EXPECT_EQ(Spawned(PoolNames::DISTANCEBALL), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scene, DistanceRunEnd, ::testing::ValuesIn(kRunEnds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- advert light and offer
+Vector3 LightLocal() { return DistanceMap::_instance->objADSLight->transform()->localPosition(); }
+Color LightColour() { return DistanceMap::_instance->sprADSLight->color; }
+
+TEST(DistanceAdvert, LightRisesThenTheOfferTurnsTheNextBallIntoTheAdvertBall) {
+    TempStore store;
+    DistanceRun run(store.str(), 3, /*fillRate=*/1);
+    ASSERT_TRUE(run.WaitForBall());
+    const double start = run.loadedAt;  // the set-up starts the rise
+    const float rise = DistanceMap::_instance->fADSTime;
+    ASSERT_FLOAT_EQ(rise, D::fADSTime);
+    EXPECT_EQ(LightColour(), (Color{0.5f, 0.5f, 0.5f, 1}));
+    // Linear rise from local y -6 to -2.
+    const double risen = (run.now() - start) / rise;
+    EXPECT_NEAR(LightLocal().y, -6 + 4 * risen, 0.05);
+
+    // A rewarded advert is loaded within seconds, but the offer waits for the rise.
+    run.RunFor(rise - 0.3 - (run.now() - start));
+    EXPECT_FALSE(GamePlayDatas::bCanPlayADS);
+    ASSERT_TRUE(run.RunUntil([] { return GamePlayDatas::bCanPlayADS; }, 1));
+    EXPECT_GE(run.now() - start, rise - 0.02);
+    EXPECT_NEAR(LightLocal().y, -2, 1e-4);
+    EXPECT_EQ(LightColour(), (Color{0, 0.4745f, 1, 1}));
+    // The ball that already waits carries no offer; the next one does.
+    EXPECT_FALSE(run.thrower().bCanClickADS);
+    ASSERT_TRUE(run.ThrowInto());
+    ASSERT_TRUE(run.WaitForNext());
+    ASSERT_TRUE(run.WaitForBall());
+    ASSERT_TRUE(run.thrower().bCanClickADS);
+    EXPECT_TRUE(ShowADS::instance->objCanADSShowParent->activeSelf());
+    EXPECT_TRUE(DistanceMap::_instance->colliderADS->enabled());
+
+    // The tap takes the offer: the advert ball, the rewarded advert, the notice.
+    const int64_t before = GamePlayDatas::lMeter;
+    run.TapWorld(ShowADS::instance->objCanADSShowParent->transform()->position());
+    DistanceBall* ball = run.waitingBall();
+    ASSERT_TRUE(ball);
+    EXPECT_TRUE(ball->bIsADSBall);
+    EXPECT_FALSE(GamePlayDatas::bCanPlayADS);
+    EXPECT_FALSE(run.thrower().bIsPress) << "the tap must not start a throw";
+    EXPECT_FALSE(DistanceMap::_instance->colliderADS->enabled());
+    EXPECT_TRUE(run.PanelShown("ADSBonusBallUI"));
+    EXPECT_TRUE(run.ads->IsFullScreenShowing());
+    // The advert closes by itself; the notice waits for its button.
+    ASSERT_TRUE(run.RunUntil([&] { return !run.ads->IsFullScreenShowing(); }, 30));
+    run.RunFor(0.5);
+    ASSERT_TRUE(run.TapButton("btnOk"));
+    run.RunFor(0.5);
+    EXPECT_FALSE(run.PanelShown("ADSBonusBallUI"));
+
+    // A swish with the advert ball: 8 metres, the advert pop-up, and the
+    // launch starts the next rise from the bottom, in grey.
+    ASSERT_TRUE(run.WaitForStillCamera());
+    ASSERT_TRUE(run.ThrowInto());
+    EXPECT_EQ(LightColour(), (Color{0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_LT(LightLocal().y, -5.9f);
+    ASSERT_TRUE(run.RunUntil([&] { return GamePlayDatas::lMeter != before; }, 8));
+    EXPECT_EQ(GamePlayDatas::lMeter, before + 8);
+    EXPECT_EQ(Spawned(PoolNames::uisShowScoreADS), 1);
+    EXPECT_EQ(Spawned(PoolNames::EFX_ADSINEFX), 1);
+    ASSERT_TRUE(run.WaitForNext());
+    ASSERT_TRUE(run.WaitForBall());
+    EXPECT_FALSE(run.thrower().bCanClickADS);
+}
+
+TEST(DistanceAdvert, WithoutARewardedAdvertTheLightWaitsGreyAtTheTop) {
+    TempStore store;
+    DistanceRun run(store.str(), 3, /*fillRate=*/0);
+    ASSERT_TRUE(run.WaitForBall());
+    run.RunFor(D::fADSTime + 10);
+    EXPECT_FALSE(GamePlayDatas::bCanPlayADS);
+    EXPECT_NEAR(LightLocal().y, -2, 1e-4);
+    EXPECT_EQ(LightColour(), (Color{0.5f, 0.5f, 0.5f, 1}));
+    ASSERT_TRUE(run.ThrowInto());
+    ASSERT_TRUE(run.WaitForNext());
+    ASSERT_TRUE(run.WaitForBall());
+    EXPECT_FALSE(run.thrower().bCanClickADS);
+    EXPECT_FALSE(ShowADS::instance->objCanADSShowParent->activeSelf());
+}
+
+// ---------------------------------------------------------------- the way out
+TEST(DistanceExit, ExitButtonOpensTheDialogNoResumesYesGoesToTheMenu) {
+    TempStore store;
+    DistanceRun run(store.str());
+    ASSERT_TRUE(run.WaitForBall());
+    ASSERT_TRUE(run.TapButton("btnGameExitUI"));
+    EXPECT_TRUE(run.PanelShown("GameExitUI"));
+    EXPECT_FALSE(run.thrower().bIsPress) << "a press on a button is not a throw";
+    ASSERT_TRUE(run.TapButton("btnNo"));
+    EXPECT_FALSE(run.PanelShown("GameExitUI"));
+    // Play goes on: the same ball can be thrown and scores.
+    ASSERT_TRUE(run.ThrowInto());
+    ASSERT_TRUE(run.WaitForNext());
+    EXPECT_EQ(GamePlayDatas::lMeter, 4);
+
+    ASSERT_TRUE(run.WaitForBall());
+    ASSERT_TRUE(run.TapButton("btnGameExitUI"));
+    ASSERT_TRUE(run.TapButton("btnYes"));
+    // An interstitial may come first (it closes by itself); then Loading, then the menu.
+    ASSERT_TRUE(run.RunUntil([&] { return run.world.activeSceneName() == "Main"; }, 40));
+    ASSERT_GE(run.scenes.size(), 3u);
+    EXPECT_EQ(run.scenes[run.scenes.size() - 2], "Loading");
+    EXPECT_FALSE(DistanceThrowBall::_instance);
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ public:
     World world;
     std::vector<std::string> lines;  // "tag: text"
     std::vector<std::string> scenes;
+    double loadedAt = 0;  // unscaled time of the latest scene load
     LocalAdNetwork* ads = nullptr;
     // What the tests press: a point low on the right, clear of every button.
     Vector2 pressViewport{0.86f, 0.12f};
@@ -85,7 +86,10 @@ public:
         Log::SetStderr(false);
         Random::Seed(seed);
         content::RegisterScenes(world);
-        world.AddSceneLoadedHook([this](const std::string& n) { scenes.push_back(n); });
+        world.AddSceneLoadedHook([this](const std::string& n) {
+            scenes.push_back(n);
+            loadedAt = now();
+        });
         services_ = content::InstallServices(world, {dataDir, true});
         ads = &world.System<LocalAdNetwork>();
         ads->settings().seed = seed + 1;
