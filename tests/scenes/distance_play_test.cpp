@@ -5,6 +5,8 @@
 // through the exit button's dialog.
 #include "tests/scenes/distance_scene_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/pool/Pool.h"
 #include "game/arcade/FaildUI.h"
 #include "game/arcade/ShowADS.h"
@@ -93,6 +95,29 @@ TEST(DistanceScene, MissTakesTwoMetresAndMovesTheShooterFourCloser) {
     EXPECT_FLOAT_EQ(run.ballPos().x, 25);
     EXPECT_GE(run.ballPos().y, 0);
     EXPECT_LE(run.ballPos().y, 8);
+}
+
+// What a tool outside the game reads at exit (--state-out) to aim its own throws.
+TEST(DistanceScene, ExitStateHasTheThrowerAndTheCourt) {
+    TempStore store;
+    DistanceRun run(store.str());
+    ASSERT_TRUE(run.WaitForBall());
+    ASSERT_TRUE(run.ThrowInto());
+    ASSERT_TRUE(run.WaitForNext());
+    ASSERT_TRUE(run.WaitForBall());
+    nlohmann::ordered_json out;
+    content::DescribeState(run.world, out);
+    EXPECT_EQ(out["DistanceThrowBall"]["nLevelAddX"], 6);
+    EXPECT_EQ(out["GamePlayDatas"]["lMeter"], 4);
+    const auto& court = out["court"];
+    EXPECT_FLOAT_EQ(court["vecCreateBallPos"][0].get<float>(), 23);
+    EXPECT_FLOAT_EQ(court["vecCreateBallPos"][1].get<float>(), run.ballPos().y);
+    ASSERT_EQ(court["rims"].size(), 1u);
+    EXPECT_EQ(court["rims"][0]["active"], true);
+    // The mouth is the pass-1 volume's centre.
+    const Vector3 mouth = run.world.Find("Rim1/Rim1Pass1")->transform()->position();
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(court["rims"][0]["mouth"][i].get<float>(), mouth[i]);
+    EXPECT_TRUE(out["camera"]["orthographic"]);
 }
 
 // ---------------------------------------------------------------- end of the run
