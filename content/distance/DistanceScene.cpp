@@ -207,12 +207,12 @@ DistanceMap* BuildBoard(World& world, BoxCollider* offerCollider) {
     anchor->offset = {0, -2.1f};
     Transform* r = root->transform();
     SpriteRenderer* card = art::SpriteObject(world, "Card", Sprites::RoundedRect(96, 96, 28), {0, 0, 0.05f},
-                                             {11, 3.4f}, Color(0.03f, 0.04f, 0.09f, 0.78f), 40, r);
+                                             {9.6f, 3.4f}, Color(0.03f, 0.04f, 0.09f, 0.78f), 40, r);
     card->drawMode = SpriteRenderer::DrawMode::Sliced;
 
     // ------------------------------------------------ metres
     GameObject* meters = world.CreateGameObject("Meters", r);
-    meters->transform()->SetLocalPosition({-1.6f, 0, 0});
+    meters->transform()->SetLocalPosition({-1.9f, 0, 0});
     Caption(world, meters->transform(), "DISTANCE", {0, 0.95f, 0})->color = art::kAccent;
     GameObject* text = world.CreateGameObject("txt3dMeter", meters->transform());
     text->transform()->SetLocalPosition({0, -0.35f, 0});
@@ -226,7 +226,7 @@ DistanceMap* BuildBoard(World& world, BoxCollider* offerCollider) {
 
     // ------------------------------------------------ advert light
     GameObject* ads = world.CreateGameObject("AdvertLight", r);
-    ads->transform()->SetLocalPosition({3.4f, 0, 0});
+    ads->transform()->SetLocalPosition({2.6f, 0, 0});
     Caption(world, ads->transform(), "AD BALL", {0, 0.95f, 0});
     // The track: the light rises along it (local y -6 to -2 of a parent at
     // quarter scale, so 1.2 board units of travel).

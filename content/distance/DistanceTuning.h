@@ -88,7 +88,10 @@ struct DistanceTuning {
     static constexpr eng::Vector2 kCameraOffset{0, 1.5f};
 
     // ------------------------------------------------ HUD
-    static constexpr eng::Vector3 kScoreAnchorOffset{1.2f, 3.0f, -1};  // the rim's score anchor, from the ring
+    // The rim's score anchor, from the ring: here only the camera's rim
+    // target (the pop-ups rise from the net), set behind the pole so that
+    // the whole hoop stays in view.
+    static constexpr eng::Vector3 kScoreAnchorOffset{-4.5f, 2.5f, -1};
     static constexpr eng::Vector3 kOfferOffset{3.2f, 3.2f, 0};         // the advert offer, from the ball
 };
 
