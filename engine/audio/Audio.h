@@ -94,10 +94,15 @@ struct PlayRecord {
     std::string source; // name of the object that played it
 };
 
-// Plays nothing and records everything: the backend of headless runs, of
-// tests, and the fallback when no audio device can be opened.
+// Plays nothing and records what it was asked to play: the backend of
+// headless runs, of tests, and the fallback when no audio device can be
+// opened. The record holds the latest plays only, so that a long headless
+// session (hundreds of retries in one process) keeps a flat memory: once it
+// reaches kMaxPlayRecords, the older half is dropped.
 class SilentBackend final : public AudioBackend {
 public:
+    static constexpr size_t kMaxPlayRecords = 1024;
+
     struct VoiceState {
         VoiceId id;
         std::string clip;
@@ -113,8 +118,12 @@ public:
     void Stop(VoiceId id) override;
     void StopAll() override;
 
+    // The latest plays, oldest first (at least kMaxPlayRecords / 2 of them
+    // once that many have been made).
     const std::vector<PlayRecord>& plays() const { return plays_; }
     void ClearPlays() { plays_.clear(); }
+    // Plays dropped from the front of the record since the backend was made.
+    size_t droppedPlays() const { return dropped_; }
     // Voices started and not stopped yet (the system stops them when they end).
     const std::vector<VoiceState>& voices() const { return voices_; }
     const VoiceState* FindVoice(VoiceId id) const;
@@ -122,6 +131,7 @@ public:
 private:
     std::vector<PlayRecord> plays_;
     std::vector<VoiceState> voices_;
+    size_t dropped_ = 0;
 };
 
 struct SdlMixerSettings {

@@ -1,11 +1,19 @@
-// The backend of headless runs and tests: no device, a record of every play.
+// The backend of headless runs and tests: no device, a record of the latest plays.
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/audio/Audio.h"
 
 namespace eng {
 
 void SilentBackend::Start(VoiceId id, const VoiceStart& s) {
+    if (plays_.size() >= kMaxPlayRecords) {
+        // Dropping half at a time keeps the cost of a play constant on average
+        // (a ring would change the record's type for every reader).
+        const size_t drop = plays_.size() - kMaxPlayRecords / 2;
+        plays_.erase(plays_.begin(), plays_.begin() + static_cast<std::ptrdiff_t>(drop));
+        dropped_ += drop;
+    }
     plays_.push_back(PlayRecord{s.clip ? s.clip->name() : std::string(), s.volume, s.pitch, s.time, s.loop,
                                 s.oneShot, s.gain, s.source});
     voices_.push_back(VoiceState{id, s.clip ? s.clip->name() : std::string(), s.gain, false, s.loop});

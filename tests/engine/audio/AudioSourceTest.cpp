@@ -359,5 +359,30 @@ TEST_F(AudioFixture, ReplacingTheBackendForgetsOldVoices) {
     EXPECT_EQ(fresh->plays().size(), 1u);
 }
 
+// A headless session plays sounds for hours (the retry benchmark: hundreds of
+// runs in one process); the silent backend's record must not grow with them.
+TEST_F(AudioFixture, PlayRecordKeepsTheLatestPlaysWithinItsBound) {
+    constexpr int kPlays = 3 * static_cast<int>(SilentBackend::kMaxPlayRecords) + 7;
+    auto tick = TestClip("tick", 0.005f);
+    for (int i = 0; i < kPlays; ++i) {
+        source->PlayOneShot(tick, static_cast<float>(i % 100) / 100);
+        world.Tick(0.01f);  // the one-shot ends and its voice is freed
+    }
+    const auto& plays = silent->plays();
+    EXPECT_LE(plays.size(), SilentBackend::kMaxPlayRecords);
+    EXPECT_GE(plays.size(), SilentBackend::kMaxPlayRecords / 2);
+    EXPECT_EQ(silent->droppedPlays() + plays.size(), static_cast<size_t>(kPlays));
+    EXPECT_LE(silent->voices().size(), 1u);
+    // The ones kept are the latest, in order: play i had volume (i % 100) / 100
+    // and started at 0.01 i seconds.
+    const size_t first = silent->droppedPlays();
+    for (size_t k = 0; k < plays.size(); k += 97) {
+        const size_t i = first + k;
+        EXPECT_FLOAT_EQ(plays[k].volume, static_cast<float>(i % 100) / 100) << "record " << k;
+        EXPECT_NEAR(plays[k].time, 0.01 * static_cast<double>(i), 1e-6) << "record " << k;
+    }
+    EXPECT_NEAR(plays.back().time, 0.01 * (kPlays - 1), 1e-6);
+}
+
 }  // namespace
 }  // namespace eng
