@@ -51,27 +51,75 @@ TEST(DistanceScene, SetUpWaitsWithTheFirstBallAtTheNearestPosition) {
     EXPECT_TRUE(run.court().active);
 }
 
-TEST(DistanceScene, SwishAddsThreeMetresAndMovesTheShooterSixBack) {
+// ---------------------------------------------------------------- baskets
+// One real throw from the first position, each kind of basket the metre
+// rule tells apart: a swish (3), a clean bank shot off the board whose
+// parent is "RimBoard1" (2), a lob that clips the ring's near side on its
+// way in (1). Each moves the shooter back 2 units per metre.
+enum class Shot { Swish, Bank, Ring };
+struct Basket {
+    const char* name;
+    Shot shot;
+    int meters;
+    bool clean, board;
+    const char* popup;
+};
+void PrintTo(const Basket& b, std::ostream* os) { *os << b.name; }
+
+const Basket kBaskets[] = {
+    {"Swish", Shot::Swish, 3, true, false, PoolNames::uisShowScoreLv2},
+    {"CleanBankShot", Shot::Bank, 2, true, true, PoolNames::uisShowScoreLv2},
+    {"OffTheRing", Shot::Ring, 1, false, false, PoolNames::uisShowScoreLv1},
+};
+
+class DistanceBasket : public ::testing::TestWithParam<Basket> {};
+
+TEST_P(DistanceBasket, AddsItsMetresAndMovesTheShooterBack) {
+    const Basket& k = GetParam();
     TempStore store;
     DistanceRun run(store.str());
     ASSERT_TRUE(run.WaitForBall());
     DistanceBall* ball = run.waitingBall();
-    ASSERT_TRUE(run.ThrowInto());
-    // The frame of the basket: the clean pop-up and the sparkle in the net.
+    const auto court = run.court();
+    const float cap = GamePlayDatas::fDistanceThrowMaxPower;
+    switch (k.shot) {
+        case Shot::Swish:
+            ASSERT_TRUE(run.ThrowInto());
+            break;
+        case Shot::Bank: {
+            // The Arcade court's bank-shot solver (same hoop), with this ball's speed per drag.
+            const auto v = arcadescene::BankInto(run.ballPos(), court.boardFace, court.mouth, cap / D::kBallMass);
+            ASSERT_TRUE(v);
+            run.ThrowWithVelocity(*v);
+            break;
+        }
+        case Shot::Ring: {
+            // Aimed 0.65 short of the centre: the ball (radius 0.5) meets the
+            // near side of the ring (inner edge 1.0 from the centre).
+            const auto lob = LobInto(run.ballPos(), court.mouth + Vector3(0.65f, 0, 0), cap);
+            ASSERT_TRUE(lob);
+            run.ThrowWithVelocity(lob->v);
+            break;
+        }
+    }
+    // The frame of the basket: its pop-up, and the sparkle in the net for a clean one.
     ASSERT_TRUE(run.RunUntil([] { return GamePlayDatas::lMeter != 1; }, 8));
-    EXPECT_EQ(Spawned(PoolNames::uisShowScoreLv2), 1);
-    EXPECT_EQ(Spawned(PoolNames::EFX_CLEARBALL), 1);
-    EXPECT_EQ(Spawned(PoolNames::uisShowScoreLv1), 0);
+    EXPECT_EQ(Spawned(k.popup), 1);
+    EXPECT_EQ(Spawned(PoolNames::EFX_CLEARBALL), k.clean ? 1 : 0);
     ASSERT_TRUE(run.WaitForNext());
-    EXPECT_TRUE(ball->bIsClear) << "the lob touched the ring";
-    EXPECT_EQ(GamePlayDatas::lMeter, 4);
-    EXPECT_EQ(GamePlayDatas::lBestMeter, 4);
-    EXPECT_EQ(MeterText(), "4m");
-    EXPECT_EQ(run.thrower().nLevelAddX, 6);
-    EXPECT_FLOAT_EQ(GamePlayDatas::fDistanceThrowMaxPower, CapAt(6));
+    EXPECT_EQ(ball->bIsClear, k.clean);
+    EXPECT_EQ(ball->bIsLanban1, k.board);
+    EXPECT_EQ(GamePlayDatas::lMeter, 1 + k.meters);
+    EXPECT_EQ(GamePlayDatas::lBestMeter, 1 + k.meters);
+    EXPECT_EQ(MeterText(), std::to_string(1 + k.meters) + "m");
+    EXPECT_EQ(run.thrower().nLevelAddX, 2 * k.meters);
+    EXPECT_FLOAT_EQ(GamePlayDatas::fDistanceThrowMaxPower, CapAt(2 * k.meters));
     ASSERT_TRUE(run.WaitForBall());
-    EXPECT_FLOAT_EQ(run.ballPos().x, 23);
+    EXPECT_FLOAT_EQ(run.ballPos().x, 17 + 2.0f * k.meters);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scene, DistanceBasket, ::testing::ValuesIn(kBaskets),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DistanceScene, MissTakesTwoMetresAndMovesTheShooterFourCloser) {
     TempStore store;
