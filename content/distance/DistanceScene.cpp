@@ -1,5 +1,6 @@
 #include "content/distance/DistanceScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/StateReporter.h"
@@ -16,6 +17,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/cloth/Cloth.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/CameraRig.h"
 #include "engine/pool/Pool.h"
 #include "engine/render/Render.h"
 #include "game/arcade/Rim1ShowScorePos.h"
@@ -76,6 +78,41 @@ public:
     }
 };
 
+// ------------------------------------------------------------ camera
+// Keeps the floor near the bottom of the view. The rig centres the view on
+// its targets; from far back the view is wide (the width of the court sets
+// its size) and centred low, so most of the screen would show the front of
+// the floor. This lifts the rig's centre into the spare height, never so far
+// that a target leaves the view or the size has to grow. Runs after the rig
+// on the same object (the lift shows from the next frame, well inside the
+// rig's damping).
+class FloorFraming final : public Component {
+public:
+    Ref<CameraRig> rig;
+    float floorTop = 0;         // y of the floor's surface, world units
+    float baseOffset = 0;       // the rig's own vertical offset, world units
+    float floorShare = 0.14f;   // part of the view height (from the centre down) left below the floor
+
+    void LateUpdate() override {
+        CameraRig* r = rig.get();
+        Camera* cam = r ? r->camera.get() : nullptr;
+        if (!cam) return;
+        const CameraRig::Goal goal = r->ComputeGoal();
+        if (!goal.valid) return;
+        const Vector3 up = cam->transform()->up();
+        const float centre = goal.centre.y - r->settings.offset.y;  // the targets' own centre
+        float lowest = centre;
+        for (const TargetGroupMember& m : r->targets())
+            if (Transform* t = m.transform(); t && t->gameObject()->activeInHierarchy())
+                lowest = std::min(lowest, glm::dot(t->position(), up) - m.radius);
+        const float size = goal.size;
+        const float usable = 1 - 2 * glm::clamp(r->settings.margin.y, 0.0f, 0.45f);
+        const float wanted = glm::dot(Vector3(0, floorTop, 0), up) + size * (1 - floorShare) - centre;
+        const float room = size * usable - (centre - lowest);  // lift that keeps the lowest target in view
+        r->settings.offset.y = std::max(baseOffset, std::min(wanted, room));
+    }
+};
+
 // ------------------------------------------------------------ court
 struct Court {
     Hoop hoop;
@@ -111,7 +148,7 @@ Court BuildCourt(World& world) {
             ->transform()
             ->SetLocalScale({0.14f, 4, 1});
         TextMesh* t = art::TextObject(world, "MarkText" + std::to_string(d), std::to_string(d),
-                                      {x, T::kFloorTop + 1.4f, 6}, 1.6f, Color(1, 1, 1, 0.22f), -60);
+                                      {x, T::kFloorTop + 2.0f, 6}, 2.6f, Color(1, 1, 1, 0.28f), -60);
         t->outlineColor = Color(0, 0, 0, 0);
     }
 
@@ -277,7 +314,11 @@ void BuildDistanceScene(World& world) {
     camDef.damping = T::kCameraDamping;
     camDef.margin = T::kCameraMargin;
     camDef.offset = T::kCameraOffset;
-    BuildPlayCamera(world, camDef);
+    PlayCamera cam = BuildPlayCamera(world, camDef);
+    auto* floorFraming = cam.parent->gameObject()->AddComponent<FloorFraming>();
+    floorFraming->rig = cam.rig;
+    floorFraming->floorTop = T::kFloorTop;
+    floorFraming->baseOffset = T::kCameraOffset.y;
     Court court = BuildCourt(world);
 
     // ------------------------------------------------------------ shooting position and the advert offer
