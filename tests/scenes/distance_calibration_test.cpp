@@ -2,7 +2,8 @@
 // (x = 17 to 118, at the lowest and the highest height the thrower draws
 // there) a real lob within 90 % of the cap of that position drops into the
 // rim steeply and scores; and a whole run climbs the ladder to its far end
-// with nothing but real lobs from wherever the thrower puts the ball.
+// with nothing but real lobs from wherever the thrower puts the ball, the
+// view keeping the ball, the rim and the floor on screen all the way.
 #include "tests/scenes/distance_scene_fixture.h"
 
 namespace distancescene {
@@ -85,6 +86,14 @@ TEST(DistanceLadder, RealLobsClimbFromTheNearestToTheFurthestPosition) {
             const Vector3 vp = run.camera().ScreenToViewportPoint(run.camera().WorldToScreenPoint(p));
             EXPECT_TRUE(vp.x > 0.02f && vp.x < 0.98f && vp.y > 0.02f && vp.y < 0.98f)
                 << "out of view at x = " << 17 + before << ": (" << vp.x << ", " << vp.y << ")";
+        }
+        // The floor stays near the bottom of the view: from far back the
+        // view is wide, and centring it on the targets alone would fill half
+        // the screen with the front of the floor.
+        {
+            const Vector3 under{run.ballPos().x, D::kFloorTop, 0};
+            const Vector3 vp = run.camera().ScreenToViewportPoint(run.camera().WorldToScreenPoint(under));
+            EXPECT_TRUE(vp.y > 0.02f && vp.y < 0.3f) << "floor at viewport y " << vp.y << " from x = " << 17 + before;
         }
         if (before == 101) break;
         ASSERT_TRUE(run.ThrowInto()) << "no lob from x = " << 17 + before;
