@@ -273,7 +273,30 @@ struct Hasher {
 struct TextureEntry {
     GLuint tex = 0;
     std::weak_ptr<const Image2D> source;
+    bool mipmapped = false;  // the full chain uploaded (mesh textures); batch pictures keep level 0 only
 };
+
+// The next mipmap level of an RGBA8 picture: each texel the mean of the 2x2
+// (or, along an odd edge, 2x1 / 1x1) texels it covers. Made on the CPU rather
+// than by glGenerateMipmap, which a software rasteriser runs as blit draws
+// with shaders of their own, compiled at first use: tens of milliseconds of
+// start-up for a few kilobytes of pixels.
+void DownsampleLevel(const std::vector<uint8_t>& src, int w, int h, std::vector<uint8_t>& dst, int& nw, int& nh) {
+    nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    dst.resize(static_cast<size_t>(nw) * nh * 4);
+    for (int y = 0; y < nh; ++y) {
+        const int y0 = std::min(y * 2, h - 1), y1 = std::min(y * 2 + 1, h - 1);
+        for (int x = 0; x < nw; ++x) {
+            const int x0 = std::min(x * 2, w - 1), x1 = std::min(x * 2 + 1, w - 1);
+            const uint8_t* a = &src[(static_cast<size_t>(y0) * w + x0) * 4];
+            const uint8_t* b = &src[(static_cast<size_t>(y0) * w + x1) * 4];
+            const uint8_t* c = &src[(static_cast<size_t>(y1) * w + x0) * 4];
+            const uint8_t* d = &src[(static_cast<size_t>(y1) * w + x1) * 4];
+            uint8_t* o = &dst[(static_cast<size_t>(y) * nw + x) * 4];
+            for (int k = 0; k < 4; ++k) o[k] = static_cast<uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+        }
+    }
+}
 
 // The transparent pass, one entry per renderer.
 struct DrawItem {
@@ -428,8 +451,7 @@ struct RendererImpl {
         const uint8_t white[4] = {255, 255, 255, 255};
         glGenTextures(1, &whiteTex);
         glBindTexture(GL_TEXTURE_2D, whiteTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);  // 1x1: complete
         verts.reserve(16384);
         indices.reserve(32768);
     }
@@ -458,20 +480,41 @@ struct RendererImpl {
         glDeleteVertexArrays(1, &m.vao);
     }
 
-    GLuint Texture(const std::shared_ptr<const Image2D>& img) {
+    // The GL texture of a picture, uploaded at first use. mipmapped: the
+    // caller samples it through the trilinear sampler (meshes), so the full
+    // chain must be there; the batch samples level 0 only.
+    GLuint Texture(const std::shared_ptr<const Image2D>& img, bool mipmapped = false) {
         if (!img || img->rgba.empty()) return whiteTex;
         auto it = textures.find(img->id);
-        if (it != textures.end()) return it->second.tex;
-        TextureEntry e;
-        e.source = img;
-        glGenTextures(1, &e.tex);
-        glBindTexture(GL_TEXTURE_2D, e.tex);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     img->rgba.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        textures.emplace(img->id, e);
+        if (it == textures.end()) {
+            TextureEntry e;
+            e.source = img;
+            glGenTextures(1, &e.tex);
+            glBindTexture(GL_TEXTURE_2D, e.tex);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         img->rgba.data());
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            it = textures.emplace(img->id, e).first;
+        }
+        TextureEntry& e = it->second;
+        if (mipmapped && !e.mipmapped) {
+            glBindTexture(GL_TEXTURE_2D, e.tex);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            int w = img->width, h = img->height, level = 0;
+            const std::vector<uint8_t>* src = &img->rgba;
+            std::vector<uint8_t> bufs[2];
+            while (w > 1 || h > 1) {
+                int nw = 0, nh = 0;
+                std::vector<uint8_t>& dst = bufs[level & 1];
+                DownsampleLevel(*src, w, h, dst, nw, nh);
+                ++level;
+                glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst.data());
+                src = &dst, w = nw, h = nh;
+            }
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            e.mipmapped = true;
+        }
         return e.tex;
     }
 
@@ -992,7 +1035,7 @@ struct RendererImpl {
         if (!b) return;
         const Matrix4& model = mr->transform()->localToWorldMatrix();
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, Texture(mat->mainTexture));
+        glBindTexture(GL_TEXTURE_2D, Texture(mat->mainTexture, true));
         glBindSampler(0, samplerLit);
         if (mat->shader != ShaderKind::Lit) {
             glUseProgram(unlitProgram);
