@@ -276,6 +276,37 @@ struct TextureEntry {
     bool mipmapped = false;  // the full chain uploaded (mesh textures); batch pictures keep level 0 only
 };
 
+int NextPow2(int v) {
+    int p = 1;
+    while (p < v) p *= 2;
+    return p;
+}
+
+// An RGBA8 picture resampled to nw x nh, bilinear between texel centres,
+// clamped at the edges.
+void ResampleBilinear(const std::vector<uint8_t>& src, int w, int h, std::vector<uint8_t>& dst, int nw, int nh) {
+    dst.resize(static_cast<size_t>(nw) * nh * 4);
+    for (int y = 0; y < nh; ++y) {
+        const float fy = std::clamp((static_cast<float>(y) + 0.5f) * h / nh - 0.5f, 0.0f, float(h - 1));
+        const int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, h - 1);
+        const float ty = fy - static_cast<float>(y0);
+        for (int x = 0; x < nw; ++x) {
+            const float fx = std::clamp((static_cast<float>(x) + 0.5f) * w / nw - 0.5f, 0.0f, float(w - 1));
+            const int x0 = static_cast<int>(fx), x1 = std::min(x0 + 1, w - 1);
+            const float tx = fx - static_cast<float>(x0);
+            const uint8_t* a = &src[(static_cast<size_t>(y0) * w + x0) * 4];
+            const uint8_t* b = &src[(static_cast<size_t>(y0) * w + x1) * 4];
+            const uint8_t* c = &src[(static_cast<size_t>(y1) * w + x0) * 4];
+            const uint8_t* d = &src[(static_cast<size_t>(y1) * w + x1) * 4];
+            uint8_t* o = &dst[(static_cast<size_t>(y) * nw + x) * 4];
+            for (int k = 0; k < 4; ++k) {
+                const float top = a[k] + (b[k] - a[k]) * tx, bottom = c[k] + (d[k] - c[k]) * tx;
+                o[k] = static_cast<uint8_t>(std::lround(top + (bottom - top) * ty));
+            }
+        }
+    }
+}
+
 // The next mipmap level of an RGBA8 picture: each texel the mean of the 2x2
 // (or, along an odd edge, 2x1 / 1x1) texels it covers. Made on the CPU rather
 // than by glGenerateMipmap, which a software rasteriser runs as blit draws
@@ -336,7 +367,7 @@ struct RendererImpl {
     } recordedBuffers, immediateBuffers;
     BatchBuffers* drawBuffers = &immediateBuffers;
     GLuint samplerBatch = 0, samplerLit = 0;
-    GLuint whiteTex = 0;
+    GLuint whiteTex = 0, whiteMipTex = 0;
     std::unordered_map<uint64_t, MeshBuffers> meshes;
     std::unordered_map<uint64_t, TextureEntry> textures;
     FontLibrary fonts;
@@ -448,10 +479,23 @@ struct RendererImpl {
         glSamplerParameteri(samplerLit, GL_TEXTURE_WRAP_T, GL_REPEAT);
         glSamplerParameteri(samplerLit, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glSamplerParameteri(samplerLit, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        const uint8_t white[4] = {255, 255, 255, 255};
+        // Two white pictures: 1x1 for the batch (level 0 only, as every
+        // batch picture), 2x2 with its 1x1 level for meshes (power-of-two,
+        // full chain, as every mesh texture). A software rasteriser keys
+        // its compiled shaders on those traits, so an untextured draw then
+        // shares the shader of a textured one.
+        const uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
         glGenTextures(1, &whiteTex);
         glBindTexture(GL_TEXTURE_2D, whiteTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);  // 1x1: complete
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        glGenTextures(1, &whiteMipTex);
+        glBindTexture(GL_TEXTURE_2D, whiteMipTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        // One depth test for every pass (meshes, sprites, text, UI), set
+        // once: each depth function is another compiled variant of the same
+        // shader on a software rasteriser.
+        glDepthFunc(GL_LEQUAL);
         verts.reserve(16384);
         indices.reserve(32768);
     }
@@ -461,6 +505,7 @@ struct RendererImpl {
         for (auto& [id, m] : meshes) FreeMesh(m);
         for (auto& [id, t] : textures) glDeleteTextures(1, &t.tex);
         glDeleteTextures(1, &whiteTex);
+        glDeleteTextures(1, &whiteMipTex);
         glDeleteSamplers(1, &samplerBatch);
         glDeleteSamplers(1, &samplerLit);
         for (BatchBuffers* b : {&recordedBuffers, &immediateBuffers}) {
@@ -484,7 +529,7 @@ struct RendererImpl {
     // caller samples it through the trilinear sampler (meshes), so the full
     // chain must be there; the batch samples level 0 only.
     GLuint Texture(const std::shared_ptr<const Image2D>& img, bool mipmapped = false) {
-        if (!img || img->rgba.empty()) return whiteTex;
+        if (!img || img->rgba.empty()) return mipmapped ? whiteMipTex : whiteTex;
         auto it = textures.find(img->id);
         if (it == textures.end()) {
             TextureEntry e;
@@ -503,7 +548,17 @@ struct RendererImpl {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             int w = img->width, h = img->height, level = 0;
             const std::vector<uint8_t>* src = &img->rgba;
-            std::vector<uint8_t> bufs[2];
+            std::vector<uint8_t> bufs[2], pot;
+            // Power-of-two sizes for every mesh texture (a repeating wrap
+            // costs less there, and they share one compiled shader on a
+            // software rasteriser); texture coordinates are 0..1, so a
+            // resampled picture maps as the original did.
+            const int pw = NextPow2(w), ph = NextPow2(h);
+            if (pw != w || ph != h) {
+                ResampleBilinear(img->rgba, w, h, pot, pw, ph);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pw, ph, 0, GL_RGBA, GL_UNSIGNED_BYTE, pot.data());
+                src = &pot, w = pw, h = ph;
+            }
             while (w > 1 || h > 1) {
                 int nw = 0, nh = 0;
                 std::vector<uint8_t>& dst = bufs[level & 1];
