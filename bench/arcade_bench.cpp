@@ -2,15 +2,18 @@
 //  - BM_ArcadeFullRun: one whole run of scripted throws (lobs into rim 1
 //    while they are given back, then short throws until the supply is out),
 //    reported as simulated seconds per wall second (target >= 300x).
-//  - BM_ArcadeRetryLoop: 100 runs in one process through the end panel's
-//    Retry, with the resident memory after the 10th and the 100th run: the
-//    pool, materials and scene loads must not grow it.
+//  - BM_ArcadeRetryLoop/N: N runs in one process through the end panel's
+//    Retry (N = 300), with the resident memory and the heap in use after the
+//    10th, 50th, 100th, 200th and 300th run: the pool, materials, sounds and
+//    scene loads must not grow them.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -37,6 +40,16 @@ double ResidentMegabytes() {
         std::fclose(f);
     }
     return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Bytes malloc counts as in use (main arena and large mappings): unlike the
+// resident size, free pages the allocator keeps do not hide a leak or make
+// one up. Chunks parked in glibc's per-thread cache count as in use, so this
+// may still creep by a few tens of kilobytes while that cache fills (run with
+// GLIBC_TUNABLES=glibc.malloc.tcache_count=0 to see it without them).
+double HeapInUseMegabytes() {
+    const struct mallinfo2 mi = mallinfo2();
+    return static_cast<double>(mi.uordblks + mi.hblkhd) / (1024.0 * 1024.0);
 }
 
 class Run {
@@ -156,24 +169,41 @@ BENCHMARK(BM_ArcadeFullRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ArcadeRetryLoop(benchmark::State& state) {
     const std::string dir = TempDir("retry");
-    double at10 = 0, at100 = 0, simulated = 0;
+    const int runs = static_cast<int>(state.range(0));
+    // SWISH_BENCH_CURVE=1 prints the resident size and the heap in use after
+    // every run to stderr, to tell a steady leak from allocator noise.
+    const bool curve = std::getenv("SWISH_BENCH_CURVE") != nullptr;
+    constexpr int kMarks[] = {10, 50, 100, 200, 300};
+    double rss[std::size(kMarks)] = {}, heap[std::size(kMarks)] = {}, simulated = 0;
     for (auto _ : state) {
         SceneGlobal::STR_LOADSCENE.clear();
         Run run(dir);
-        for (int i = 1; i <= 100; ++i) {
+        for (int i = 1; i <= runs; ++i) {
             run.PlayToTheEnd(2);
-            if (i == 10) at10 = ResidentMegabytes();
-            if (i == 100) at100 = ResidentMegabytes();
-            if (i < 100) run.Retry();
+            for (size_t m = 0; m < std::size(kMarks); ++m)
+                if (i == kMarks[m]) {
+                    rss[m] = ResidentMegabytes();
+                    heap[m] = HeapInUseMegabytes();
+                }
+            if (curve) std::fprintf(stderr, "run %d rss_mb %.3f heap_mb %.3f\n", i, ResidentMegabytes(), HeapInUseMegabytes());
+            if (i < runs) run.Retry();
         }
         simulated += run.world.time().unscaledTime;
     }
-    state.counters["rss_mb_run10"] = at10;
-    state.counters["rss_mb_run100"] = at100;
+    size_t reached = 0;
+    for (; reached < std::size(kMarks) && kMarks[reached] <= runs; ++reached) {
+        state.counters["rss_mb_run" + std::to_string(kMarks[reached])] = rss[reached];
+        state.counters["heap_mb_run" + std::to_string(kMarks[reached])] = heap[reached];
+    }
+    // Growth of the heap in use per run after the first ten, kilobytes.
+    if (reached > 1) {
+        const size_t last = reached - 1;
+        state.counters["heap_kb_per_run"] = (heap[last] - heap[0]) * 1024 / (kMarks[last] - kMarks[0]);
+    }
     state.counters["x_realtime"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ArcadeRetryLoop)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ArcadeRetryLoop)->Arg(300)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
