@@ -71,8 +71,9 @@ TEST_P(Removal, BallStoppedMidImpactLeavesNothingBehindAndTheLoadFalls) {
     Simulate(1);
     // Bullet keeps whatever touches a kinematic body awake; elsewhere the load is asleep
     // and only the removal can wake it.
-    if (c.platform != Platform::Kinematic)
+    if (c.platform != Platform::Kinematic) {
         ASSERT_TRUE(witness->GetComponent<Rigidbody>()->IsSleeping()) << "settled before the throw";
+    }
     ASSERT_NEAR(witness->transform()->position().y, kPlatformTop + 0.25f, 0.02f);
 
     GameObject* ball = LaunchBall();
