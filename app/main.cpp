@@ -2,11 +2,13 @@
 // scenes and runs the frame loop in a window or headless.
 #include <csignal>
 #include <cstdio>
+#include <future>
 
 #include "app/Options.h"
 #include "app/Platform.h"
 #include "app/StateOut.h"
 #include "content/Scenes.h"
+#include "content/sounds/SoundBank.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AdNetwork.h"
 
@@ -49,6 +51,11 @@ int main(int argc, char** argv) {
         script = std::move(r.events);
     }
 
+    // The clip bank (about 130 ms of synthesis, needed by the menu's build)
+    // is made on a worker while the window and its GL context are made and
+    // the first frames are drawn, instead of holding up the menu. The bank is
+    // immutable once made; the future joins the worker at exit.
+    const std::future<void> clips = std::async(std::launch::async, [] { content::SoundBank::Shared(); });
     int exitCode = 0;
     std::unique_ptr<app::Platform> platform =
         o.headless ? app::MakeHeadlessPlatform(o, world) : app::MakeWindowPlatform(o, world, &exitCode);
