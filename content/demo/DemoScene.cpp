@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "content/frontend/FrontendArt.h"
+#include "content/shared/CourtArt.h"
 #include "engine/cloth/Cloth.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
@@ -23,76 +25,28 @@ constexpr Vector3 kShotStart{6.2f, 1.7f, 0};
 constexpr float kFlightSeconds = 1.9f;   // to the rim's centre: a steep fall through the hoop
 constexpr float kShotPeriod = 3.2f;      // seconds between shots
 constexpr float kGravity = 9.81f;
-const Color kAccent{1, 235 / 255.0f, 4 / 255.0f, 1};
+
+// The court's look is the game's own (content/shared/CourtArt); the demo keeps
+// only its smaller wall.
+using art::kAccent;
+using art::Lit;
+using art::MeshObject;
+using art::SpriteObject;
+using art::TiledBox;
+using frontend::UiObject;
+
+// The demo's labels carry an outline only where it asks for one.
+Label* AddLabel(GameObject* g, const std::string& text, float size, bool bold, Color color, TextAnchor align) {
+    Label* l = frontend::AddLabel(g, text, size, bold, color, align);
+    l->outlineColor = Color(0, 0, 0, 0);
+    l->outlineWidth = 2;
+    return l;
+}
 
 // ---------------------------------------------------------------- textures
-float Hash(int x, int y) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
-}
-
-// Planks along u, with a tone per plank, grain and darker seams.
-std::shared_ptr<const Image2D> WoodTexture() {
-    const int w = 512, h = 256, plankH = 32;
-    auto img = Image2D::Create(w, h);
-    const Color base{0.80f, 0.55f, 0.32f, 1};
-    for (int y = 0; y < h; ++y) {
-        const int plank = y / plankH;
-        const int offset = static_cast<int>(Hash(plank, 7) * w);
-        for (int x = 0; x < w; ++x) {
-            const int px = (x + offset) % w;
-            const int board = px / 256;  // plank ends every 256 texels, staggered per row
-            float tone = 0.9f + 0.16f * Hash(plank, board);
-            const float grain = 0.04f * std::sin(px * 0.09f + 6 * Hash(plank, 3) + 2.5f * std::sin(px * 0.013f + y * 0.4f));
-            tone += grain + 0.03f * (Hash(px, y) - 0.5f);
-            const bool seam = (y % plankH) == 0 || (px % 256) == 0;
-            Color c = base * (seam ? 0.72f : tone);
-            c.a = 1;
-            img->SetPixel(x, y, c);
-        }
-    }
-    return img;
-}
-
-// Equirectangular: orange pebbled leather with the black seams of a basketball.
-std::shared_ptr<const Image2D> BallTexture() {
-    const int w = 256, h = 128;
-    auto img = Image2D::Create(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const float lon = (x + 0.5f) / w * 6.2831853f, lat = ((y + 0.5f) / h - 0.5f) * 3.14159265f;
-            const Vector3 p(std::cos(lat) * std::cos(lon), std::sin(lat), -std::cos(lat) * std::sin(lon));
-            // Two great circles and two curved seams (rings around z).
-            const float d = std::min({std::fabs(p.x), std::fabs(p.y), std::fabs(std::fabs(p.z) - 0.72f) * 1.4f});
-            const float seam = 1 - glm::smoothstep(0.025f, 0.045f, d);
-            Color c = Color(0.93f, 0.43f, 0.12f, 1) * (0.93f + 0.1f * Hash(x, y));
-            c = glm::mix(c, Color(0.08f, 0.05f, 0.04f, 1), seam);
-            c.a = 1;
-            img->SetPixel(x, y, c);
-        }
-    return img;
-}
-
-// White board face with a black frame and the target square above the rim.
-std::shared_ptr<const Image2D> BoardTexture() {
-    const int w = 288, h = 192;
-    auto img = Image2D::Create(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const bool frame = x < 12 || y < 12 || x >= w - 12 || y >= h - 12;
-            const int sx0 = w / 2 - 52, sx1 = w / 2 + 52, sy0 = 26, sy1 = 104;
-            const bool inSquare = x >= sx0 && x < sx1 && y >= sy0 && y < sy1;
-            const bool squareLine = inSquare && (x < sx0 + 7 || x >= sx1 - 7 || y < sy0 + 7 || y >= sy1 - 7);
-            const float shade = 0.96f + 0.03f * (static_cast<float>(y) / h);
-            img->SetPixel(x, y, frame || squareLine ? Color(0.06f, 0.06f, 0.07f, 1) : Color(shade, shade, shade, 1));
-        }
-    return img;
-}
-
-// The arena wall, 40 x 16 world units from (-20, -1): a deep blue gradient,
-// soft shafts of light from the ceiling (bright at the top, soft sides), two
-// spotlight pools and a dark padded band at the foot. One opaque picture, so
+// The demo's arena wall, 40 x 16 world units from (-20, -1): a deep blue
+// gradient, soft shafts of light from the ceiling (bright at the top, soft
+// sides), two spotlight pools and a dark padded band at the foot. One opaque picture, so
 // the wall costs one pass however many lights it has.
 std::shared_ptr<const Image2D> WallTexture() {
     const int w = 512, h = 256;
@@ -123,56 +77,6 @@ std::shared_ptr<const Image2D> WallTexture() {
             img->SetPixel(x, y, c);
         }
     return img;
-}
-
-// The dark arena shadow that falls on the floor under a ball.
-SpritePtr ShadowSprite() {
-    const int n = 64;
-    auto img = Image2D::Create(n, n);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const float r = glm::length(Vector2(x + 0.5f, y + 0.5f) / float(n) * 2.0f - 1.0f);
-            const float a = std::pow(std::clamp(1 - r, 0.0f, 1.0f), 1.5f) * 0.55f;
-            img->SetPixel(x, y, Color(0.05f, 0.03f, 0.02f, a));
-        }
-    return Sprites::FromImage(img, "BallShadow", float(n));
-}
-
-MeshPtr TiledBox(Vector3 size, Vector2 tiles) {
-    auto m = std::make_shared<Mesh>(*Meshes::Box(size));
-    m->id = Mesh().id;  // a mesh of its own, not an alias of the box's buffers
-    for (Vector2& uv : m->uvs) uv *= tiles;
-    return m;
-}
-
-// ---------------------------------------------------------------- helpers
-GameObject* MeshObject(World& w, const std::string& name, MeshPtr mesh, MaterialPtr mat, Vector3 pos,
-                       Vector3 euler = Vector3(0), Transform* parent = nullptr) {
-    GameObject* g = w.CreateGameObject(name, parent);
-    g->transform()->SetLocalPosition(pos);
-    g->transform()->SetLocalEulerAngles(euler);
-    auto* r = g->AddComponent<MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->sharedMaterial = std::move(mat);
-    return g;
-}
-
-SpriteRenderer* SpriteObject(World& w, const std::string& name, SpritePtr sprite, Vector3 pos, Vector2 size,
-                             Color color, int order) {
-    GameObject* g = w.CreateGameObject(name);
-    g->transform()->SetPosition(pos);
-    auto* sr = g->AddComponent<SpriteRenderer>();
-    sr->sprite = std::move(sprite);
-    sr->size = size;
-    sr->color = color;
-    sr->sortingOrder = order;
-    return sr;
-}
-
-MaterialPtr Lit(Color c, float smoothness = 0.3f) {
-    auto m = Material::Create(ShaderKind::Lit, c);
-    m->smoothness = smoothness;
-    return m;
 }
 
 // ---------------------------------------------------------------- behaviour
@@ -274,25 +178,6 @@ private:
     int score_ = 0;
 };
 
-// ---------------------------------------------------------------- UI
-RectTransform* UiObject(World& w, const std::string& name, Transform* parent, const RectDef& def) {
-    GameObject* g = w.CreateGameObject(name, parent);
-    auto* rt = g->AddComponent<RectTransform>();
-    rt->Apply(def);
-    return rt;
-}
-
-Label* AddLabel(GameObject* g, const std::string& text, float size, bool bold, Color color, TextAnchor align) {
-    auto* l = g->AddComponent<Label>();
-    l->text = text;
-    l->fontSize = size;
-    l->bold = bold;
-    l->color = color;
-    l->alignment = align;
-    l->wrap = false;
-    return l;
-}
-
 }  // namespace
 
 void BuildDemoScene(World& world) {
@@ -317,7 +202,7 @@ void BuildDemoScene(World& world) {
 
     // ------------------------------------------------------------ floor
     MaterialPtr wood = Lit({0.92f, 0.9f, 0.88f, 1}, 0.18f);
-    wood->mainTexture = WoodTexture();
+    wood->mainTexture = art::WoodTexture();
     GameObject* floor = MeshObject(world, "floor", TiledBox({40, 2, 13}, {5, 3}), wood, {0, -1, 0});
     floor->SetTag("floor");
     floor->AddComponent<BoxCollider>(Vector3(40, 2, 13))->SetMaterial(PhysicMaterial{0.62f, 0.5f, 0.5f});
@@ -342,7 +227,7 @@ void BuildDemoScene(World& world) {
                {0, 35, 0})
         ->SetTag("holder");
     MaterialPtr boardMat = Lit(Colors::white, 0.7f);
-    boardMat->mainTexture = BoardTexture();
+    boardMat->mainTexture = art::BoardTexture();
     GameObject* board = MeshObject(world, "board", Meshes::Box({2.9f, 1.9f, 0.1f}), boardMat, boardPos, {0, -30, 0});
     board->SetTag("board");
     MaterialPtr rimMat = Lit({0.93f, 0.27f, 0.08f, 1}, 0.8f);
@@ -367,7 +252,7 @@ void BuildDemoScene(World& world) {
 
     // ------------------------------------------------------------ ball
     MaterialPtr ballMat = Lit(Colors::white, 0.25f);
-    ballMat->mainTexture = BallTexture();
+    ballMat->mainTexture = art::BallTexture();
     GameObject* ball = MeshObject(world, "Ball", Meshes::Sphere(kBallRadius, 40, 20), ballMat, kShotStart);
     auto* sphere = ball->AddComponent<SphereCollider>(kBallRadius);
     sphere->SetMaterial(PhysicMaterial{0.65f, 0.5f, 0.5f});
@@ -385,7 +270,7 @@ void BuildDemoScene(World& world) {
     trail->sortingOrder = -1;
     cloth->SetSphereColliders({ClothSphereColliderPair{sphere, nullptr}});
 
-    SpriteRenderer* shadow = SpriteObject(world, "BallShadow", ShadowSprite(), {kShotStart.x, 0.01f, 0}, {1, 1},
+    SpriteRenderer* shadow = SpriteObject(world, "BallShadow", art::BlobShadow(), {kShotStart.x, 0.01f, 0}, {1, 1},
                                           Colors::white, -50);
     shadow->transform()->SetEulerAngles({90, 0, 0});
 

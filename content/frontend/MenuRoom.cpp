@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/frontend/FrontendArt.h"
+#include "content/shared/CourtArt.h"
 #include "engine/physics/Physics.h"
 
 using namespace eng;
@@ -11,12 +12,14 @@ using namespace eng;
 namespace content::frontend {
 namespace {
 
-float Hash(int x, int y) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
-}
+using art::Hash;
+using art::Lit;
+using art::MeshObject;
+using art::TiledBox;
+using art::Volume;
 
+// The menu's court keeps textures of its own: smaller, broader planks,
+// a plainer wall and a smaller board.
 // Planks along u with a tone per plank, grain and darker seams. Made once per process.
 std::shared_ptr<const Image2D> WoodTexture() {
     static const std::shared_ptr<const Image2D> tex = [] {
@@ -90,39 +93,6 @@ std::shared_ptr<const Image2D> BoardTexture() {
         return img;
     }();
     return tex;
-}
-
-MeshPtr TiledBox(Vector3 size, Vector2 tiles) {
-    auto m = std::make_shared<Mesh>(*Meshes::Box(size));
-    m->id = Mesh().id;  // its own buffers, not the shared box's
-    for (Vector2& uv : m->uvs) uv *= tiles;
-    return m;
-}
-
-MaterialPtr Lit(Color c, float smoothness = 0.3f) {
-    auto m = Material::Create(ShaderKind::Lit, c);
-    m->smoothness = smoothness;
-    return m;
-}
-
-GameObject* MeshObject(World& w, const std::string& name, MeshPtr mesh, MaterialPtr mat, Vector3 pos,
-                       Vector3 euler = Vector3(0), Transform* parent = nullptr) {
-    GameObject* g = w.CreateGameObject(name, parent);
-    g->transform()->SetLocalPosition(pos);
-    g->transform()->SetLocalEulerAngles(euler);
-    auto* r = g->AddComponent<MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->sharedMaterial = std::move(mat);
-    return g;
-}
-
-// A trigger box with a tag, on its own object.
-void Volume(World& w, const std::string& name, const std::string& tag, Vector3 centre, Vector3 size,
-            Transform* parent = nullptr) {
-    GameObject* g = w.CreateGameObject(name, parent);
-    g->SetTag(tag);
-    g->transform()->SetLocalPosition(centre);
-    g->AddComponent<BoxCollider>(size)->SetTrigger(true);
 }
 
 }  // namespace

@@ -6,13 +6,14 @@
 using namespace eng;
 
 namespace content::art {
-namespace {
 
 float Hash(int x, int y) {
     uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
 }
+
+namespace {
 
 std::shared_ptr<const Image2D> MakeWood() {
     const int w = 512, h = 256, plankH = 32;

@@ -21,6 +21,10 @@ inline constexpr eng::Color kRimOrange{0.93f, 0.30f, 0.08f, 1};
 inline constexpr eng::Color kPoleGrey{0.22f, 0.23f, 0.26f, 1};
 inline constexpr eng::Color kTextOutline{0.05f, 0.03f, 0.02f, 1};
 
+// Texel noise for textures drawn in code: the same pair always gives the
+// same value in 0..1, neighbours look unrelated.
+float Hash(int x, int y);
+
 // Planks along u with a tone per plank, grain and darker seams.
 std::shared_ptr<const eng::Image2D> WoodTexture();
 // Orange pebbled leather with the black seams of a basketball (equirectangular).
