@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     eng::AdSuspension suspension;
     long frame = 0;
     bool ok = true;
+    std::string presentedScene;
     for (;;) {
         const bool open = platform->PumpEvents(world);
         const float dt = platform->FrameDelta();
@@ -93,6 +94,11 @@ int main(int argc, char** argv) {
                            (o.seconds && world.time().unscaledTime >= *o.seconds - 1e-9);
         const bool last = limit || !open || gStopSignal || world.quitRequested();
         if (!platform->Present(world, last ? o.screenshot : std::string())) ok = false;
+        if (world.activeSceneName() != presentedScene) {
+            // What start-up measurements wait for (bench/startup_bench.cpp).
+            presentedScene = world.activeSceneName();
+            eng::Log::Info("app", "first frame of " + presentedScene);
+        }
         if (last) break;
     }
     if (gStopSignal) eng::Log::Info("app", "stopped by signal " + std::to_string(gStopSignal));

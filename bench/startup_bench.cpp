@@ -1,10 +1,10 @@
 // Start-up of the game as a player meets it: `swish` started as a process
 // until it has shown the first frame of the main menu ("Main" is loaded
-// asynchronously by the start-up scene, so that is frame 2) and exited,
-// against a process that opens an empty SDL window with an OpenGL context,
-// clears, swaps and exits. Both run alternately in one benchmark, so a busy
-// machine weighs on both alike; both include process start, dynamic
-// linking and exit. Target: ratio <= 2.
+// asynchronously by the start-up scene, so that is frame 2; the game logs
+// "first frame of Main" once it is presented), against a process that opens
+// an empty SDL window with an OpenGL context, clears, swaps and says so.
+// Both run alternately in one benchmark, so a busy machine weighs on both
+// alike; both include process start and dynamic linking. Target: ratio <= 2.
 //
 // Run under `xvfb-run -a -s "-screen 0 1280x720x24"`. The game is found
 // beside this program's build (../app/swish) or at $SWISH_BIN. Audio uses
@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -46,6 +47,7 @@ int EmptyWindowMain() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SDL_GL_SwapWindow(w);
     glFinish();
+    std::fprintf(stderr, "first frame of empty\n");
     SDL_GL_DeleteContext(ctx);
     SDL_DestroyWindow(w);
     SDL_Quit();
@@ -59,17 +61,43 @@ std::string SwishPath() {
     return (std::filesystem::path(SelfPath()).parent_path().parent_path() / "app" / "swish").string();
 }
 
-// Wall time of one process run, or -1 if it did not exit cleanly.
-double RunMs(const std::vector<std::string>& args) {
+// Wall time from the spawn of a process to its stderr line "first frame of
+// <marker>" (the frame is on screen then), or -1 if it never came or the
+// process did not exit cleanly. What happens after that frame (saving,
+// closing the audio device) is not start-up and is not counted.
+double RunMs(const std::vector<std::string>& args, const std::string& marker) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
     const auto t0 = Clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
+        return -1;
+    }
+    const std::string want = "first frame of " + marker;
+    std::string seen;
+    double ms = -1;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) {
+        seen.append(buf, static_cast<size_t>(n));
+        if (ms < 0 && seen.find(want) != std::string::npos)
+            ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    }
+    close(fds[0]);
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    return ms;
 }
 
 void BM_SwishToMainMenu(benchmark::State& state) {
@@ -84,14 +112,14 @@ void BM_SwishToMainMenu(benchmark::State& state) {
     const std::vector<std::string> game = {swish, "--frames", "2", "--data-dir", dataDir};
     const std::vector<std::string> empty = {SelfPath(), "--empty-window"};
     // One run of each first: the page cache holds both programs' libraries.
-    if (RunMs(game) < 0 || RunMs(empty) < 0) {
+    if (RunMs(game, "Main") < 0 || RunMs(empty, "empty") < 0) {
         state.SkipWithError("a process failed (is there a display? run under xvfb-run -a)");
         return;
     }
     std::vector<double> g, e;
     for (auto _ : state) {
-        e.push_back(RunMs(empty));
-        g.push_back(RunMs(game));
+        e.push_back(RunMs(empty, "empty"));
+        g.push_back(RunMs(game, "Main"));
         if (e.back() < 0 || g.back() < 0) {
             state.SkipWithError("a process failed");
             return;
