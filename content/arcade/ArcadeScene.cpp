@@ -3,14 +3,12 @@
 #include <string>
 
 #include "content/arcade/detail/ArcadeParts.h"
-#include "content/frontend/FrontendScenes.h"
 #include "content/shared/CourtArt.h"
 #include "content/shared/Hoop.h"
 #include "content/shared/PlayCourt.h"
-#include "content/shared/SceneParts.h"
+#include "content/shared/PlayScene.h"
 #include "content/shared/StateReporters.h"
 #include "content/sounds/SoundBank.h"
-#include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/CameraRig.h"
 #include "engine/pool/Pool.h"
@@ -22,14 +20,10 @@
 #include "game/arcade/Rim3ShowScorePos.h"
 #include "game/arcade/ShowADS.h"
 #include "game/arcade/ThrowBall.h"
-#include "game/audio/SoundController.h"
 #include "game/audio/SoundEFX.h"
 #include "game/cameras/CameraController.h"
 #include "game/cameras/VCamController.h"
-#include "game/shared/CheckIsClickUGUI.h"
 #include "game/shared/GamePublicObjects.h"
-#include "game/shared/PoolNames.h"
-#include "game/shared/PoolsManager.h"
 
 using namespace eng;
 using T = content::arcade::ArcadeTuning;
@@ -54,32 +48,13 @@ public:
 };
 
 ArenaDef Arena() {
-    ArenaDef d;
-    d.floorTop = T::kFloorTop;
-    d.floorMinX = T::kFloorMinX;
-    d.floorMaxX = T::kFloorMaxX;
-    d.floorDepth = T::kFloorDepth;
-    d.floorBounciness = T::kFloorBounciness;
-    d.wallZ = T::kWallZ;
+    ArenaDef d = PlayArenaDef<T>();
     d.wallCentreX = 15;
     d.keyX = T::kRim1.x + 4;
     d.freeThrowX = T::kRim1.x + 8.5f;
     d.threePointX = 35 - 0.6f;
     d.sidelineX = 30;
     d.bannerPos = {14, 24, T::kWallZ - 0.3f};
-    return d;
-}
-
-PlayCameraDef CameraSettings() {
-    PlayCameraDef d;
-    d.parentPos = {28, 4, 0};
-    d.tilt = T::kCameraTilt;
-    d.distance = T::kCameraDistance;
-    d.minSize = T::kCameraMinSize;
-    d.maxSize = T::kCameraMaxSize;
-    d.damping = T::kCameraDamping;
-    d.margin = T::kCameraMargin;
-    d.offset = T::kCameraOffset;
     return d;
 }
 
@@ -93,33 +68,11 @@ Rims BuildRims(World& world) {
     GameObject* hoops = world.CreateGameObject("Hoops");
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 1);
-        HoopDef d;
-        d.name = "Rim" + n;
-        d.boardTag = "RimBoard" + n;
-        d.centre = kRims[i];
-        d.ringRadius = T::kRimRadius;
-        d.ringTube = T::kRimTube;
-        d.boardFaceGap = T::kBoardFaceGap;
-        d.boardThickness = T::kBoardThickness;
-        d.boardHeight = T::kBoardHeight;
-        d.boardWidth = T::kBoardWidth;
-        d.boardBelowRing = T::kBoardBelowRing;
-        d.netHeight = T::kNetHeight;
-        d.netBottomRadius = T::kNetBottomRadius;
-        d.poleZ = T::kPoleZ;
-        d.ringBounciness = T::kRingBounciness;
-        d.boardBounciness = T::kBoardBounciness;
-        Hoop h = BuildHoop(world, d, hoops->transform());
+        Hoop h = BuildHoop(world, PlayHoopDef<T>(n, kRims[i]), hoops->transform());
         Transform* root = h.root->transform();
 
         // The volumes a ball reads, all moving with the hoop.
-        r.pass1[i] = art::Volume(world, "Rim" + n + "Pass1", "Rim" + n + "Pass1", Vector3(0),
-                                 {T::kPass1Half * 2, T::kPass1Height, T::kPass1Half * 2}, root);
-        const float p2h = T::kPass2Top - T::kPass2Bottom;
-        art::Volume(world, "Rim" + n + "Pass2", "Rim" + n + "Pass2", {0, (T::kPass2Top + T::kPass2Bottom) * 0.5f, 0},
-                    {T::kPass2Half * 2, p2h, T::kPass2Half * 2}, root);
-        art::Volume(world, "AddClo" + n, "AddClo" + n, {0, -T::kNetHeight * 0.5f, 0}, Vector3(T::kAddClothHalf * 2),
-                    root);
+        r.pass1[i] = AddRimVolumes(world, n, PlayRimVolumesDef<T>(), root).pass1;
         const float boardTop = -T::kBoardBelowRing + T::kBoardHeight + T::kPowerAboveBoard;
         const float faceX = h.boardFaceLocal.x;
         art::Volume(world, "Powerfull" + n, "Powerfull" + n,
@@ -146,19 +99,11 @@ LineRenderer* DottedLine(World& world, const std::string& name, Transform* paren
 }  // namespace
 
 void BuildPlayArcadeScene(World& world) {
-    // ------------------------------------------------------------ long-lived objects
-    // The record, the advert manager and the scene-to-load holder, so that
-    // the scene runs when it is the first one; copies from the menu's run
-    // stand down by their own rules. The record is then read once if no
-    // scene has done it.
-    frontend::AddLongLivedObjects(world);
-    world.CreateGameObject("RecordLoader")->AddComponent<RecordLoader>();
-
-    DefinePlayLayers(world);
-    world.System<ClothSystem>();
+    // ------------------------------------------------------------ long-lived objects, layers, cloth
+    BeginPlayScene(world);
 
     // ------------------------------------------------------------ court
-    BuildPlayCamera(world, CameraSettings());
+    BuildPlayCamera(world, PlayCameraDefOf<T>({28, 4, 0}));
     BuildArena(world, Arena());
     Rims rims = BuildRims(world);
     // Rims 2 and 3 wait, not shown and not colliding, until they open.
@@ -205,16 +150,10 @@ void BuildPlayArcadeScene(World& world) {
 
     // ------------------------------------------------------------ set-up and shared objects
     GameObject* setup = world.CreateGameObject("GameMianManager");
-    GameObject* pools = world.CreateGameObject("Pools");
-    auto* pool = pools->AddComponent<SpawnPool>(PoolNames::POOL);
-    detail::AddPoolItems(world, *pool);
-    setup->AddComponent<PoolsManager>();
-    auto* shared = setup->AddComponent<GamePublicObjects>();
+    auto* shared = AddPlayServices(world, setup, [&world](SpawnPool& pool) { detail::AddPoolItems(world, pool); });
     shared->clothNet = rims.hoop[0].net;
     shared->clothNet2 = rims.hoop[1].net;
     shared->clothNet3 = rims.hoop[2].net;
-    shared->matBallNomal = art::BallMaterial();
-    shared->matBallFailed = art::BallFailedMaterial();
     shared->objLanban1 = rims.hoop[0].board;
     shared->objLanban2 = rims.hoop[1].board;
     shared->objLanban3 = rims.hoop[2].board;
@@ -224,25 +163,6 @@ void BuildPlayArcadeScene(World& world) {
     shared->sprLightOff = art::LampOff();
     shared->sprLightGreen = art::LampGreen();
     shared->sprLightRed = art::LampRed();
-    setup->AddComponent<CheckIsClickUGUI>();
-    {
-        const SoundBank& bank = SoundBank::Shared();
-        setup->AddComponent<AudioSource>();
-        auto* sc = setup->AddComponent<SoundController>();
-        sc->ballImpactFloor = bank.ballImpactFloor;
-        sc->ballImpactNet = bank.ballImpactNet;
-        sc->ballImpactRing = bank.ballImpactRing;
-        sc->ballImpactSheet = bank.ballImpactSheet;
-        sc->ballImpactPole = bank.ballImpactPole;
-        sc->ballWoofs = bank.ballWoofs;
-        sc->ballInWind = bank.ballInWind;
-        sc->goal = bank.goal;
-        sc->goalClear = bank.goalClear;
-        sc->goalClearSpecial = bank.goalClearSpecial;
-        sc->bonusOpen = bank.bonusOpen;
-        sc->newRecord = bank.newRecord;
-        sc->gameOver = bank.gameOver;
-    }
 
     // ------------------------------------------------------------ HUD, board and interface (after the rig: they follow its view)
     detail::BuildProgressBoard(world, offerCol);
@@ -250,9 +170,7 @@ void BuildPlayArcadeScene(World& world) {
     detail::BuildInterface(world);
 
     // ------------------------------------------------------------ state output
-    GameObject* state = world.CreateGameObject("StateReporters");
-    state->AddComponent<GamePlayDatasReporter>();
-    state->AddComponent<DataManagerReporter>();
+    GameObject* state = AddPlayStateReporters(world);
     state->AddComponent<ThrowBallReporter>();
     state->AddComponent<CourtReporter>();
 

@@ -11,17 +11,15 @@
 #include "content/shared/PlayCourt.h"
 #include "content/shared/PlayInterface.h"
 #include "content/shared/PlayPool.h"
+#include "content/shared/PlayScene.h"
 #include "content/shared/SceneParts.h"
 #include "content/shared/StateReporters.h"
 #include "content/sounds/SoundBank.h"
-#include "engine/audio/Audio.h"
-#include "engine/cloth/Cloth.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/CameraRig.h"
 #include "engine/pool/Pool.h"
 #include "engine/render/Render.h"
 #include "game/arcade/Rim1ShowScorePos.h"
-#include "game/audio/SoundController.h"
 #include "game/audio/SoundEFX.h"
 #include "game/distance/DistanceBall.h"
 #include "game/distance/DistanceManager.h"
@@ -29,11 +27,9 @@
 #include "game/distance/DistanceThrowBall.h"
 #include "game/distance/ShowGameMeter.h"
 #include "game/shared/AdvertGauge.h"
-#include "game/shared/CheckIsClickUGUI.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/GamePublicObjects.h"
 #include "game/shared/PoolNames.h"
-#include "game/shared/PoolsManager.h"
 
 using namespace eng;
 using T = content::distance::DistanceTuning;
@@ -122,13 +118,7 @@ struct Court {
 };
 
 Court BuildCourt(World& world) {
-    ArenaDef arena;
-    arena.floorTop = T::kFloorTop;
-    arena.floorMinX = T::kFloorMinX;
-    arena.floorMaxX = T::kFloorMaxX;
-    arena.floorDepth = T::kFloorDepth;
-    arena.floorBounciness = T::kFloorBounciness;
-    arena.wallZ = T::kWallZ;
+    ArenaDef arena = PlayArenaDef<T>();
     arena.wallCentreX = 70;
     arena.wallWidth = 420;
     arena.keyX = T::kRim.x + 4;
@@ -153,34 +143,13 @@ Court BuildCourt(World& world) {
     }
 
     Court c;
-    HoopDef d;
-    d.name = "Rim1";
-    d.boardTag = "RimBoard1";
-    d.centre = T::kRim;
-    d.ringRadius = T::kRimRadius;
-    d.ringTube = T::kRimTube;
-    d.boardFaceGap = T::kBoardFaceGap;
-    d.boardThickness = T::kBoardThickness;
-    d.boardHeight = T::kBoardHeight;
-    d.boardWidth = T::kBoardWidth;
-    d.boardBelowRing = T::kBoardBelowRing;
-    d.netHeight = T::kNetHeight;
-    d.netBottomRadius = T::kNetBottomRadius;
-    d.poleZ = T::kPoleZ;
-    d.ringBounciness = T::kRingBounciness;
-    d.boardBounciness = T::kBoardBounciness;
-    c.hoop = BuildHoop(world, d);
+    c.hoop = BuildHoop(world, PlayHoopDef<T>("1", T::kRim));
     // The board lights are the Arcade's; this board shows none.
     c.hoop.light->gameObject()->SetActive(false);
     Transform* root = c.hoop.root->transform();
 
     // The volumes the ball reads, all under the hoop.
-    art::Volume(world, "Rim1Pass1", "Rim1Pass1", Vector3(0), {T::kPass1Half * 2, T::kPass1Height, T::kPass1Half * 2},
-                root);
-    const float p2h = T::kPass2Top - T::kPass2Bottom;
-    c.pass2 = art::Volume(world, "Rim1Pass2", "Rim1Pass2", {0, (T::kPass2Top + T::kPass2Bottom) * 0.5f, 0},
-                          {T::kPass2Half * 2, p2h, T::kPass2Half * 2}, root);
-    art::Volume(world, "AddClo1", "AddClo1", {0, -T::kNetHeight * 0.5f, 0}, Vector3(T::kAddClothHalf * 2), root);
+    c.pass2 = AddRimVolumes(world, "1", PlayRimVolumesDef<T>(), root).pass2;
 
     // The rim's score anchor (the first camera target) and the point framed with the shooter.
     GameObject* anchor = world.CreateGameObject("Rim1ShowScorePos", root);
@@ -293,28 +262,11 @@ DistanceMap* BuildBoard(World& world, BoxCollider* offerCollider) {
 }  // namespace
 
 void BuildDistanceScene(World& world) {
-    // ------------------------------------------------------------ long-lived objects
-    // The record, the advert manager and the scene-to-load holder, so that
-    // the scene runs when it is the first one; copies from the menu's run
-    // stand down by their own rules. The record is then read once if no
-    // scene has done it.
-    frontend::AddLongLivedObjects(world);
-    world.CreateGameObject("RecordLoader")->AddComponent<RecordLoader>();
-
-    DefinePlayLayers(world);
-    world.System<ClothSystem>();
+    // ------------------------------------------------------------ long-lived objects, layers, cloth
+    BeginPlayScene(world);
 
     // ------------------------------------------------------------ court
-    PlayCameraDef camDef;
-    camDef.parentPos = {16, 4, 0};
-    camDef.tilt = T::kCameraTilt;
-    camDef.distance = T::kCameraDistance;
-    camDef.minSize = T::kCameraMinSize;
-    camDef.maxSize = T::kCameraMaxSize;
-    camDef.damping = T::kCameraDamping;
-    camDef.margin = T::kCameraMargin;
-    camDef.offset = T::kCameraOffset;
-    PlayCamera cam = BuildPlayCamera(world, camDef);
+    PlayCamera cam = BuildPlayCamera(world, PlayCameraDefOf<T>({16, 4, 0}));
     auto* floorFraming = cam.parent->gameObject()->AddComponent<FloorFraming>();
     floorFraming->rig = cam.rig;
     floorFraming->floorTop = T::kFloorTop;
@@ -342,33 +294,9 @@ void BuildDistanceScene(World& world) {
 
     // ------------------------------------------------------------ set-up and shared objects
     GameObject* setup = world.CreateGameObject("DistanceManager");
-    GameObject* pools = world.CreateGameObject("Pools");
-    AddPoolItems(*pools->AddComponent<SpawnPool>(PoolNames::POOL));
-    setup->AddComponent<PoolsManager>();
-    auto* shared = setup->AddComponent<GamePublicObjects>();
+    auto* shared = AddPlayServices(world, setup, AddPoolItems);
     shared->clothNet = court.hoop.net;
-    shared->matBallNomal = art::BallMaterial();
-    shared->matBallFailed = art::BallFailedMaterial();
     shared->objLanban1 = court.hoop.board;
-    setup->AddComponent<CheckIsClickUGUI>();
-    {
-        const SoundBank& bank = SoundBank::Shared();
-        setup->AddComponent<AudioSource>();
-        auto* sc = setup->AddComponent<SoundController>();
-        sc->ballImpactFloor = bank.ballImpactFloor;
-        sc->ballImpactNet = bank.ballImpactNet;
-        sc->ballImpactRing = bank.ballImpactRing;
-        sc->ballImpactSheet = bank.ballImpactSheet;
-        sc->ballImpactPole = bank.ballImpactPole;
-        sc->ballWoofs = bank.ballWoofs;
-        sc->ballInWind = bank.ballInWind;
-        sc->goal = bank.goal;
-        sc->goalClear = bank.goalClear;
-        sc->goalClearSpecial = bank.goalClearSpecial;
-        sc->bonusOpen = bank.bonusOpen;
-        sc->newRecord = bank.newRecord;
-        sc->gameOver = bank.gameOver;
-    }
 
     // ------------------------------------------------------------ board and interface (after the rig: they follow its view)
     BuildBoard(world, offer.collider);
@@ -379,9 +307,7 @@ void BuildDistanceScene(World& world) {
     BuildPlayInterface(world, ui);
 
     // ------------------------------------------------------------ state output
-    GameObject* state = world.CreateGameObject("StateReporters");
-    state->AddComponent<GamePlayDatasReporter>();
-    state->AddComponent<DataManagerReporter>();
+    GameObject* state = AddPlayStateReporters(world);
     state->AddComponent<DistanceThrowBallReporter>();
     state->AddComponent<CourtReporter>();
 

@@ -1,0 +1,74 @@
+#include "content/shared/PlayScene.h"
+
+#include "content/frontend/FrontendScenes.h"
+#include "content/shared/CourtArt.h"
+#include "content/shared/SceneParts.h"
+#include "content/shared/StateReporters.h"
+#include "content/sounds/SoundBank.h"
+#include "engine/audio/Audio.h"
+#include "engine/cloth/Cloth.h"
+#include "engine/physics/Physics.h"
+#include "game/audio/SoundController.h"
+#include "game/shared/CheckIsClickUGUI.h"
+#include "game/shared/GamePublicObjects.h"
+#include "game/shared/PoolNames.h"
+#include "game/shared/PoolsManager.h"
+
+using namespace eng;
+
+namespace content {
+
+void BeginPlayScene(World& world) {
+    frontend::AddLongLivedObjects(world);
+    world.CreateGameObject("RecordLoader")->AddComponent<RecordLoader>();
+    DefinePlayLayers(world);
+    world.System<ClothSystem>();
+}
+
+RimVolumes AddRimVolumes(World& world, const std::string& n, const RimVolumesDef& def, Transform* root) {
+    RimVolumes v;
+    v.pass1 = art::Volume(world, "Rim" + n + "Pass1", "Rim" + n + "Pass1", Vector3(0),
+                          {def.pass1Half * 2, def.pass1Height, def.pass1Half * 2}, root);
+    const float p2h = def.pass2Top - def.pass2Bottom;
+    v.pass2 = art::Volume(world, "Rim" + n + "Pass2", "Rim" + n + "Pass2", {0, (def.pass2Top + def.pass2Bottom) * 0.5f, 0},
+                          {def.pass2Half * 2, p2h, def.pass2Half * 2}, root);
+    v.addCloth = art::Volume(world, "AddClo" + n, "AddClo" + n, {0, -def.netHeight * 0.5f, 0},
+                             Vector3(def.addClothHalf * 2), root);
+    return v;
+}
+
+GamePublicObjects* AddPlayServices(World& world, GameObject* setup, const std::function<void(SpawnPool&)>& fillPool) {
+    GameObject* pools = world.CreateGameObject("Pools");
+    fillPool(*pools->AddComponent<SpawnPool>(PoolNames::POOL));
+    setup->AddComponent<PoolsManager>();
+    auto* shared = setup->AddComponent<GamePublicObjects>();
+    shared->matBallNomal = art::BallMaterial();
+    shared->matBallFailed = art::BallFailedMaterial();
+    setup->AddComponent<CheckIsClickUGUI>();
+    const SoundBank& bank = SoundBank::Shared();
+    setup->AddComponent<AudioSource>();
+    auto* sc = setup->AddComponent<SoundController>();
+    sc->ballImpactFloor = bank.ballImpactFloor;
+    sc->ballImpactNet = bank.ballImpactNet;
+    sc->ballImpactRing = bank.ballImpactRing;
+    sc->ballImpactSheet = bank.ballImpactSheet;
+    sc->ballImpactPole = bank.ballImpactPole;
+    sc->ballWoofs = bank.ballWoofs;
+    sc->ballInWind = bank.ballInWind;
+    sc->goal = bank.goal;
+    sc->goalClear = bank.goalClear;
+    sc->goalClearSpecial = bank.goalClearSpecial;
+    sc->bonusOpen = bank.bonusOpen;
+    sc->newRecord = bank.newRecord;
+    sc->gameOver = bank.gameOver;
+    return shared;
+}
+
+GameObject* AddPlayStateReporters(World& world) {
+    GameObject* state = world.CreateGameObject("StateReporters");
+    state->AddComponent<GamePlayDatasReporter>();
+    state->AddComponent<DataManagerReporter>();
+    return state;
+}
+
+}  // namespace content
