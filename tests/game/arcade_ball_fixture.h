@@ -6,11 +6,7 @@
 // asks for the next, which is how the tests count those requests.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "engine/physics/Physics.h"
 #include "engine/pool/Pool.h"
@@ -33,30 +29,20 @@
 #include "game/shared/GamePublicObjects.h"
 #include "game/shared/PoolNames.h"
 #include "game/shared/PoolsManager.h"
+#include "tests/game/play_fixture.h"
 
 namespace balltest {
 
 using namespace eng;
-
-// Records the effect slots a ball plays instead of spawning sound objects.
-class RecordingSoundEFX : public SoundEFX {
-public:
-    std::vector<std::pair<int, float>> plays;
-    void PlayClipNoLoop(int nIndex, float fVolum) override { plays.emplace_back(nIndex, fVolum); }
-    std::vector<int> Slots() const {
-        std::vector<int> s;
-        for (auto& p : plays) s.push_back(p.first);
-        return s;
-    }
-};
+using playtest::RecordingSoundEFX;
 
 inline constexpr float kBallRadius = 0.25f;
 
-class BallFixture : public ::testing::Test {
+class BallFixture : public playtest::PlayFixture {
 protected:
     void SetUp() override {
         Random::Seed(7);
-        for (const char* layer : {"Ball", "InOrNoIn", "SADS"}) world.DefineLayer(layer);
+        DefineLayers();
         physics = &world.System<PhysicsWorld>();
         physics->IgnoreLayerCollision(world.NameToLayer("Ball"), world.NameToLayer("Ball"));
 
@@ -142,23 +128,6 @@ protected:
         return g;
     }
 
-    static GameObject* MakeScorePopup(World& w, const std::string& item) {
-        GameObject* g = w.CreateGameObject(item);
-        ShowScore* s = g->AddComponent<ShowScore>();
-        s->txtScore = w.CreateGameObject("Text", g->transform())->AddComponent<TextMesh>();
-        return g;
-    }
-
-    // A static trigger box or solid box with a tag, centre in world units.
-    GameObject* Volume(const std::string& tag, Vector3 centre, Vector3 size, bool trigger = true) {
-        GameObject* g = world.CreateGameObject(tag);
-        g->SetTag(tag);
-        g->transform()->SetPosition(centre);
-        BoxCollider* box = g->AddComponent<BoxCollider>(size);
-        box->SetTrigger(trigger);
-        return g;
-    }
-
     // Spawns a ball the way the ball supply does, at pos, waiting (kinematic).
     Balls* SpawnBall(Vector3 pos) {
         Transform* t = pool->Spawn(PoolNames::BALL, pos, kIdentity);
@@ -177,11 +146,6 @@ protected:
         b->SetThrow();
     }
 
-    void Run(float seconds) {
-        const int frames = static_cast<int>(seconds / Time::kFixedDeltaTime + 0.5f);
-        for (int i = 0; i < frames; ++i) world.Tick(Time::kFixedDeltaTime);
-    }
-
     // Balls the thrower has spawned since the start: one per next-ball request.
     int NextBallRequests() const { return pool->InstanceCount(PoolNames::BALL) - testBalls_; }
     int SpawnedCount(const char* item) const { return pool->SpawnedCount(item); }
@@ -189,8 +153,6 @@ protected:
     static inline const Vector3 kStartPos{30, 5, 0};
     static inline const Vector3 kBoard3Pos{0, 10, 0};
 
-    World world;
-    PhysicsWorld* physics = nullptr;
     SpawnPool* pool = nullptr;
     DataManager* record = nullptr;
     GamePublicObjects* pub = nullptr;

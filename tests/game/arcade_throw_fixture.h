@@ -4,8 +4,6 @@
 // given in world units and turned into pointer pixels through the camera.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include "engine/cloth/Cloth.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -28,33 +26,26 @@
 #include "game/shared/GamePublicObjects.h"
 #include "game/shared/PoolNames.h"
 #include "game/shared/PoolsManager.h"
+#include "tests/game/play_fixture.h"
 
 namespace throwtest {
 
 using namespace eng;
+using playtest::kUnitsPerPixel;
+using playtest::PixelOf;
 
-// The camera shows x 0..100 and y 0..100 on a 1000 x 1000 screen: 0.1 world
-// units per pixel, so a world point maps to pixels by hand.
-inline constexpr float kUnitsPerPixel = 0.1f;
-inline Vector2 PixelOf(Vector2 worldXY) { return worldXY / kUnitsPerPixel; }
-
-class ThrowFixture : public ::testing::Test {
+class ThrowFixture : public playtest::PlayFixture {
 protected:
     void SetUp() override {
         Random::Seed(20240601);
-        world.screen() = Screen{1000, 1000};
-        for (const char* layer : {"Ball", "InOrNoIn", "SADS"}) world.DefineLayer(layer);
+        world.screen() = kScreen;
+        DefineLayers();
         physics = &world.System<PhysicsWorld>();
         input = &world.System<Input>();
         ui = &world.System<UiSystem>();
 
         world.BeginBatch();
-        GameObject* camObj = world.CreateGameObject("Main Camera");
-        camObj->SetTag("MainCamera");
-        camObj->transform()->SetPosition(Vector3(50, 50, -10));
-        camera = camObj->AddComponent<Camera>();
-        camera->orthographic = true;
-        camera->orthographicSize = 50;
+        camera = MakePointerCamera();
 
         record = world.CreateGameObject("DataManager")->AddComponent<DataManager>();
 
@@ -187,30 +178,6 @@ protected:
         thrower->nStartMove1RimNum = 1;
     }
 
-    // ---------------------------------------------------------------- driving
-    void Frame() { world.Tick(Time::kFixedDeltaTime); }  // one frame = one physics step
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
-    void Press(Vector2 worldXY) {
-        input->Queue(InputEvent::TouchDown(PixelOf(worldXY)));
-        Frame();
-    }
-    void MoveTo(Vector2 worldXY) {
-        input->Queue(InputEvent::TouchMove(PixelOf(worldXY)));
-        Frame();
-    }
-    void Release(Vector2 worldXY) {
-        input->Queue(InputEvent::TouchUp(PixelOf(worldXY)));
-        Frame();
-    }
-    // Press, one move to the end point (an aim step sees it), release there.
-    void Drag(Vector2 fromWorld, Vector2 toWorld) {
-        Press(fromWorld);
-        MoveTo(toWorld);
-        Release(toWorld);
-    }
-
     Balls* WaitingBall() const {
         return thrower->objNewBall ? thrower->objNewBall->GetComponent<Balls>() : nullptr;
     }
@@ -228,9 +195,6 @@ protected:
     static constexpr Vector3 kOfferPos{35, 20, 0};
     static constexpr Vector3 kRimPos[3] = {Vector3(10, 8, 0), Vector3(-6, 9, 0), Vector3(-24, 10, 0)};
 
-    World world;
-    PhysicsWorld* physics = nullptr;
-    Input* input = nullptr;
     UiSystem* ui = nullptr;
     Camera* camera = nullptr;
     DataManager* record = nullptr;

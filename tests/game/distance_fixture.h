@@ -5,11 +5,7 @@
 // world units and turned into pointer pixels through the camera.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "engine/cloth/Cloth.h"
 #include "engine/input/Input.h"
@@ -39,31 +35,23 @@
 #include "game/shared/GamePublicObjects.h"
 #include "game/shared/PoolNames.h"
 #include "game/shared/PoolsManager.h"
+#include "tests/game/play_fixture.h"
 
 namespace distancetest {
 
 using namespace eng;
-
-// Records the effect slots played instead of spawning sound objects.
-class RecordingSoundEFX : public SoundEFX {
-public:
-    std::vector<std::pair<int, float>> plays;
-    void PlayClipNoLoop(int nIndex, float fVolum) override { plays.emplace_back(nIndex, fVolum); }
-};
-
-// The pointer camera shows x 0..100 and y 0..100 on a 1000 x 1000 screen:
-// 0.1 world units per pixel, so a world point maps to pixels by hand.
-inline constexpr float kUnitsPerPixel = 0.1f;
-inline Vector2 PixelOf(Vector2 worldXY) { return worldXY / kUnitsPerPixel; }
+using playtest::kUnitsPerPixel;
+using playtest::PixelOf;
+using playtest::RecordingSoundEFX;
 
 inline constexpr float kBallRadius = 0.25f;
 
-class DistanceFixture : public ::testing::Test {
+class DistanceFixture : public playtest::PlayFixture {
 protected:
     void SetUp() override {
         Random::Seed(20240602);
-        world.screen() = Screen{1000, 1000};
-        for (const char* layer : {"Ball", "InOrNoIn", "SADS"}) world.DefineLayer(layer);
+        world.screen() = kScreen;
+        DefineLayers();
         physics = &world.System<PhysicsWorld>();
         physics->IgnoreLayerCollision(world.NameToLayer("Ball"), world.NameToLayer("Ball"));
         input = &world.System<Input>();
@@ -71,12 +59,7 @@ protected:
         world.System<LocalAdNetwork>().settings().initAnswers = false;
 
         world.BeginBatch();
-        GameObject* camObj = world.CreateGameObject("Main Camera");
-        camObj->SetTag("MainCamera");
-        camObj->transform()->SetPosition(Vector3(50, 50, -10));
-        camera = camObj->AddComponent<Camera>();
-        camera->orthographic = true;
-        camera->orthographicSize = 50;
+        camera = MakePointerCamera();
 
         // The camera the thrower re-frames: a second camera under its own
         // parent, so that its zoom and pan never change the pointer mapping.
@@ -148,13 +131,6 @@ protected:
         return g;
     }
 
-    static GameObject* MakeScorePopup(World& w, const std::string& item) {
-        GameObject* g = w.CreateGameObject(item);
-        ShowScore* s = g->AddComponent<ShowScore>();
-        s->txtScore = w.CreateGameObject("Text", g->transform())->AddComponent<TextMesh>();
-        return g;
-    }
-
     void MakeBoardAndHud() {
         GameObject* mapObj = world.CreateGameObject("DistanceMap");
         map = mapObj->AddComponent<DistanceMap>();
@@ -204,45 +180,11 @@ protected:
         thrower->transRim1ViewPos = view->transform();
     }
 
-    // ---------------------------------------------------------------- driving
-    void Frame() { world.Tick(Time::kFixedDeltaTime); }  // one frame = one physics step
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
-    void Run(float seconds) { Frames(static_cast<int>(seconds / Time::kFixedDeltaTime + 0.5f)); }
-    void Press(Vector2 worldXY) {
-        input->Queue(InputEvent::TouchDown(PixelOf(worldXY)));
-        Frame();
-    }
-    void MoveTo(Vector2 worldXY) {
-        input->Queue(InputEvent::TouchMove(PixelOf(worldXY)));
-        Frame();
-    }
-    void Release(Vector2 worldXY) {
-        input->Queue(InputEvent::TouchUp(PixelOf(worldXY)));
-        Frame();
-    }
-    // Press, one move to the end point (an aim step sees it), release there.
-    void Drag(Vector2 fromWorld, Vector2 toWorld) {
-        Press(fromWorld);
-        MoveTo(toWorld);
-        Release(toWorld);
-    }
-
+    // ---------------------------------------------------------------- helpers
     DistanceBall* WaitingBall() const {
         return thrower->objNewBall ? thrower->objNewBall->GetComponent<DistanceBall>() : nullptr;
     }
     void LoadRewarded() { ads->OnAdLoaded(ads->_adRewardedUnitId); }
-
-    // A static trigger box (or solid box) with a tag, centre in world units.
-    GameObject* Volume(const std::string& tag, Vector3 centre, Vector3 size, bool trigger = true) {
-        GameObject* g = world.CreateGameObject(tag);
-        g->SetTag(tag);
-        g->transform()->SetPosition(centre);
-        BoxCollider* box = g->AddComponent<BoxCollider>(size);
-        box->SetTrigger(trigger);
-        return g;
-    }
 
     // A ball spawned and reset as the thrower does, waiting (kinematic) at pos.
     DistanceBall* SpawnBall(Vector3 pos) {
@@ -266,9 +208,6 @@ protected:
     static constexpr Vector3 kOfferPos{17, 20, 0};
     static constexpr Vector3 kRimView{2, 12, 0};
 
-    World world;
-    PhysicsWorld* physics = nullptr;
-    Input* input = nullptr;
     Camera* camera = nullptr;
     GameObject* playCameraRoot = nullptr;
     Camera* playCamera = nullptr;
