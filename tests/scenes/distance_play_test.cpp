@@ -87,8 +87,10 @@ TEST_P(DistanceBasket, AddsItsMetresAndMovesTheShooterBack) {
             ASSERT_TRUE(run.ThrowInto());
             break;
         case Shot::Bank: {
-            // The Arcade court's bank-shot solver (same hoop), with this ball's speed per drag.
-            const auto v = arcadescene::BankInto(run.ballPos(), court.boardFace, court.mouth, cap / D::kBallMass);
+            // The play courts' bank-shot solver (the same hoop as the Arcade's), with this
+            // ball's speed per drag: 1.32 / mass per unit of the cap.
+            const auto v = playscene::BankInto(run.ballPos(), court.boardFace, court.mouth, cap / D::kBallMass,
+                                               D::kBallRadius, 1.32f);
             ASSERT_TRUE(v);
             run.ThrowWithVelocity(*v);
             break;
