@@ -450,7 +450,7 @@ private:
     void ProcessPendingLoads();
     void FreeObject(GameObject* obj);
     template <class F> void ForEachLiveComponent(F&& f);
-    std::vector<WorldSystem*> SystemsSnapshot() const;
+    template <class F> void ForEachSystem(F&& f);
     bool CanFlushNow() const;
     struct CallbackScope {
         explicit CallbackScope(World& w);
@@ -478,6 +478,9 @@ private:
     std::vector<std::shared_ptr<AsyncOperation>> pendingAsync_;
     std::vector<SceneLoadedHook> sceneLoadedHooks_;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
+    // systems_ in call order, remade whenever a system is added (never edited
+    // in place), so that a pass holds the list it began with without copying it.
+    std::shared_ptr<const std::vector<WorldSystem*>> systemsInOrder_ = std::make_shared<std::vector<WorldSystem*>>();
     std::unordered_map<std::type_index, WorldSystem*> systemsByType_;
     std::vector<std::string> layers_;
     bool quitRequested_ = false;

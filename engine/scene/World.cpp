@@ -189,7 +189,7 @@ void World::DontDestroyOnLoad(GameObject* obj) {
 }
 
 void World::FreeObject(GameObject* obj) {
-    for (WorldSystem* s : SystemsSnapshot()) s->OnObjectDestroyed(obj);
+    ForEachSystem([&](WorldSystem* s) { s->OnObjectDestroyed(obj); });
     obj->MarkDestroyed();
     for (auto& c : obj->components_) c->MarkDestroyed();
     delete obj;
@@ -392,15 +392,19 @@ void World::AddSystemImpl(std::type_index type, std::unique_ptr<WorldSystem> s) 
     auto pos = std::upper_bound(systems_.begin(), systems_.end(), raw->Order(),
                                 [](int order, const std::unique_ptr<WorldSystem>& x) { return order < x->Order(); });
     systems_.insert(pos, std::move(s));
+    auto inOrder = std::make_shared<std::vector<WorldSystem*>>();
+    inOrder->reserve(systems_.size());
+    for (auto& sys : systems_) inOrder->push_back(sys.get());
+    systemsInOrder_ = std::move(inOrder);
 }
 
-// A copy, so that a system made during a hook (System<T>() on first use)
-// neither shifts nor repeats the ones being called; it joins the next pass.
-std::vector<WorldSystem*> World::SystemsSnapshot() const {
-    std::vector<WorldSystem*> out;
-    out.reserve(systems_.size());
-    for (auto& sys : systems_) out.push_back(sys.get());
-    return out;
+// Over the list as it was when the pass began, so that a system made during
+// a hook (System<T>() on first use) neither shifts nor repeats the ones being
+// called; it joins the next pass.
+template <class F>
+void World::ForEachSystem(F&& f) {
+    const auto systems = systemsInOrder_;
+    for (WorldSystem* s : *systems) f(s);
 }
 
 // ---------------------------------------------------------------- frame
@@ -432,7 +436,7 @@ void World::Tick(float realDeltaSeconds) {
         });
     };
 
-    for (WorldSystem* s : SystemsSnapshot()) s->BeginFrame();
+    ForEachSystem([&](WorldSystem* s) { s->BeginFrame(); });
     runStarts();
 
     fixedAccumulator_ += dt;
@@ -444,8 +448,8 @@ void World::Tick(float realDeltaSeconds) {
         ForEachLiveComponent([](Component* c) {
             if (c->started_) c->FixedUpdate();
         });
-        for (WorldSystem* s : SystemsSnapshot()) s->FixedStep(fdt);
-        for (WorldSystem* s : SystemsSnapshot()) s->AfterFixedStep();
+        ForEachSystem([&](WorldSystem* s) { s->FixedStep(fdt); });
+        ForEachSystem([&](WorldSystem* s) { s->AfterFixedStep(); });
         time_.fixedTime += fdt;
         fixedAccumulator_ -= fdt;
         ++steps;
@@ -459,7 +463,7 @@ void World::Tick(float realDeltaSeconds) {
     ForEachLiveComponent([](Component* c) {
         if (c->started_) c->Update();
     });
-    for (WorldSystem* s : SystemsSnapshot()) s->AfterUpdate();
+    ForEachSystem([&](WorldSystem* s) { s->AfterUpdate(); });
     ForEachLiveComponent([](Component* c) {
         if (c->started_) c->LateUpdate();
     });
@@ -470,7 +474,7 @@ void World::Tick(float realDeltaSeconds) {
     FlushDestroyed();
     inFrame_ = false;
     ProcessPendingLoads();
-    for (WorldSystem* s : SystemsSnapshot()) s->EndFrame();
+    ForEachSystem([&](WorldSystem* s) { s->EndFrame(); });
 }
 
 void World::SendApplicationFocus(bool hasFocus) {
