@@ -411,10 +411,10 @@ void UiSystem::BeginFrame() {
     const Input& in = world_.System<Input>();
     const Vector2 p = in.mousePosition();
     Snapshot();
-    Selectable* over = SelectableOf(RaycastSnapshot(p));
+    Graphic* hit = RaycastSnapshot(p);
+    Selectable* over = SelectableOf(hit);
 
     if (in.GetMouseButtonDown(0)) {
-        Graphic* hit = RaycastSnapshot(p);
         pressStartedOverUI_ = hit != nullptr;
         pressed_ = over;
     }
