@@ -824,6 +824,9 @@ void PhysicsImpl::Deliver() {
             }
         }
     }
+    // Hand the buffer back for the next step's events, keeping its capacity.
+    events.clear();
+    if (pending.empty()) pending.swap(events);
 }
 
 // ---------------------------------------------------------------- PhysicsWorld
