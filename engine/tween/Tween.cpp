@@ -337,11 +337,17 @@ TweenHandle DOLocalRotate(Transform* t, Vector3 endEulerDegrees, float seconds) 
         });
 }
 
-World* WorldOf(Object* target) {
+namespace {
+// The world of a GameObject or a Component that sits on one; nullptr otherwise.
+World* WorldOfObject(Object* target) {
     if (auto* g = dynamic_cast<GameObject*>(target)) return &g->world();
-    if (auto* c = dynamic_cast<Component*>(target)) {
-        if (c->gameObject()) return &c->world();
-    }
+    if (auto* c = dynamic_cast<Component*>(target); c && c->gameObject()) return &c->world();
+    return nullptr;
+}
+}  // namespace
+
+World* WorldOf(Object* target) {
+    if (World* w = WorldOfObject(target)) return w;
     Log::Error("tween", "Tweens::To needs a GameObject or Component target (or an explicit World)");
     return nullptr;
 }
@@ -353,12 +359,8 @@ int Kill(Transform* t, bool complete) {
 }
 
 int Kill(Object* target, bool complete) {
-    if (!target) return 0;
-    World* w = nullptr;
-    if (auto* g = dynamic_cast<GameObject*>(target)) w = &g->world();
-    else if (auto* c = dynamic_cast<Component*>(target); c && c->gameObject()) w = &c->world();
-    if (!w) return 0;
-    return Kill(*w, target, complete);
+    World* w = WorldOfObject(target);
+    return w ? Kill(*w, target, complete) : 0;
 }
 
 int Kill(World& world, const void* id, bool complete) {
