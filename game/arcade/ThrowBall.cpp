@@ -12,7 +12,6 @@
 #include "game/arcade/ShowLeftBallNum.h"
 #include "game/audio/SoundEFX.h"
 #include "game/services/ADSManager.h"
-#include "game/shared/CheckIsClickUGUI.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/ThrowMath.h"
 
@@ -22,8 +21,6 @@ namespace {
 using ThrowMath::kDeg2Rad;
 using ThrowMath::kForceScale;
 using ThrowMath::kRad2Deg;
-
-bool InUGUI() { return CheckIsClickUGUI::instance && CheckIsClickUGUI::instance->CheckIsInUGUI(); }
 
 // The unsigned angle in degrees between two vectors; 0 when either is zero.
 float AngleDegrees(Vector3 a, Vector3 b) {
@@ -44,7 +41,7 @@ void ThrowBall::FixedUpdate() { AimStep(); }
 
 // ---------------------------------------------------------------- pointer step
 void ThrowBall::PointerStep() {
-    if (GamePlayDatas::bGameOver || InUGUI()) return;
+    if (GamePlayDatas::bGameOver || ThrowMath::PressStartedOverUi()) return;
     Input& input = world().System<Input>();
     Camera* cam = Camera::main(world());
 
@@ -92,7 +89,7 @@ void ThrowBall::PointerStep() {
 
 // ---------------------------------------------------------------- aim step
 void ThrowBall::AimStep() {
-    if (GamePlayDatas::bGameOver || InUGUI() || !bIsPress || bIsThrowBall) return;
+    if (GamePlayDatas::bGameOver || ThrowMath::PressStartedOverUi() || !bIsPress || bIsThrowBall) return;
     Camera* cam = Camera::main(world());
     if (!cam) return;
     const Vector2 pointer = world().System<Input>().mousePosition();

@@ -15,7 +15,6 @@
 #include "game/services/ADSManager.h"
 #include "game/services/DataManager.h"
 #include "game/shared/BallRules.h"
-#include "game/shared/CheckIsClickUGUI.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/GamePublicObjects.h"
 #include "game/shared/PoolNames.h"
@@ -25,8 +24,6 @@
 using namespace eng;
 
 namespace {
-bool InUGUI() { return CheckIsClickUGUI::instance && CheckIsClickUGUI::instance->CheckIsInUGUI(); }
-
 DistanceBall* BallOf(const Ref<GameObject>& obj) { return obj ? obj->GetComponent<DistanceBall>() : nullptr; }
 
 // Heights the shooter is drawn at, world units (the engine's inclusive float range).
@@ -119,7 +116,7 @@ void DistanceThrowBall::EndRun() {
 
 // ---------------------------------------------------------------- pointer step
 void DistanceThrowBall::PointerStep() {
-    if (GamePlayDatas::bGameOver || InUGUI()) return;
+    if (GamePlayDatas::bGameOver || ThrowMath::PressStartedOverUi()) return;
     Input& input = world().System<Input>();
     Camera* cam = Camera::main(world());
 
@@ -166,7 +163,7 @@ void DistanceThrowBall::PointerStep() {
 
 // ---------------------------------------------------------------- aim step
 void DistanceThrowBall::AimStep() {
-    if (GamePlayDatas::bGameOver || InUGUI() || !bIsPress || bIsThrowBall || !objNewBall) return;
+    if (GamePlayDatas::bGameOver || ThrowMath::PressStartedOverUi() || !bIsPress || bIsThrowBall || !objNewBall) return;
     Camera* cam = Camera::main(world());
     if (!cam) return;
     const Vector2 pointer = world().System<Input>().mousePosition();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/audio/SoundController.h"
+#include "game/shared/CheckIsClickUGUI.h"
 #include "game/shared/GamePlayDatas.h"
 
 using namespace eng;
@@ -40,6 +41,8 @@ TrajectoryWork FillTrajectory(std::vector<Vector3>& dots, Vector3 startPos, Vect
 bool AtScreenEdge(Vector3 vp) {
     return vp.x > 1 - kEdgeMargin || vp.x < kEdgeMargin || vp.y < kEdgeMargin || vp.y > 1 - kEdgeMargin;
 }
+
+bool PressStartedOverUi() { return CheckIsClickUGUI::instance && CheckIsClickUGUI::instance->CheckIsInUGUI(); }
 
 bool TapsAdvertOffer(World& world, const Camera& camera, Vector2 screenPoint, Ray& ray, RaycastHit& hit) {
     ray = camera.ScreenPointToRay(screenPoint);

@@ -53,6 +53,10 @@ struct TrajectoryWork {
 TrajectoryWork FillTrajectory(std::vector<eng::Vector3>& dots, eng::Vector3 startPos, eng::Vector3 velocity,
                               float gravity);
 
+// A press has just started over a user-interface element (the scene's
+// CheckIsClickUGUI says so); false when the scene has none.
+bool PressStartedOverUi();
+
 // A viewport point (0..1) inside the outer 3 % of the screen.
 bool AtScreenEdge(eng::Vector3 viewportPoint);
 
