@@ -332,6 +332,7 @@ void DownsampleLevel(const std::vector<uint8_t>& src, int w, int h, std::vector<
 // The transparent pass, one entry per renderer.
 struct DrawItem {
     Renderer* renderer;
+    MeshRenderer* mesh;  // the renderer as a mesh renderer, or nullptr
     int layer;
     int order;
     float distance;
@@ -1197,7 +1198,8 @@ struct RendererImpl {
         items.clear();
         for (Renderer* r : world.System<RenderRegistry>().renderers()) {
             if (!r->visible() || !((cam->cullingMask >> (r->gameObject()->layer() & 31)) & 1u)) continue;
-            if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+            auto* mr = dynamic_cast<MeshRenderer*>(r);
+            if (mr) {
                 Material* mat = mr->drawnMaterial();
                 if (!mat || !mr->mesh || !Buffers(mr->mesh)) continue;
                 if (!mat->transparent()) {
@@ -1212,7 +1214,7 @@ struct RendererImpl {
                 if (mat->color().a <= 0.002f) continue;
             }
             const float d = glm::dot(r->transform()->position() - camPos, camForward);
-            items.push_back({r, r->sortingLayer, r->sortingOrder, d, r->registrationSerial()});
+            items.push_back({r, mr, r->sortingLayer, r->sortingOrder, d, r->registrationSerial()});
         }
         std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
             if (a.layer != b.layer) return a.layer < b.layer;
@@ -1227,7 +1229,7 @@ struct RendererImpl {
             Renderer* r = it.renderer;
             PassItem pi;
             pi.renderer = r, pi.serial = it.serial;
-            if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+            if (MeshRenderer* mr = it.mesh) {
                 pi.mesh = mr, pi.material = mr->drawnMaterial();
                 pi.box = MeshBox(mr, viewProj, vw, vh);
                 pi.signature = MeshSignature(mr, pi.material);
