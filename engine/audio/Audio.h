@@ -126,7 +126,6 @@ public:
     size_t droppedPlays() const { return dropped_; }
     // Voices started and not stopped yet (the system stops them when they end).
     const std::vector<VoiceState>& voices() const { return voices_; }
-    const VoiceState* FindVoice(VoiceId id) const;
 
 private:
     std::vector<PlayRecord> plays_;

@@ -35,10 +35,4 @@ void SilentBackend::Stop(VoiceId id) {
 
 void SilentBackend::StopAll() { voices_.clear(); }
 
-const SilentBackend::VoiceState* SilentBackend::FindVoice(VoiceId id) const {
-    for (auto& v : voices_)
-        if (v.id == id) return &v;
-    return nullptr;
-}
-
 }  // namespace eng

@@ -117,7 +117,6 @@ public:
     // Screen pixels per reference unit of this element (canvas scale times
     // the local scales of this element and its ancestors).
     Vector2 ScreenScale() const;
-    bool ContainsScreenPoint(Vector2 pixels) const { return GetScreenRect().Contains(pixels); }
 
     // The canvas this element belongs to (on its object or the nearest above); nullptr if none.
     Canvas* canvas() const;
