@@ -524,25 +524,24 @@ void PhysicsImpl::Sync() {
 // Picks up what game code changed since the last step: layers, moved static
 // colliders and triggers, teleported or animated bodies, rescaled objects.
 void PhysicsImpl::DetectChanges() {
-    PhysicsImpl& p = *this;
-    p.relayered.clear();
-    for (BodySlot* s : p.slots) {
-        if (p.LayerOf(*s) != s->layer) p.relayered.push_back(s);
+    relayered.clear();
+    for (BodySlot* s : slots) {
+        if (LayerOf(*s) != s->layer) relayered.push_back(s);
         if (s->kind == SlotKind::Body) {
             Rigidbody* rb = s->rb;
             Transform* t = rb->transform();
             if (t->version() == s->seenVersion) continue;
             s->seenVersion = t->version();
             if (!SameScale(AbsScale(t->lossyScale()), s->scaleUsed)) {
-                for (Collider* c : s->colliders) p.MarkColliderDirty(c);
+                for (Collider* c : s->colliders) MarkColliderDirty(c);
                 s->scaleUsed = AbsScale(t->lossyScale());
                 continue;
             }
-            btTransform pose = p.BodyPoseFromTransform(rb);
+            btTransform pose = BodyPoseFromTransform(rb);
             btRigidBody* body = s->body();
             if (rb->isKinematic()) {
                 body->setWorldTransform(pose);  // Bullet derives the velocity from the move
-                p.WakeTouching(body);
+                WakeTouching(body);
             } else {
                 body->setCenterOfMassTransform(pose);
                 body->setInterpolationWorldTransform(pose);
@@ -555,18 +554,18 @@ void PhysicsImpl::DetectChanges() {
             if (t->version() == s->seenVersion) continue;
             s->seenVersion = t->version();
             if (!SameScale(AbsScale(t->lossyScale()), c->slot_->scaleUsed)) {
-                p.MarkColliderDirty(c);
+                MarkColliderDirty(c);
                 continue;
             }
-            btTransform pose = p.ColliderWorldPose(c);
+            btTransform pose = ColliderWorldPose(c);
             s->object->setWorldTransform(pose);
             s->object->setInterpolationWorldTransform(pose);
             c->slot_->query.setWorldTransform(pose);
-            p.dynamics.updateSingleAabb(s->object.get());
-            if (s->kind == SlotKind::Static) p.WakeTouching(s->object.get());
+            dynamics.updateSingleAabb(s->object.get());
+            if (s->kind == SlotKind::Static) WakeTouching(s->object.get());
         }
     }
-    for (BodySlot* s : p.relayered) p.ReAdd(*s);
+    for (BodySlot* s : relayered) ReAdd(*s);
 }
 
 void PhysicsImpl::PreStep(float dt) {
