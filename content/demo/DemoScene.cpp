@@ -162,15 +162,15 @@ private:
             Tweens::Kill(t);
             tr->SetPosition(kRimCentre + Vector3(1.3f, 0.6f, -0.5f));
             t->color.a = 1;
-            Tweens::DOMoveY(tr, kRimCentre.y + 2.2f, 1.2f).SetEase(Ease::OutSine);
-            Tweens::DOFade(t, 0, 0.5f).SetDelay(0.7f);
+            Tweens::MoveYTo(tr, kRimCentre.y + 2.2f, 1.2f).SetEase(Ease::OutSine);
+            Tweens::FadeTo(t, 0, 0.5f).SetDelay(0.7f);
         }
         if (Label* l = scoreLabel.get()) {
             l->text = std::to_string(score_ * 2);
             Transform* tr = l->transform();
             Tweens::Kill(tr);
             tr->SetLocalScale(Vector3(1.35f));
-            Tweens::DOScale(tr, 1.0f, 0.35f).SetEase(Ease::OutQuad);
+            Tweens::ScaleTo(tr, 1.0f, 0.35f).SetEase(Ease::OutQuad);
         }
     }
 

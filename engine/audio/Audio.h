@@ -276,7 +276,7 @@ private:
 namespace Tweens {
 // Fades the source's volume (0..1) over seconds; the source is the tween's id
 // and owner, so Tweens::Kill(source) stops a fade (music fade-out cut short).
-TweenHandle DOFade(AudioSource* source, float endVolume, float seconds);
+TweenHandle FadeTo(AudioSource* source, float endVolume, float seconds);
 }  // namespace Tweens
 
 // ---------------------------------------------------------------- synthesis

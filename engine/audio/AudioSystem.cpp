@@ -292,7 +292,7 @@ void AudioListener::OnDisable() {
 
 namespace eng::Tweens {
 
-TweenHandle DOFade(AudioSource* source, float endVolume, float seconds) {
+TweenHandle FadeTo(AudioSource* source, float endVolume, float seconds) {
     if (!source) return {};
     return To<float>(
         source, [source] { return source->volume; }, [source](float v) { source->volume = std::clamp(v, 0.0f, 1.0f); },

@@ -9,7 +9,7 @@
 // scaled time (a paused game holds the view still).
 //
 // Living alongside the game's own camera tweens: while a tween drives the
-// camera's orthographic size (Tweens::DOOrthoSize) the rig leaves the size
+// camera's orthographic size (Tweens::OrthoSizeTo) the rig leaves the size
 // alone, and while a tween moves the rig's object or the camera's object it
 // leaves the position alone; it takes over again, smoothly, from wherever
 // the tween left it. To keep the game's zoom or pan after its tween, switch

@@ -527,14 +527,14 @@ public:
 // material)) and owner: destroying it ends them silently. Renderer and camera
 // tweens use the component as id and owner (Tweens::Kill(component)).
 namespace Tweens {
-TweenHandle DOColor(World& world, Material* m, Color end, float seconds);
-TweenHandle DOFade(World& world, Material* m, float endAlpha, float seconds);
-TweenHandle DOColor(SpriteRenderer* r, Color end, float seconds);
-TweenHandle DOFade(SpriteRenderer* r, float endAlpha, float seconds);
-TweenHandle DOColor(TextMesh* t, Color end, float seconds);
-TweenHandle DOFade(TextMesh* t, float endAlpha, float seconds);
+TweenHandle ColorTo(World& world, Material* m, Color end, float seconds);
+TweenHandle FadeTo(World& world, Material* m, float endAlpha, float seconds);
+TweenHandle ColorTo(SpriteRenderer* r, Color end, float seconds);
+TweenHandle FadeTo(SpriteRenderer* r, float endAlpha, float seconds);
+TweenHandle ColorTo(TextMesh* t, Color end, float seconds);
+TweenHandle FadeTo(TextMesh* t, float endAlpha, float seconds);
 // Orthographic size (half height, world units).
-TweenHandle DOOrthoSize(Camera* c, float end, float seconds);
+TweenHandle OrthoSizeTo(Camera* c, float end, float seconds);
 }  // namespace Tweens
 
 }  // namespace eng

@@ -118,12 +118,12 @@ float Curve::Evaluate(float t) const {
 // ---------------------------------------------------------------- tweens
 namespace Tweens {
 
-TweenHandle DOColor(World& world, Material* m, Color end, float seconds) {
+TweenHandle ColorTo(World& world, Material* m, Color end, float seconds) {
     if (!m) return {};
     return To<Color>(world, m, [m] { return m->color(); }, [m](Color c) { m->SetColor(c); }, end, seconds);
 }
 
-TweenHandle DOFade(World& world, Material* m, float endAlpha, float seconds) {
+TweenHandle FadeTo(World& world, Material* m, float endAlpha, float seconds) {
     if (!m) return {};
     return To<float>(
         world, m, [m] { return m->color().a; },
@@ -135,27 +135,27 @@ TweenHandle DOFade(World& world, Material* m, float endAlpha, float seconds) {
         endAlpha, seconds);
 }
 
-TweenHandle DOColor(SpriteRenderer* r, Color end, float seconds) {
+TweenHandle ColorTo(SpriteRenderer* r, Color end, float seconds) {
     if (!r) return {};
     return To<Color>(r, [r] { return r->color; }, [r](Color c) { r->color = c; }, end, seconds);
 }
 
-TweenHandle DOFade(SpriteRenderer* r, float endAlpha, float seconds) {
+TweenHandle FadeTo(SpriteRenderer* r, float endAlpha, float seconds) {
     if (!r) return {};
     return To<float>(r, [r] { return r->color.a; }, [r](float a) { r->color.a = a; }, endAlpha, seconds);
 }
 
-TweenHandle DOColor(TextMesh* t, Color end, float seconds) {
+TweenHandle ColorTo(TextMesh* t, Color end, float seconds) {
     if (!t) return {};
     return To<Color>(t, [t] { return t->color; }, [t](Color c) { t->color = c; }, end, seconds);
 }
 
-TweenHandle DOFade(TextMesh* t, float endAlpha, float seconds) {
+TweenHandle FadeTo(TextMesh* t, float endAlpha, float seconds) {
     if (!t) return {};
     return To<float>(t, [t] { return t->color.a; }, [t](float a) { t->color.a = a; }, endAlpha, seconds);
 }
 
-TweenHandle DOOrthoSize(Camera* c, float end, float seconds) {
+TweenHandle OrthoSizeTo(Camera* c, float end, float seconds) {
     if (!c) return {};
     return To<float>(c, [c] { return c->orthographicSize; }, [c](float s) { c->orthographicSize = s; }, end, seconds);
 }

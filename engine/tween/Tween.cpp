@@ -287,30 +287,30 @@ void SetLocalPos(Transform* t, Vector3 p) { t->SetLocalPosition(p); }
 
 }  // namespace
 
-TweenHandle DOMove(Transform* t, Vector3 end, float seconds) { return TransformTween(t, end, seconds, GetPos, SetPos); }
-TweenHandle DOMoveX(Transform* t, float end, float seconds) { return AxisTween(t, 0, end, seconds, GetPos, SetPos); }
-TweenHandle DOMoveY(Transform* t, float end, float seconds) { return AxisTween(t, 1, end, seconds, GetPos, SetPos); }
-TweenHandle DOMoveZ(Transform* t, float end, float seconds) { return AxisTween(t, 2, end, seconds, GetPos, SetPos); }
-TweenHandle DOLocalMove(Transform* t, Vector3 end, float seconds) {
+TweenHandle MoveTo(Transform* t, Vector3 end, float seconds) { return TransformTween(t, end, seconds, GetPos, SetPos); }
+TweenHandle MoveXTo(Transform* t, float end, float seconds) { return AxisTween(t, 0, end, seconds, GetPos, SetPos); }
+TweenHandle MoveYTo(Transform* t, float end, float seconds) { return AxisTween(t, 1, end, seconds, GetPos, SetPos); }
+TweenHandle MoveZTo(Transform* t, float end, float seconds) { return AxisTween(t, 2, end, seconds, GetPos, SetPos); }
+TweenHandle LocalMoveTo(Transform* t, Vector3 end, float seconds) {
     return TransformTween(t, end, seconds, GetLocalPos, SetLocalPos);
 }
-TweenHandle DOLocalMoveX(Transform* t, float end, float seconds) {
+TweenHandle LocalMoveXTo(Transform* t, float end, float seconds) {
     return AxisTween(t, 0, end, seconds, GetLocalPos, SetLocalPos);
 }
-TweenHandle DOLocalMoveY(Transform* t, float end, float seconds) {
+TweenHandle LocalMoveYTo(Transform* t, float end, float seconds) {
     return AxisTween(t, 1, end, seconds, GetLocalPos, SetLocalPos);
 }
-TweenHandle DOLocalMoveZ(Transform* t, float end, float seconds) {
+TweenHandle LocalMoveZTo(Transform* t, float end, float seconds) {
     return AxisTween(t, 2, end, seconds, GetLocalPos, SetLocalPos);
 }
-TweenHandle DOScale(Transform* t, Vector3 end, float seconds) {
+TweenHandle ScaleTo(Transform* t, Vector3 end, float seconds) {
     return TransformTween(
         t, end, seconds, [](Transform* x) { return x->localScale(); },
         [](Transform* x, Vector3 s) { x->SetLocalScale(s); });
 }
-TweenHandle DOScale(Transform* t, float end, float seconds) { return DOScale(t, Vector3(end), seconds); }
+TweenHandle ScaleTo(Transform* t, float end, float seconds) { return ScaleTo(t, Vector3(end), seconds); }
 
-TweenHandle DOLocalRotate(Transform* t, Vector3 endEulerDegrees, float seconds) {
+TweenHandle LocalRotateTo(Transform* t, Vector3 endEulerDegrees, float seconds) {
     TweenSystem* sys = SystemOf(t);
     if (!sys) return {};
     struct Arc {

@@ -1,7 +1,7 @@
 // Tweens: values driven from where they are to an end value over a time, with
 // an easing curve, loops, a delay and a completion callback.
 //
-//     Tweens::DOMove(ball->transform(), {0, 5, 0}, 0.5f)
+//     Tweens::MoveTo(ball->transform(), {0, 5, 0}, 0.5f)
 //         .SetEase(Ease::OutSine)
 //         .SetLoops(2, LoopType::Yoyo)
 //         .OnComplete([this] { Invoke("NextBall", 0.1f); });
@@ -147,20 +147,20 @@ namespace Tweens {
 // Transform shortcuts; the Transform is the tween's id (Kill(transform)), its
 // object the owner. Positions in world units; a one-axis tween leaves the
 // other axes free, so separate X and Y tweens can run together.
-TweenHandle DOMove(Transform* t, Vector3 end, float seconds);
-TweenHandle DOMoveX(Transform* t, float end, float seconds);
-TweenHandle DOMoveY(Transform* t, float end, float seconds);
-TweenHandle DOMoveZ(Transform* t, float end, float seconds);
-TweenHandle DOLocalMove(Transform* t, Vector3 end, float seconds);
-TweenHandle DOLocalMoveX(Transform* t, float end, float seconds);
-TweenHandle DOLocalMoveY(Transform* t, float end, float seconds);
-TweenHandle DOLocalMoveZ(Transform* t, float end, float seconds);
+TweenHandle MoveTo(Transform* t, Vector3 end, float seconds);
+TweenHandle MoveXTo(Transform* t, float end, float seconds);
+TweenHandle MoveYTo(Transform* t, float end, float seconds);
+TweenHandle MoveZTo(Transform* t, float end, float seconds);
+TweenHandle LocalMoveTo(Transform* t, Vector3 end, float seconds);
+TweenHandle LocalMoveXTo(Transform* t, float end, float seconds);
+TweenHandle LocalMoveYTo(Transform* t, float end, float seconds);
+TweenHandle LocalMoveZTo(Transform* t, float end, float seconds);
 // Local scale.
-TweenHandle DOScale(Transform* t, Vector3 end, float seconds);
-TweenHandle DOScale(Transform* t, float end, float seconds);
+TweenHandle ScaleTo(Transform* t, Vector3 end, float seconds);
+TweenHandle ScaleTo(Transform* t, float end, float seconds);
 // Local rotation to Euler angles in degrees, along the shortest arc (a turn
 // of more than 180 degrees needs a float tween of an angle through To).
-TweenHandle DOLocalRotate(Transform* t, Vector3 endEulerDegrees, float seconds);
+TweenHandle LocalRotateTo(Transform* t, Vector3 endEulerDegrees, float seconds);
 
 // Generic tween of any value reachable through a getter and a setter.
 // The target is the id and owner (may be null: then nothing kills it but its

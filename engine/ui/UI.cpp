@@ -436,34 +436,34 @@ void UiSystem::BeginFrame() {
 // ---------------------------------------------------------------- tweens
 namespace Tweens {
 
-TweenHandle DOAnchorPos(RectTransform* rt, Vector2 end, float seconds) {
+TweenHandle AnchorPosTo(RectTransform* rt, Vector2 end, float seconds) {
     if (!rt) return {};
     return To<Vector2>(rt, [rt] { return rt->anchoredPosition; }, [rt](Vector2 v) { rt->anchoredPosition = v; }, end,
                        seconds);
 }
-TweenHandle DOAnchorPosX(RectTransform* rt, float end, float seconds) {
+TweenHandle AnchorPosXTo(RectTransform* rt, float end, float seconds) {
     if (!rt) return {};
     return To<float>(rt, [rt] { return rt->anchoredPosition.x; }, [rt](float v) { rt->anchoredPosition.x = v; }, end,
                      seconds);
 }
-TweenHandle DOAnchorPosY(RectTransform* rt, float end, float seconds) {
+TweenHandle AnchorPosYTo(RectTransform* rt, float end, float seconds) {
     if (!rt) return {};
     return To<float>(rt, [rt] { return rt->anchoredPosition.y; }, [rt](float v) { rt->anchoredPosition.y = v; }, end,
                      seconds);
 }
-TweenHandle DOSizeDelta(RectTransform* rt, Vector2 end, float seconds) {
+TweenHandle SizeDeltaTo(RectTransform* rt, Vector2 end, float seconds) {
     if (!rt) return {};
     return To<Vector2>(rt, [rt] { return rt->sizeDelta; }, [rt](Vector2 v) { rt->sizeDelta = v; }, end, seconds);
 }
-TweenHandle DOColor(Graphic* g, Color end, float seconds) {
+TweenHandle ColorTo(Graphic* g, Color end, float seconds) {
     if (!g) return {};
     return To<Vector4>(g, [g] { return g->color; }, [g](Vector4 c) { g->color = c; }, end, seconds);
 }
-TweenHandle DOFade(Graphic* g, float endAlpha, float seconds) {
+TweenHandle FadeTo(Graphic* g, float endAlpha, float seconds) {
     if (!g) return {};
     return To<float>(g, [g] { return g->color.a; }, [g](float a) { g->color.a = a; }, endAlpha, seconds);
 }
-TweenHandle DOFillAmount(Image* image, float end, float seconds) {
+TweenHandle FillAmountTo(Image* image, float end, float seconds) {
     if (!image) return {};
     return To<float>(image, [image] { return image->fillAmount; }, [image](float v) { image->fillAmount = v; }, end,
                      seconds);

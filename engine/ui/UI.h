@@ -92,7 +92,7 @@ struct RectDef {
 //    Transform localPosition (x, y), so that moving the Transform moves the
 //    element as well.
 //  - The Transform's localScale scales the element and everything below it
-//    about the pivot (pop tweens on DOScale). Rotation is not applied: UI
+//    about the pivot (pop tweens on ScaleTo). Rotation is not applied: UI
 //    rects stay axis aligned.
 class RectTransform : public Component {
 public:
@@ -138,7 +138,7 @@ private:
 
 // ---------------------------------------------------------------- graphics
 // Base of what the UI draws. The drawn colour is color × stateTint; color is
-// the designer's and the tweens' (DOColor, DOFade), stateTint belongs to the
+// the designer's and the tweens' (ColorTo, FadeTo), stateTint belongs to the
 // Button or Toggle that uses the graphic as its target.
 class Graphic : public Component {
 public:
@@ -406,14 +406,14 @@ Selectable* SelectableOf(const Graphic* g);
 // Tweens::Kill(rectTransform) stops its anchor tweens; destroying it ends
 // them silently. Positions in reference units, times in seconds.
 namespace Tweens {
-TweenHandle DOAnchorPos(RectTransform* rt, Vector2 end, float seconds);
-TweenHandle DOAnchorPosX(RectTransform* rt, float end, float seconds);
-TweenHandle DOAnchorPosY(RectTransform* rt, float end, float seconds);
-TweenHandle DOSizeDelta(RectTransform* rt, Vector2 end, float seconds);
-// Image or Label colour; DOFade drives alpha only.
-TweenHandle DOColor(Graphic* g, Color end, float seconds);
-TweenHandle DOFade(Graphic* g, float endAlpha, float seconds);
-TweenHandle DOFillAmount(Image* image, float end, float seconds);
+TweenHandle AnchorPosTo(RectTransform* rt, Vector2 end, float seconds);
+TweenHandle AnchorPosXTo(RectTransform* rt, float end, float seconds);
+TweenHandle AnchorPosYTo(RectTransform* rt, float end, float seconds);
+TweenHandle SizeDeltaTo(RectTransform* rt, Vector2 end, float seconds);
+// Image or Label colour; FadeTo drives alpha only.
+TweenHandle ColorTo(Graphic* g, Color end, float seconds);
+TweenHandle FadeTo(Graphic* g, float endAlpha, float seconds);
+TweenHandle FillAmountTo(Image* image, float end, float seconds);
 }  // namespace Tweens
 
 }  // namespace eng

@@ -12,7 +12,7 @@ void AddBallShow::SetShowBalls(int nBalls) {
     Tweens::Kill(tranMove);
     tranMove->gameObject()->SetActive(true);
     tranMove->SetLocalPosition(Vector3(0));
-    Tweens::DOLocalMoveY(tranMove, 1.2f, 0.5f).OnComplete([this] { MoveEnd(); });
+    Tweens::LocalMoveYTo(tranMove, 1.2f, 0.5f).OnComplete([this] { MoveEnd(); });
 }
 
 void AddBallShow::MoveEnd() {

@@ -15,7 +15,7 @@ void ShowADS::ShowADSClick() {
     if (!tranMoveShow) return;
     Tweens::Kill(tranMoveShow);
     tranMoveShow->SetLocalPosition(vecStartPos);
-    Tweens::DOLocalMoveY(tranMoveShow, kBobY, kBobSeconds).SetLoops(-1, LoopType::Restart);
+    Tweens::LocalMoveYTo(tranMoveShow, kBobY, kBobSeconds).SetLoops(-1, LoopType::Restart);
 }
 
 void ShowADS::CloseADSClick() {

@@ -23,8 +23,8 @@ void ShowScore::SetPos(Transform* transFl, int nScore, bool bIsLightRed, bool bI
     Tweens::Kill(t);
     t->SetLocalPosition(Vector3(0));
     // The swell starts from whatever scale the text has.
-    Tweens::DOScale(t, kSwellScale, kSwellSeconds);
-    Tweens::DOLocalMoveY(t, kRiseY, kRiseSeconds).OnComplete([this] { MoveEnd(); });
+    Tweens::ScaleTo(t, kSwellScale, kSwellSeconds);
+    Tweens::LocalMoveYTo(t, kRiseY, kRiseSeconds).OnComplete([this] { MoveEnd(); });
 }
 
 void ShowScore::MoveEnd() {

@@ -137,7 +137,7 @@ void ThrowBall::StartMoveRim() {
 
 void ThrowBall::MoveRim(GameObject* rim) {
     fTemp = Random::Range(kRimMinY, kRimMaxY);
-    if (rim) Tweens::DOMoveY(rim->transform(), fTemp, kRimMoveSeconds).SetEase(Ease::InOutQuad);
+    if (rim) Tweens::MoveYTo(rim->transform(), fTemp, kRimMoveSeconds).SetEase(Ease::InOutQuad);
 }
 
 // ---------------------------------------------------------------- lights
@@ -159,7 +159,7 @@ void ThrowBall::SetLightLook(int n, Color color, const SpritePtr& symbol) {
 void ThrowBall::PulseLight(int n, Color to) {
     SpriteRenderer* spr = LightSprite(n);
     if (!spr) return;
-    Tweens::DOColor(spr, to, kLightPulseSeconds).SetEase(Ease::InOutQuad).SetLoops(-1, LoopType::Yoyo);
+    Tweens::ColorTo(spr, to, kLightPulseSeconds).SetEase(Ease::InOutQuad).SetLoops(-1, LoopType::Yoyo);
 }
 
 namespace {

@@ -33,13 +33,13 @@ void Music::ReplayMusic() {
 void Music::MinusVolume() {
     if (!audioSource) return;
     Ref<Music> self(this);
-    Tweens::DOFade(audioSource.get(), 0.0f, 1.0f).OnComplete([self] {
+    Tweens::FadeTo(audioSource.get(), 0.0f, 1.0f).OnComplete([self] {
         if (self) self->StopMusic();
     });
 }
 
 void Music::AddVolume() {
-    if (audioSource) Tweens::DOFade(audioSource.get(), Volume, 0.5f);
+    if (audioSource) Tweens::FadeTo(audioSource.get(), Volume, 0.5f);
 }
 
 void Music::MainUISoundOff() {
@@ -55,5 +55,5 @@ void Music::MainUISoundOn() {
         audioSource->Play();
     else
         PlayMusic();
-    Tweens::DOFade(audioSource.get(), Volume, 0.5f);
+    Tweens::FadeTo(audioSource.get(), Volume, 0.5f);
 }

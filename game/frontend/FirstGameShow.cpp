@@ -27,7 +27,7 @@ void FirstGameShow::ShowFirstObj() {
     if (!recttranFinger) return;
     recttranFinger->anchoredPosition = vecStartPos;
     Ref<FirstGameShow> self(this);
-    Tweens::DOAnchorPos(recttranFinger, vecEndPos, 0.5f)
+    Tweens::AnchorPosTo(recttranFinger, vecEndPos, 0.5f)
         .SetEase(Ease::Linear)
         .SetLoops(3, LoopType::Restart)
         .OnComplete([self] {

@@ -16,7 +16,7 @@ void Restart(Component& board, GameObject* light, SpriteRenderer* sprite, Vector
     Transform* t = light->transform();
     Tweens::Kill(t);  // without completing it
     t->SetLocalPosition(startPos);
-    Tweens::DOLocalMoveY(t, kTopY, seconds).SetEase(Ease::Linear).OnComplete(std::move(onRisen));
+    Tweens::LocalMoveYTo(t, kTopY, seconds).SetEase(Ease::Linear).OnComplete(std::move(onRisen));
 }
 
 void StartPoll(Component& board) {

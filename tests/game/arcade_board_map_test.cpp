@@ -227,7 +227,7 @@ TEST(RingColliders, CopyTheMovingRimsLocalPoseAfterTheFrame) {
     GameObject* rim = world.CreateGameObject("Rim2");
     GameObject* colliders = world.CreateGameObject("Rim2Colliders");
     colliders->AddComponent<RingColliders>()->tranFllowRin = rim->transform();
-    Tweens::DOLocalMoveY(rim->transform(), 4, 1).SetEase(Ease::Linear);
+    Tweens::LocalMoveYTo(rim->transform(), 4, 1).SetEase(Ease::Linear);
     rim->transform()->SetLocalEulerAngles(Vector3(0, 0, 10));
     for (int i = 0; i < 25; ++i) world.Tick(0.02f);
     EXPECT_NEAR(colliders->transform()->localPosition().y, rim->transform()->localPosition().y, 1e-5);

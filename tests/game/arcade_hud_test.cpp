@@ -291,7 +291,7 @@ TEST_F(HudFixture, TweenDelThisDestroysItsObject) {
     GameObject* g = world.CreateGameObject("Flash");
     auto* del = g->AddComponent<TweenDelThis>();
     Ref<GameObject> ref(g);
-    Tweens::DOScale(g->transform(), 2.0f, 0.1f).OnComplete([del] { del->DelThisObj(); });
+    Tweens::ScaleTo(g->transform(), 2.0f, 0.1f).OnComplete([del] { del->DelThisObj(); });
     Run(0.2f);
     EXPECT_FALSE(ref);
 }

@@ -317,7 +317,7 @@ TEST_F(AudioFixture, FadeTweenDrivesTheVolumeAndCanBeKilled) {
     source->loop = true;
     source->volume = 0;
     source->Play();
-    Tweens::DOFade(source, 1.0f, 0.5f).SetEase(Ease::Linear);
+    Tweens::FadeTo(source, 1.0f, 0.5f).SetEase(Ease::Linear);
     Run(0.25f);
     EXPECT_NEAR(source->volume, 0.5f, 0.03f);
     EXPECT_NEAR(silent->voices()[0].gain, source->volume, 1e-4f);
@@ -325,7 +325,7 @@ TEST_F(AudioFixture, FadeTweenDrivesTheVolumeAndCanBeKilled) {
     EXPECT_FLOAT_EQ(source->volume, 1.0f);
 
     // A fade-out cut short keeps the level it had reached.
-    Tweens::DOFade(source, 0.0f, 1.0f).SetEase(Ease::Linear);
+    Tweens::FadeTo(source, 0.0f, 1.0f).SetEase(Ease::Linear);
     Run(0.5f);
     EXPECT_EQ(Tweens::Kill(source), 1);
     const float held = source->volume;

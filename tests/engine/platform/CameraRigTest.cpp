@@ -198,8 +198,8 @@ TEST_F(CameraRigTest, ZoomAndPanTweensWinWhileTheyRunAndReachTheirValues) {
     const float framed = camera->orthographicSize;
 
     float sizeAtEnd = 0, xAtEnd = 0;
-    Tweens::DOOrthoSize(camera, 20, 1).SetEase(Ease::InOutQuad).OnComplete([&] { sizeAtEnd = camera->orthographicSize; });
-    Tweens::DOMoveX(rigObject->transform(), 30, 1).SetEase(Ease::InOutQuad).OnComplete([&] {
+    Tweens::OrthoSizeTo(camera, 20, 1).SetEase(Ease::InOutQuad).OnComplete([&] { sizeAtEnd = camera->orthographicSize; });
+    Tweens::MoveXTo(rigObject->transform(), 30, 1).SetEase(Ease::InOutQuad).OnComplete([&] {
         xAtEnd = rigObject->transform()->position().x;
     });
     // Halfway through an in-out ease the tweens are halfway, untouched by the rig.
@@ -220,8 +220,8 @@ TEST_F(CameraRigTest, ZoomAndPanTweensWinWhileTheyRunAndReachTheirValues) {
     // With framing and panning off, the game's tweens keep the view.
     rig->SetFramingEnabled(false);
     rig->SetPanEnabled(false);
-    Tweens::DOOrthoSize(camera, 7, 0.2f);
-    Tweens::DOMoveX(rigObject->transform(), -3, 0.2f);
+    Tweens::OrthoSizeTo(camera, 7, 0.2f);
+    Tweens::MoveXTo(rigObject->transform(), -3, 0.2f);
     Run(2);
     EXPECT_FLOAT_EQ(camera->orthographicSize, 7);
     EXPECT_FLOAT_EQ(CameraXY().x, -3);

@@ -357,11 +357,11 @@ TEST(Gradient, EvaluatesBetweenKeys) {
 TEST_F(RenderWorld, TweenShortcutsDriveColourFadeAndSize) {
     Camera* cam = Make("Cam")->AddComponent<Camera>();
     cam->orthographicSize = 10;
-    Tweens::DOOrthoSize(cam, 20, 1).SetEase(Ease::Linear);
+    Tweens::OrthoSizeTo(cam, 20, 1).SetEase(Ease::Linear);
     MaterialPtr m = Material::Create(ShaderKind::Lit, Colors::white);
-    Tweens::DOFade(world, m.get(), 0, 1).SetEase(Ease::Linear);
+    Tweens::FadeTo(world, m.get(), 0, 1).SetEase(Ease::Linear);
     auto* sr = Make("S")->AddComponent<SpriteRenderer>();
-    Tweens::DOColor(sr, Colors::black, 1).SetEase(Ease::Linear);
+    Tweens::ColorTo(sr, Colors::black, 1).SetEase(Ease::Linear);
     world.Tick(0.0f);  // made this frame; counting starts next frame
     for (int i = 0; i < 25; ++i) world.Tick(0.02f);
     EXPECT_NEAR(cam->orthographicSize, 15, 0.01f);

@@ -45,7 +45,7 @@ class EaseTest : public TweenTest, public ::testing::WithParamInterface<EaseCase
 TEST_P(EaseTest, TweenFollowsTheCurveAtQuarterTimes) {
     const EaseCase& c = GetParam();
     int completed = 0;
-    TweenHandle h = Tweens::DOMoveX(t(), 10, 2).SetEase(c.ease).OnComplete([&] { ++completed; });
+    TweenHandle h = Tweens::MoveXTo(t(), 10, 2).SetEase(c.ease).OnComplete([&] { ++completed; });
     RunTo(0.5);
     EXPECT_NEAR(t()->position().x, 10 * c.at25, 1e-3);
     RunTo(1.0);
@@ -95,7 +95,7 @@ TEST_P(LoopTest, ValuesAtChosenTimes) {
     const LoopCase& c = GetParam();
     int completed = 0;
     TweenHandle h =
-        Tweens::DOMoveX(t(), 10, 1).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([&] { ++completed; });
+        Tweens::MoveXTo(t(), 10, 1).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([&] { ++completed; });
     for (size_t i = 0; i < c.checkpoints.size(); ++i) {
         auto [when, x] = c.checkpoints[i];
         RunTo(when);
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- delay and start value
 TEST_F(TweenTest, DelayWaitsAndTheStartValueIsReadWhenTheTweenStarts) {
-    Tweens::DOMoveX(t(), 10, 1).SetEase(Ease::Linear).SetDelay(0.5f);
+    Tweens::MoveXTo(t(), 10, 1).SetEase(Ease::Linear).SetDelay(0.5f);
     RunTo(0.3);
     EXPECT_EQ(t()->position().x, 0);
     t()->SetPosition({2, 0, 0});  // moved during the delay: the tween starts from here
@@ -138,7 +138,7 @@ TEST_F(TweenTest, DelayWaitsAndTheStartValueIsReadWhenTheTweenStarts) {
 class StartsTweenInUpdate : public Component {
 public:
     void Update() override {
-        if (!made) made = Tweens::DOMoveX(transform(), 10, 1).SetEase(Ease::Linear);
+        if (!made) made = Tweens::MoveXTo(transform(), 10, 1).SetEase(Ease::Linear);
     }
     TweenHandle made;
 };
@@ -169,7 +169,7 @@ TEST_P(KillTest, StopsWhereItIsOrJumpsToTheFinalValue) {
     const KillCase& c = GetParam();
     int completed = 0;
     TweenHandle h =
-        Tweens::DOMoveX(t(), 10, 1).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([&] { ++completed; });
+        Tweens::MoveXTo(t(), 10, 1).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([&] { ++completed; });
     RunTo(0.5);
     h.Kill(c.complete);
     EXPECT_FALSE(h.IsActive());
@@ -193,9 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TweenTest, KillByTargetStopsOnlyThatTargetsTweens) {
     GameObject* other = world.CreateGameObject("other");
-    TweenHandle a = Tweens::DOMoveX(t(), 10, 1).SetEase(Ease::Linear);
-    TweenHandle b = Tweens::DOScale(t(), 3, 1);
-    TweenHandle c = Tweens::DOMoveX(other->transform(), 10, 1).SetEase(Ease::Linear);
+    TweenHandle a = Tweens::MoveXTo(t(), 10, 1).SetEase(Ease::Linear);
+    TweenHandle b = Tweens::ScaleTo(t(), 3, 1);
+    TweenHandle c = Tweens::MoveXTo(other->transform(), 10, 1).SetEase(Ease::Linear);
     RunTo(0.5);
     EXPECT_TRUE(Tweens::IsTweening(t()));
     EXPECT_EQ(Tweens::Kill(t()), 2);
@@ -213,18 +213,18 @@ TEST_F(TweenTest, EmptyHandleIsSafe) {
     TweenHandle h;
     h.SetEase(Ease::InQuad).SetLoops(3).SetDelay(1).OnComplete([] { FAIL(); }).Kill(true);
     EXPECT_FALSE(h.IsActive());
-    EXPECT_FALSE(Tweens::DOMove(nullptr, {1, 1, 1}, 1).IsActive());
+    EXPECT_FALSE(Tweens::MoveTo(nullptr, {1, 1, 1}, 1).IsActive());
 }
 
 // ---------------------------------------------------------------- callbacks
 TEST_F(TweenTest, CallbacksMayStartAndKillTweens) {
     GameObject* other = world.CreateGameObject("other");
-    TweenHandle otherTween = Tweens::DOMoveX(other->transform(), 100, 10).SetEase(Ease::Linear);
+    TweenHandle otherTween = Tweens::MoveXTo(other->transform(), 100, 10).SetEase(Ease::Linear);
     TweenHandle back;
-    TweenHandle first = Tweens::DOMoveX(t(), 10, 1).SetEase(Ease::Linear).OnComplete([&] {
+    TweenHandle first = Tweens::MoveXTo(t(), 10, 1).SetEase(Ease::Linear).OnComplete([&] {
         otherTween.Kill();
         first.Kill(true);  // its own handle, already finishing: harmless
-        back = Tweens::DOMoveX(t(), 0, 1).SetEase(Ease::Linear);
+        back = Tweens::MoveXTo(t(), 0, 1).SetEase(Ease::Linear);
     });
     RunTo(1);
     EXPECT_FLOAT_EQ(t()->position().x, 10);
@@ -249,7 +249,7 @@ public:
 TEST_F(TweenTest, TweensDieSilentlyWithTheirTarget) {
     auto* meter = obj->AddComponent<Meter>();
     int completed = 0;
-    TweenHandle move = Tweens::DOMoveX(t(), 10, 1).OnComplete([&] { ++completed; });
+    TweenHandle move = Tweens::MoveXTo(t(), 10, 1).OnComplete([&] { ++completed; });
     TweenHandle level = Tweens::To(
         meter, [meter] { return meter->value; },
         [meter](float v) {
@@ -275,7 +275,7 @@ TEST_F(TweenTest, HandlesOutliveTheirWorld) {
     {
         World w;
         GameObject* g = w.CreateGameObject("g");
-        h = Tweens::DOMove(g->transform(), {1, 2, 3}, 1);
+        h = Tweens::MoveTo(g->transform(), {1, 2, 3}, 1);
         EXPECT_TRUE(h.IsActive());
     }
     EXPECT_FALSE(h.IsActive());
@@ -285,8 +285,8 @@ TEST_F(TweenTest, HandlesOutliveTheirWorld) {
 // ---------------------------------------------------------------- time
 TEST_F(TweenTest, TimeScaleZeroFreezesScaledTweensButNotUnscaledOnes) {
     GameObject* other = world.CreateGameObject("other");
-    Tweens::DOMoveX(t(), 10, 1).SetEase(Ease::Linear);
-    TweenHandle free = Tweens::DOMoveX(other->transform(), 10, 1).SetEase(Ease::Linear).SetUpdate(true);
+    Tweens::MoveXTo(t(), 10, 1).SetEase(Ease::Linear);
+    TweenHandle free = Tweens::MoveXTo(other->transform(), 10, 1).SetEase(Ease::Linear).SetUpdate(true);
     RunTo(0.2);
     world.time().timeScale = 0;
     RunTo(0.6);
@@ -299,7 +299,7 @@ TEST_F(TweenTest, TimeScaleZeroFreezesScaledTweensButNotUnscaledOnes) {
 }
 
 TEST_F(TweenTest, PausedTweensHoldTheirValue) {
-    TweenHandle h = Tweens::DOMoveX(t(), 10, 1).SetEase(Ease::Linear);
+    TweenHandle h = Tweens::MoveXTo(t(), 10, 1).SetEase(Ease::Linear);
     RunTo(0.3);
     h.Pause();
     EXPECT_TRUE(h.IsActive());
@@ -316,9 +316,9 @@ TEST_F(TweenTest, TransformShortcutsDriveTheirOwnProperty) {
     GameObject* parent = world.CreateGameObject("parent");
     parent->transform()->SetPosition({100, 0, 0});
     t()->SetParent(parent->transform(), false);
-    Tweens::DOLocalMove(t(), {0, 4, 0}, 1).SetEase(Ease::Linear);
-    Tweens::DOScale(t(), 3, 1).SetEase(Ease::Linear);
-    Tweens::DOLocalRotate(t(), {0, 0, 90}, 1).SetEase(Ease::Linear);
+    Tweens::LocalMoveTo(t(), {0, 4, 0}, 1).SetEase(Ease::Linear);
+    Tweens::ScaleTo(t(), 3, 1).SetEase(Ease::Linear);
+    Tweens::LocalRotateTo(t(), {0, 0, 90}, 1).SetEase(Ease::Linear);
     RunTo(0.5);
     EXPECT_NEAR(t()->position().x, 100, 1e-3);
     EXPECT_NEAR(t()->position().y, 2, 1e-3);
@@ -332,8 +332,8 @@ TEST_F(TweenTest, TransformShortcutsDriveTheirOwnProperty) {
 
 TEST_F(TweenTest, OneAxisTweensLeaveTheOtherAxesFree) {
     t()->SetPosition({0, 0, 7});
-    Tweens::DOMoveX(t(), 10, 1).SetEase(Ease::Linear);
-    Tweens::DOMoveY(t(), -4, 0.5f).SetEase(Ease::Linear);
+    Tweens::MoveXTo(t(), 10, 1).SetEase(Ease::Linear);
+    Tweens::MoveYTo(t(), -4, 0.5f).SetEase(Ease::Linear);
     RunTo(0.2);
     EXPECT_NEAR(t()->position().x, 2, 1e-3);
     EXPECT_NEAR(t()->position().y, -1.6f, 1e-3);

@@ -404,10 +404,10 @@ TEST_F(UiFixture, AnchorAndFadeTweensReachTheirValues) {
     GameObject* canvas = MakeCanvas("Canvas");
     Image* img = MakeImage("bar", canvas, RectDef::At({0.5f, 0.5f}, {0, 0}, {100, 100}));
     RectTransform* rt = img->rectTransform();
-    Tweens::DOAnchorPosY(rt, 100, 1.0f).SetEase(Ease::Linear);
-    Tweens::DOAnchorPosX(rt, -50, 0.5f);  // default ease OutQuad: 1 - (1 - t)^2
-    Tweens::DOFade(img, 0, 1.0f).SetEase(Ease::Linear);
-    Tweens::DOFillAmount(img, 0, 1.0f).SetEase(Ease::Linear);
+    Tweens::AnchorPosYTo(rt, 100, 1.0f).SetEase(Ease::Linear);
+    Tweens::AnchorPosXTo(rt, -50, 0.5f);  // default ease OutQuad: 1 - (1 - t)^2
+    Tweens::FadeTo(img, 0, 1.0f).SetEase(Ease::Linear);
+    Tweens::FillAmountTo(img, 0, 1.0f).SetEase(Ease::Linear);
     world.Tick(0.25f);
     EXPECT_NEAR(rt->anchoredPosition.y, 25, 1e-3f);
     EXPECT_NEAR(rt->anchoredPosition.x, -50 * 0.75f, 1e-3f);
@@ -419,15 +419,15 @@ TEST_F(UiFixture, AnchorAndFadeTweensReachTheirValues) {
     EXPECT_NEAR(rt->anchoredPosition.x, -50, 1e-3f);
     EXPECT_NEAR(img->color.a, 0, 1e-4f);
 
-    Tweens::DOColor(img, Color(0, 0, 1, 1), 0.5f).SetEase(Ease::Linear);
-    Tweens::DOAnchorPos(rt, {10, 10}, 0.5f);
+    Tweens::ColorTo(img, Color(0, 0, 1, 1), 0.5f).SetEase(Ease::Linear);
+    Tweens::AnchorPosTo(rt, {10, 10}, 0.5f);
     world.Tick(0.5f);
     EXPECT_EQ(img->color, Color(0, 0, 1, 1));
     EXPECT_EQ(rt->anchoredPosition, Vector2(10, 10));
 
     // Killed with their component.
-    Tweens::DOAnchorPosY(rt, 500, 1.0f);
+    Tweens::AnchorPosYTo(rt, 500, 1.0f);
     world.DestroyImmediate(img->gameObject());
     world.Tick(0.5f);
-    EXPECT_EQ(Tweens::DOAnchorPosY(nullptr, 1, 1), TweenHandle());
+    EXPECT_EQ(Tweens::AnchorPosYTo(nullptr, 1, 1), TweenHandle());
 }
