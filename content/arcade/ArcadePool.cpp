@@ -56,7 +56,7 @@ GameObject* AddBalls(World& w) {
 
 }  // namespace
 
-void AddPoolItems(World& world, SpawnPool& pool) {
+void AddPoolItems(World& world, ObjectPool& pool) {
     (void)world;
     pool.AddItem(PoolNames::BALL, MakeBall, 4);
     for (const char* item : {PoolNames::EFX_CLEARBALL, PoolNames::EFX_X5SCORE, PoolNames::EFX_FIREBALL_LEVEL1,

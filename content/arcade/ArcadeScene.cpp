@@ -150,7 +150,7 @@ void BuildPlayArcadeScene(World& world) {
 
     // ------------------------------------------------------------ set-up and shared objects
     GameObject* setup = world.CreateGameObject("GameMianManager");
-    auto* shared = AddPlayServices(world, setup, [&world](SpawnPool& pool) { detail::AddPoolItems(world, pool); });
+    auto* shared = AddPlayServices(world, setup, [&world](ObjectPool& pool) { detail::AddPoolItems(world, pool); });
     shared->clothNet = rims.hoop[0].net;
     shared->clothNet2 = rims.hoop[1].net;
     shared->clothNet3 = rims.hoop[2].net;

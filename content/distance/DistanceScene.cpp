@@ -189,7 +189,7 @@ GameObject* MakeBall(World& w) {
     return p.root;
 }
 
-void AddPoolItems(SpawnPool& pool) {
+void AddPoolItems(ObjectPool& pool) {
     pool.AddItem(PoolNames::DISTANCEBALL, MakeBall, 2);
     AddEffectItem(pool, PoolNames::EFX_CLEARBALL);
     AddEffectItem(pool, PoolNames::EFX_ADSINEFX);

@@ -85,7 +85,7 @@ GameObject* SoundObject(World& w, const char* name, AudioClipPtr clip) {
 
 }  // namespace
 
-void AddUiSoundItems(SpawnPool& pool) {
+void AddUiSoundItems(ObjectPool& pool) {
     pool.AddItem(PoolNames::SOUND, [](World& w) { return SoundObject(w, PoolNames::SOUND, nullptr); }, 2);
     pool.AddItem(PoolNames::UICLICK,
                  [](World& w) { return SoundObject(w, PoolNames::UICLICK, SoundBank::Shared().uiClick); }, 2);
@@ -168,7 +168,7 @@ void BuildMainScene(World& world) {
 
     // ------------------------------------------------------------ pool and shared objects
     GameObject* pools = world.CreateGameObject("Pools");
-    auto* pool = pools->AddComponent<SpawnPool>(PoolNames::POOL);
+    auto* pool = pools->AddComponent<ObjectPool>(PoolNames::POOL);
     AddUiSoundItems(*pool);
 
     GameObject* shared = world.CreateGameObject("GamePublicObjects");
@@ -263,7 +263,7 @@ void BuildDistancePlaceholderScene(World& world) {
     BuildCourt(world);
     AddLongLivedObjects(world);
     GameObject* pools = world.CreateGameObject("Pools");
-    AddUiSoundItems(*pools->AddComponent<SpawnPool>(PoolNames::POOL));
+    AddUiSoundItems(*pools->AddComponent<ObjectPool>(PoolNames::POOL));
     GameObject* setup = world.CreateGameObject("GameManager");
     setup->AddComponent<PoolsManager>();
 

@@ -35,6 +35,6 @@ void AddLongLivedObjects(eng::World& world);
 
 // Adds the pooled sound items "2DSOUND" (any clip) and "UIClick" (the click)
 // to a pool "objs".
-void AddUiSoundItems(eng::SpawnPool& pool);
+void AddUiSoundItems(eng::ObjectPool& pool);
 
 }  // namespace content::frontend

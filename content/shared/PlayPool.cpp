@@ -121,13 +121,13 @@ GameObject* ScorePopup(World& w, const PopupLook& look) {
 
 }  // namespace
 
-void AddEffectItem(SpawnPool& pool, const char* item, int preload) {
+void AddEffectItem(ObjectPool& pool, const char* item, int preload) {
     for (const EffectEntry& e : kEffects)
         if (std::strcmp(e.item, item) == 0) return pool.AddItem(e.item, e.make, preload);
     assert(false && "AddEffectItem: not a basket effect");
 }
 
-void AddScorePopupItem(SpawnPool& pool, const char* item, int preload) {
+void AddScorePopupItem(ObjectPool& pool, const char* item, int preload) {
     for (const PopupLook& look : kPopups)
         if (std::strcmp(look.item, item) == 0)
             return pool.AddItem(look.item, [look](World& w) { return ScorePopup(w, look); }, preload);

@@ -10,10 +10,10 @@ namespace content {
 // Adds the basket effect `item` to the pool: one of PoolNames'
 // EFX_CLEARBALL, EFX_X5SCORE, EFX_FIREBALL_LEVEL1, EFX_FIREBALL_LEVEL2,
 // EFX_ADSINEFX. Any other name is a programmer error.
-void AddEffectItem(eng::SpawnPool& pool, const char* item, int preload = 1);
+void AddEffectItem(eng::ObjectPool& pool, const char* item, int preload = 1);
 
 // Adds the score pop-up `item`: one of PoolNames' uisShowScoreLv1, Lv2, Lv3,
 // uisShowScoreADS, uisShowScoreADS_X5 (they differ in colour and size).
-void AddScorePopupItem(eng::SpawnPool& pool, const char* item, int preload = 1);
+void AddScorePopupItem(eng::ObjectPool& pool, const char* item, int preload = 1);
 
 }  // namespace content

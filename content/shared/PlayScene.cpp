@@ -37,9 +37,9 @@ RimVolumes AddRimVolumes(World& world, const std::string& n, const RimVolumesDef
     return v;
 }
 
-GamePublicObjects* AddPlayServices(World& world, GameObject* setup, const std::function<void(SpawnPool&)>& fillPool) {
+GamePublicObjects* AddPlayServices(World& world, GameObject* setup, const std::function<void(ObjectPool&)>& fillPool) {
     GameObject* pools = world.CreateGameObject("Pools");
-    fillPool(*pools->AddComponent<SpawnPool>(PoolNames::POOL));
+    fillPool(*pools->AddComponent<ObjectPool>(PoolNames::POOL));
     setup->AddComponent<PoolsManager>();
     auto* shared = setup->AddComponent<GamePublicObjects>();
     shared->matBallNomal = art::BallMaterial();

@@ -119,7 +119,7 @@ RimVolumes AddRimVolumes(eng::World& world, const std::string& n, const RimVolum
 // boards and lights), CheckIsClickUGUI, an AudioSource and the
 // SoundController with the shared sounds.
 GamePublicObjects* AddPlayServices(eng::World& world, eng::GameObject* setup,
-                                   const std::function<void(eng::SpawnPool&)>& fillPool);
+                                   const std::function<void(eng::ObjectPool&)>& fillPool);
 
 // The "StateReporters" object with the reporters every play scene has
 // (GamePlayDatas, DataManager); the scene adds its own.

@@ -9,19 +9,19 @@ constexpr double kTimeEpsilon = 1e-5;  // frame times are summed in float steps
 }
 
 // ---------------------------------------------------------------- manager
-SpawnPool* PoolManager::Pools(const std::string& poolName) const {
+ObjectPool* PoolRegistry::Find(const std::string& poolName) const {
     auto it = pools_.find(poolName);
     return it == pools_.end() ? nullptr : it->second;
 }
 
-std::vector<std::string> PoolManager::PoolNames() const {
+std::vector<std::string> PoolRegistry::PoolNames() const {
     std::vector<std::string> out;
     for (auto& [name, pool] : pools_) out.push_back(name);
     std::sort(out.begin(), out.end());
     return out;
 }
 
-void PoolManager::Register(SpawnPool* pool) {
+void PoolRegistry::Register(ObjectPool* pool) {
     auto [it, inserted] = pools_.try_emplace(pool->poolName, pool);
     if (!inserted && it->second != pool) {
         Log::Warning("pool", "a pool named '" + pool->poolName + "' already exists; the newer one replaces it");
@@ -31,31 +31,31 @@ void PoolManager::Register(SpawnPool* pool) {
     pool->registered_ = true;
 }
 
-void PoolManager::Unregister(SpawnPool* pool) {
+void PoolRegistry::Unregister(ObjectPool* pool) {
     auto it = pools_.find(pool->poolName);
     if (it != pools_.end() && it->second == pool) pools_.erase(it);
     pool->registered_ = false;
 }
 
-void PoolManager::AfterUpdate() {
+void PoolRegistry::AfterUpdate() {
     const double now = world_.time().time;
     // Copy: a despawn's OnDisable may destroy a pool or make one.
-    std::vector<Ref<SpawnPool>> pools;
+    std::vector<Ref<ObjectPool>> pools;
     for (auto& [name, pool] : pools_)
         if (!pool->pending_.empty()) pools.emplace_back(pool);
     for (auto& p : pools)
         if (p) p->RunDue(now);
 }
 
-void PoolManager::OnObjectDestroyed(GameObject* obj) {
+void PoolRegistry::OnObjectDestroyed(GameObject* obj) {
     for (auto& [name, pool] : pools_) pool->Forget(obj);
 }
 
 // ---------------------------------------------------------------- pool
-void SpawnPool::Awake() { world().System<PoolManager>().Register(this); }
+void ObjectPool::Awake() { world().System<PoolRegistry>().Register(this); }
 
-void SpawnPool::OnDestroy() {
-    if (registered_) world().System<PoolManager>().Unregister(this);
+void ObjectPool::OnDestroy() {
+    if (registered_) world().System<PoolRegistry>().Unregister(this);
     // Instances moved under other parents go with the pool too (its children
     // are already on their way out).
     std::vector<GameObject*> elsewhere;
@@ -68,7 +68,7 @@ void SpawnPool::OnDestroy() {
     for (GameObject* g : elsewhere) world().Destroy(g);
 }
 
-void SpawnPool::AddItem(const std::string& itemName, Prefab prefab, int preload) {
+void ObjectPool::AddItem(const std::string& itemName, Prefab prefab, int preload) {
     if (!prefab) {
         Log::Error("pool", poolName + ": item '" + itemName + "' has no template");
         return;
@@ -82,9 +82,9 @@ void SpawnPool::AddItem(const std::string& itemName, Prefab prefab, int preload)
     for (int i = 0; i < preload; ++i) Make(itemName, it->second);
 }
 
-bool SpawnPool::HasItem(const std::string& itemName) const { return items_.count(itemName) > 0; }
+bool ObjectPool::HasItem(const std::string& itemName) const { return items_.count(itemName) > 0; }
 
-GameObject* SpawnPool::Make(const std::string& itemName, Item& item) {
+GameObject* ObjectPool::Make(const std::string& itemName, Item& item) {
     World& w = world();
     // Made and deactivated inside one batch so that nothing runs yet: Awake and
     // OnEnable wait for the first spawn.
@@ -101,11 +101,11 @@ GameObject* SpawnPool::Make(const std::string& itemName, Item& item) {
     return g;
 }
 
-Transform* SpawnPool::Spawn(const std::string& itemName, Vector3 pos, Quaternion rot) {
+Transform* ObjectPool::Spawn(const std::string& itemName, Vector3 pos, Quaternion rot) {
     return Spawn(itemName, pos, rot, nullptr);
 }
 
-Transform* SpawnPool::Spawn(const std::string& itemName, Vector3 pos, Quaternion rot, Transform* parent) {
+Transform* ObjectPool::Spawn(const std::string& itemName, Vector3 pos, Quaternion rot, Transform* parent) {
     auto it = items_.find(itemName);
     if (it == items_.end()) {
         Log::Error("pool", poolName + ": no item named '" + itemName + "' to spawn");
@@ -131,19 +131,19 @@ Transform* SpawnPool::Spawn(const std::string& itemName, Vector3 pos, Quaternion
     return t;
 }
 
-SpawnPool::Instance* SpawnPool::Find(Transform* t) {
+ObjectPool::Instance* ObjectPool::Find(Transform* t) {
     if (!t) return nullptr;
     auto it = instances_.find(t->gameObject());
     return it == instances_.end() ? nullptr : &it->second;
 }
 
-const SpawnPool::Instance* SpawnPool::Find(Transform* t) const {
+const ObjectPool::Instance* ObjectPool::Find(Transform* t) const {
     if (!t) return nullptr;
     auto it = instances_.find(t->gameObject());
     return it == instances_.end() ? nullptr : &it->second;
 }
 
-void SpawnPool::Despawn(Transform* instance) {
+void ObjectPool::Despawn(Transform* instance) {
     Instance* inst = Find(instance);
     if (!inst) {
         Log::Warning("pool", poolName + ": despawn of " + (instance ? "'" + instance->gameObject()->name() + "'" : "null") +
@@ -161,7 +161,7 @@ void SpawnPool::Despawn(Transform* instance) {
     if (Find(instance) && instance->parent() != transform()) instance->SetParent(transform(), true);
 }
 
-void SpawnPool::Despawn(Transform* instance, float delaySeconds) {
+void ObjectPool::Despawn(Transform* instance, float delaySeconds) {
     if (delaySeconds <= 0) {
         Despawn(instance);
         return;
@@ -174,7 +174,7 @@ void SpawnPool::Despawn(Transform* instance, float delaySeconds) {
     pending_.push_back({Ref<GameObject>(instance->gameObject()), inst->serial, world().time().time + delaySeconds});
 }
 
-void SpawnPool::RunDue(double now) {
+void ObjectPool::RunDue(double now) {
     std::vector<Pending> due;
     std::erase_if(pending_, [&](const Pending& p) {
         if (!p.obj) return true;
@@ -192,26 +192,26 @@ void SpawnPool::RunDue(double now) {
     }
 }
 
-bool SpawnPool::IsSpawned(Transform* instance) const {
+bool ObjectPool::IsSpawned(Transform* instance) const {
     const Instance* inst = Find(instance);
     return inst && inst->spawned;
 }
 
-bool SpawnPool::Owns(Transform* instance) const { return Find(instance) != nullptr; }
+bool ObjectPool::Owns(Transform* instance) const { return Find(instance) != nullptr; }
 
-int SpawnPool::SpawnedCount(const std::string& itemName) const {
+int ObjectPool::SpawnedCount(const std::string& itemName) const {
     auto it = items_.find(itemName);
     if (it == items_.end()) return 0;
     return static_cast<int>(std::count_if(it->second.instances.begin(), it->second.instances.end(),
                                           [this](GameObject* g) { return instances_.at(g).spawned; }));
 }
 
-int SpawnPool::InstanceCount(const std::string& itemName) const {
+int ObjectPool::InstanceCount(const std::string& itemName) const {
     auto it = items_.find(itemName);
     return it == items_.end() ? 0 : static_cast<int>(it->second.instances.size());
 }
 
-void SpawnPool::Forget(GameObject* obj) {
+void ObjectPool::Forget(GameObject* obj) {
     auto it = instances_.find(obj);
     if (it == instances_.end()) return;
     auto item = items_.find(it->second.item);

@@ -1,12 +1,12 @@
 // Named object pools: templates spawned and despawned without being made and
 // destroyed each time (balls, pop-ups, pooled sounds).
 //
-//     SpawnPool* objs = world.System<PoolManager>().Pools("objs");
+//     ObjectPool* objs = world.System<PoolRegistry>().Find("objs");
 //     Transform* ball = objs->Spawn("Ball", pos, kIdentity);
 //     ...
 //     objs->Despawn(ball, 2.0f);
 //
-// A pool is the component SpawnPool on a scene object; it registers under its
+// A pool is the component ObjectPool on a scene object; it registers under its
 // poolName in Awake and leaves the registry when destroyed, so a pool lives
 // and dies with its scene, and so do its instances.
 //
@@ -37,15 +37,15 @@
 
 namespace eng {
 
-class SpawnPool;
+class ObjectPool;
 
 // The registry of the world's pools, by name.
-class PoolManager final : public WorldSystem {
+class PoolRegistry final : public WorldSystem {
 public:
-    explicit PoolManager(World& world) : world_(world) {}
+    explicit PoolRegistry(World& world) : world_(world) {}
 
     // The pool registered under this name, nullptr when there is none.
-    SpawnPool* Pools(const std::string& poolName) const;
+    ObjectPool* Find(const std::string& poolName) const;
     std::vector<std::string> PoolNames() const;
 
     void AfterUpdate() override;  // runs the delayed despawns that are due
@@ -53,17 +53,17 @@ public:
     int Order() const override { return 20; }  // after invokes and tweens
 
 private:
-    friend class SpawnPool;
-    void Register(SpawnPool* pool);
-    void Unregister(SpawnPool* pool);
+    friend class ObjectPool;
+    void Register(ObjectPool* pool);
+    void Unregister(ObjectPool* pool);
 
     World& world_;
-    std::unordered_map<std::string, SpawnPool*> pools_;
+    std::unordered_map<std::string, ObjectPool*> pools_;
 };
 
-class SpawnPool : public Component {
+class ObjectPool : public Component {
 public:
-    explicit SpawnPool(std::string name = "objs") : poolName(std::move(name)) {}
+    explicit ObjectPool(std::string name = "objs") : poolName(std::move(name)) {}
 
     // Set before Awake (in the scene builder); a later change is not seen by the registry.
     std::string poolName;
@@ -95,7 +95,7 @@ public:
     void OnDestroy() override;
 
 private:
-    friend class PoolManager;
+    friend class PoolRegistry;
     struct Instance {
         std::string item;
         bool spawned = false;

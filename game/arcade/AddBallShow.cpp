@@ -20,6 +20,6 @@ void AddBallShow::MoveEnd() {
         tranMove->gameObject()->SetActive(false);
         tranMove->SetLocalPosition(Vector3(0));
     }
-    SpawnPool* pool = PoolsManager::ScenePool(world());
+    ObjectPool* pool = PoolsManager::ScenePool(world());
     if (pool && pool->IsSpawned(transform())) pool->Despawn(transform());
 }

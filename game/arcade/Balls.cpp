@@ -247,7 +247,7 @@ void Balls::Judge(GameObject* volume, int k) {
     nTemp = SetScore(bIsLanban1, bIsLanban2, bIsLanban3, bIsClear, bIsFloor, bIsSpecialFireBall, bIsEasy, fDistance,
                      fRimHigh, fMaxHeight, k);
 
-    SpawnPool* pool = PoolsManager::ScenePool(world());
+    ObjectPool* pool = PoolsManager::ScenePool(world());
     if (bIsClear && pool) pool->Spawn(PoolNames::EFX_CLEARBALL, netPos, kIdentity, volume->transform());
 
     // Read before BallIn, which may switch the red light.
@@ -428,7 +428,7 @@ void Balls::ShowFireInEFX() {
     bIsPlayedEFX = true;
     if (objParticlesParent) objParticlesParent->SetActive(false);
     if (!transNet) return;
-    if (SpawnPool* pool = PoolsManager::ScenePool(world()))
+    if (ObjectPool* pool = PoolsManager::ScenePool(world()))
         pool->Spawn(bIsClear ? PoolNames::EFX_FIREBALL_LEVEL2 : PoolNames::EFX_FIREBALL_LEVEL1,
                     transNet->transform()->position(), kIdentity);
 }
@@ -438,7 +438,7 @@ void Balls::ShowADSInEFX() {
     bIsPlayedEFX = true;
     if (objAdsParticlesParent) objAdsParticlesParent->SetActive(false);
     if (!transNet) return;
-    if (SpawnPool* pool = PoolsManager::ScenePool(world()))
+    if (ObjectPool* pool = PoolsManager::ScenePool(world()))
         pool->Spawn(PoolNames::EFX_ADSINEFX, transNet->transform()->position(), kIdentity);
 }
 

@@ -29,6 +29,6 @@ void ShowScore::SetPos(Transform* transFl, int nScore, bool bIsLightRed, bool bI
 
 void ShowScore::MoveEnd() {
     if (txtScore) txtScore->gameObject()->SetActive(false);
-    SpawnPool* pool = PoolsManager::ScenePool(world());
+    ObjectPool* pool = PoolsManager::ScenePool(world());
     if (pool && pool->IsSpawned(transform())) pool->Despawn(transform());
 }

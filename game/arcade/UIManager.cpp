@@ -34,7 +34,7 @@ void UIManager::DisableBadBall() {
 }
 
 void UIManager::ShowScorePopup(const char* item, Transform* transFl, int nScore, bool bIsLightRed, bool bIsADS) {
-    SpawnPool* pool = PoolsManager::ScenePool(world());
+    ObjectPool* pool = PoolsManager::ScenePool(world());
     if (!pool) return;
     Transform* t = pool->Spawn(item, kSpawnAway, kIdentity);
     if (!t) return;
@@ -60,7 +60,7 @@ void UIManager::ShowADSX5Score(Transform* transFl, int nScore, bool bIsLightRed,
 }
 
 void UIManager::ShowAddBall(int nAddBall) {
-    SpawnPool* pool = PoolsManager::ScenePool(world());
+    ObjectPool* pool = PoolsManager::ScenePool(world());
     if (!pool) return;
     Transform* t = pool->Spawn(PoolNames::uisShowAddBalls, kSpawnAway, kIdentity);
     if (!t) return;

@@ -22,7 +22,7 @@ void particleMultipleClear::BuildList() {
 void particleMultipleClear::LateUpdate() {
     for (auto& p : lstPs)
         if (p && p->IsAlive(true)) return;
-    SpawnPool* pool = PoolsManager::ScenePool(world());
+    ObjectPool* pool = PoolsManager::ScenePool(world());
     if (!pool) return;
     Transform* t = objDelObj ? objDelObj->transform() : transform();
     // Given back once: an effect that is not (or no longer) spawned stays put.

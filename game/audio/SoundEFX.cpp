@@ -9,7 +9,7 @@ using namespace eng;
 
 AudioSource* PlayPooledSound(World& world, const char* item, const AudioClipPtr& clip, float volume, float pitch,
                              bool loop, Vector3 position, Ref<GameObject>* spawned) {
-    SpawnPool* pool = PoolsManager::ScenePool(world);
+    ObjectPool* pool = PoolsManager::ScenePool(world);
     if (!pool) return nullptr;
     Transform* t = pool->Spawn(item, position, kIdentity);
     if (!t) return nullptr;
@@ -45,5 +45,5 @@ void SoundEFX::PlayLoopClip(int nIndex) {
 }
 
 void DelKeepClip::SetDelTime(float fTime) {
-    if (SpawnPool* pool = PoolsManager::ScenePool(world())) pool->Despawn(transform(), fTime);
+    if (ObjectPool* pool = PoolsManager::ScenePool(world())) pool->Despawn(transform(), fTime);
 }

@@ -171,7 +171,7 @@ void DistanceBall::Judge(GameObject* volume) {
     if (bIsADSBall) ShowADSInEFX();
     nTemp = AddMeter(bIsLanban1, bIsClear, bIsFloor);
     if (bIsClear)
-        if (SpawnPool* pool = PoolsManager::ScenePool(world())) pool->Spawn(PoolNames::EFX_CLEARBALL, netPos, kIdentity, net);
+        if (ObjectPool* pool = PoolsManager::ScenePool(world())) pool->Spawn(PoolNames::EFX_CLEARBALL, netPos, kIdentity, net);
     if (DistanceThrowBall* t = Thrower()) t->BallIn(nTemp);
     if (ui) {
         if (bIsADSBall) ui->ShowADSScore(net, nTemp, false, false);
@@ -264,7 +264,7 @@ void DistanceBall::ShowADSInEFX() {
     bIsPlayedEFX = true;
     if (objAdsParticlesParent) objAdsParticlesParent->SetActive(false);
     if (!transNet) return;
-    if (SpawnPool* pool = PoolsManager::ScenePool(world()))
+    if (ObjectPool* pool = PoolsManager::ScenePool(world()))
         pool->Spawn(PoolNames::EFX_ADSINEFX, transNet->transform()->position(), kIdentity);
 }
 

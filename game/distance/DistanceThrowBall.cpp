@@ -68,7 +68,7 @@ void DistanceThrowBall::CreateBall() {
         EndRun();
         return;
     }
-    SpawnPool* pool = PoolsManager::POOL_OBJS.get();
+    ObjectPool* pool = PoolsManager::POOL_OBJS.get();
     if (!pool) {
         Log::Error("game", "DistanceThrowBall.CreateBall: null reference (PoolsManager.POOL_OBJS)");
         return;

@@ -54,13 +54,13 @@ Fade FadeStep(Color& colMatColor, const MaterialPtr& matFailed) {
 }
 
 bool IsSpawned(World& world, Transform* ball) {
-    SpawnPool* pool = PoolsManager::ScenePool(world);
+    ObjectPool* pool = PoolsManager::ScenePool(world);
     return pool && ball && pool->IsSpawned(ball);
 }
 
 void ReturnToPool(World& world, Transform* ball, Rigidbody* body, const MaterialPtr& matNomal,
                   const MaterialPtr& matFailed) {
-    SpawnPool* pool = PoolsManager::ScenePool(world);
+    ObjectPool* pool = PoolsManager::ScenePool(world);
     if (!pool || !ball || !pool->IsSpawned(ball)) return;
     if (body) {
         body->SetDrag(0);

@@ -5,13 +5,13 @@
 void PoolsManager::Awake() { _instance = this; }
 
 void PoolsManager::InitPool() {
-    POOL_OBJS = world().System<eng::PoolManager>().Pools(PoolNames::POOL);
+    POOL_OBJS = world().System<eng::PoolRegistry>().Find(PoolNames::POOL);
     if (!POOL_OBJS) eng::Log::Error("game", std::string("PoolsManager.InitPool: no pool named \"") + PoolNames::POOL + "\"");
 }
 
-eng::SpawnPool* PoolsManager::ScenePool(eng::World& world) {
+eng::ObjectPool* PoolsManager::ScenePool(eng::World& world) {
     // The slot is static: a pool of another world still alive (two worlds in
     // one process) is not this scene's.
-    if (eng::SpawnPool* p = POOL_OBJS.get(); p && &p->world() == &world) return p;
-    return world.System<eng::PoolManager>().Pools(PoolNames::POOL);
+    if (eng::ObjectPool* p = POOL_OBJS.get(); p && &p->world() == &world) return p;
+    return world.System<eng::PoolRegistry>().Find(PoolNames::POOL);
 }

@@ -9,7 +9,7 @@ class PoolsManager : public eng::Component {
 public:
     static inline eng::Ref<PoolsManager> _instance;
     // The pool found by InitPool; reads empty once its scene is gone.
-    static inline eng::Ref<eng::SpawnPool> POOL_OBJS;
+    static inline eng::Ref<eng::ObjectPool> POOL_OBJS;
 
     void Awake() override;
     // Looks the pool "objs" up in the world's pool registry (logs when it is missing).
@@ -19,5 +19,5 @@ public:
     // to this world, else the registry's (scenes without a PoolsManager, or
     // before InitPool ran). nullptr when the world has none. Every component
     // that spawns or despawns takes its pool from here.
-    static eng::SpawnPool* ScenePool(eng::World& world);
+    static eng::ObjectPool* ScenePool(eng::World& world);
 };

@@ -50,7 +50,7 @@ protected:
         record = world.CreateGameObject("DataManager")->AddComponent<DataManager>();
 
         GameObject* poolObj = world.CreateGameObject("Pools");
-        pool = poolObj->AddComponent<SpawnPool>(PoolNames::POOL);
+        pool = poolObj->AddComponent<ObjectPool>(PoolNames::POOL);
         pool->AddItem(PoolNames::BALL, [](World& w) { return MakeBall(w); });
         for (const char* item : {PoolNames::uisShowScoreLv1, PoolNames::uisShowScoreLv2, PoolNames::uisShowScoreLv3,
                                  PoolNames::uisShowScoreADS, PoolNames::uisShowScoreADS_X5})
@@ -153,7 +153,7 @@ protected:
     static inline const Vector3 kStartPos{30, 5, 0};
     static inline const Vector3 kBoard3Pos{0, 10, 0};
 
-    SpawnPool* pool = nullptr;
+    ObjectPool* pool = nullptr;
     DataManager* record = nullptr;
     GamePublicObjects* pub = nullptr;
     ThrowBall* thrower = nullptr;

@@ -55,7 +55,7 @@ protected:
         world.System<LocalAdNetwork>().settings().initAnswers = false;  // no interstitial unless a test loads one
         world.BeginBatch();
         GameObject* poolObj = world.CreateGameObject("Pools");
-        pool = poolObj->AddComponent<SpawnPool>(PoolNames::POOL);
+        pool = poolObj->AddComponent<ObjectPool>(PoolNames::POOL);
         pool->AddItem(PoolNames::uisShowScoreLv1, [](World& w) {
             GameObject* g = w.CreateGameObject(PoolNames::uisShowScoreLv1);
             g->AddComponent<ShowScore>()->txtScore =
@@ -120,7 +120,7 @@ protected:
     }
 
     World world;
-    SpawnPool* pool = nullptr;
+    ObjectPool* pool = nullptr;
     UIManager* ui = nullptr;
     FaildUI* end = nullptr;
     TextMesh* balls = nullptr;

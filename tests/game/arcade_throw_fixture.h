@@ -50,7 +50,7 @@ protected:
         record = world.CreateGameObject("DataManager")->AddComponent<DataManager>();
 
         GameObject* poolObj = world.CreateGameObject("Pools");
-        pool = poolObj->AddComponent<SpawnPool>(PoolNames::POOL);
+        pool = poolObj->AddComponent<ObjectPool>(PoolNames::POOL);
         pool->AddItem(PoolNames::BALL, [](World& w) { return MakeBall(w); });
         pool->AddItem(PoolNames::uisShowAddBalls, [](World& w) { return MakeAddBalls(w); });
         poolObj->AddComponent<PoolsManager>();
@@ -198,7 +198,7 @@ protected:
     UiSystem* ui = nullptr;
     Camera* camera = nullptr;
     DataManager* record = nullptr;
-    SpawnPool* pool = nullptr;
+    ObjectPool* pool = nullptr;
     GamePublicObjects* pub = nullptr;
     Map* map = nullptr;
     UIManager* uiManager = nullptr;

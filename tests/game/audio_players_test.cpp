@@ -20,14 +20,14 @@ AudioClipPtr Clip(const std::string& name, float seconds) {
 
 struct SoundFixture : ::testing::Test {
     World w;
-    SpawnPool* pool = nullptr;
+    ObjectPool* pool = nullptr;
     AudioClipPtr click = Clip("click", 0.1f);
 
     void SetUp() override {
         GamePlayDatas::b_Sound = true;
         GamePlayDatas::b_Music = true;
         GameObject* p = w.CreateGameObject("Pools");
-        pool = p->AddComponent<SpawnPool>("objs");
+        pool = p->AddComponent<ObjectPool>("objs");
         pool->AddItem("2DSOUND", [](World& world) {
             GameObject* g = world.CreateGameObject("2DSOUND");
             g->AddComponent<AudioSource>();

@@ -76,7 +76,7 @@ protected:
         ads = world.CreateGameObject("ADSManager")->AddComponent<ADSManager>();
 
         GameObject* poolObj = world.CreateGameObject("Pools");
-        pool = poolObj->AddComponent<SpawnPool>(PoolNames::POOL);
+        pool = poolObj->AddComponent<ObjectPool>(PoolNames::POOL);
         pool->AddItem(PoolNames::DISTANCEBALL, [](World& w) { return MakeBall(w); });
         for (const char* item : {PoolNames::uisShowScoreLv1, PoolNames::uisShowScoreLv2, PoolNames::uisShowScoreADS})
             pool->AddItem(item, [item](World& w) { return MakeScorePopup(w, item); });
@@ -214,7 +214,7 @@ protected:
     VCamController* vcam = nullptr;
     DataManager* record = nullptr;
     ADSManager* ads = nullptr;
-    SpawnPool* pool = nullptr;
+    ObjectPool* pool = nullptr;
     GamePublicObjects* pub = nullptr;
     DistanceMap* map = nullptr;
     UIManager* uiManager = nullptr;

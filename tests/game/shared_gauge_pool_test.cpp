@@ -90,9 +90,9 @@ TYPED_TEST(GaugeOnBoth, RestartWhileWaitingAtTheTopLeavesNoPollBehind) {
 // PoolsManager::POOL_OBJS holds only one of them.
 class ScenePoolFixture : public ::testing::Test {
 protected:
-    static SpawnPool* AddPool(World& w) {
+    static ObjectPool* AddPool(World& w) {
         w.BeginBatch();
-        SpawnPool* p = w.CreateGameObject("Pool")->AddComponent<SpawnPool>("objs");
+        ObjectPool* p = w.CreateGameObject("Pool")->AddComponent<ObjectPool>("objs");
         w.EndBatch();
         return p;
     }
@@ -102,8 +102,8 @@ protected:
 };
 
 TEST_F(ScenePoolFixture, EachWorldGetsItsOwnPool) {
-    SpawnPool* poolA = AddPool(a);
-    SpawnPool* poolB = AddPool(b);
+    ObjectPool* poolA = AddPool(a);
+    ObjectPool* poolB = AddPool(b);
     a.BeginBatch();
     PoolsManager* manager = a.CreateGameObject("PoolsManager")->AddComponent<PoolsManager>();
     a.EndBatch();
@@ -118,7 +118,7 @@ TEST_F(ScenePoolFixture, WithoutAManagerTheRegistrysPoolAndNoneOnceItIsGone) {
     World empty;
     EXPECT_EQ(PoolsManager::ScenePool(empty), nullptr);
 
-    SpawnPool* poolB = AddPool(b);
+    ObjectPool* poolB = AddPool(b);
     EXPECT_EQ(PoolsManager::ScenePool(b), poolB) << "a scene without a PoolsManager";
     b.Destroy(poolB->gameObject());
     b.Tick(0.02f);

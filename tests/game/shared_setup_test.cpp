@@ -120,7 +120,7 @@ TEST_F(ArcadeSetUp, PoolHolderFindsThePoolObjs) { EXPECT_EQ(PoolsManager::POOL_O
 
 TEST(PoolsManager, ASceneWithoutThePoolObjsIsLogged) {
     World world;
-    world.CreateGameObject("Pools")->AddComponent<SpawnPool>("other");
+    world.CreateGameObject("Pools")->AddComponent<ObjectPool>("other");
     auto* holder = world.CreateGameObject("PoolsManager")->AddComponent<PoolsManager>();
     std::vector<std::string> errors;
     const int sink = Log::AddSink([&](const LogLine& l) {

@@ -303,7 +303,7 @@ void FireBallAfterTheSwishCount(ArcadeRun& run) {
     ASSERT_TRUE(b->bPass2 && b->bNoScore);
     EXPECT_EQ(b->nTemp % 5, 0);
     EXPECT_EQ(GamePlayDatas::lScore - before, b->nTemp);
-    EXPECT_EQ(run.world.System<PoolManager>().Pools(PoolNames::POOL)->InstanceCount(b->bIsClear ? PoolNames::EFX_FIREBALL_LEVEL2 : PoolNames::EFX_FIREBALL_LEVEL1),
+    EXPECT_EQ(run.world.System<PoolRegistry>().Find(PoolNames::POOL)->InstanceCount(b->bIsClear ? PoolNames::EFX_FIREBALL_LEVEL2 : PoolNames::EFX_FIREBALL_LEVEL1),
               1);
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 // Spawned objects of a pool item, now.
 int Spawned(const char* item) {
-    SpawnPool* pool = PoolsManager::POOL_OBJS.get();
+    ObjectPool* pool = PoolsManager::POOL_OBJS.get();
     return pool ? pool->SpawnedCount(item) : 0;
 }
 

@@ -16,7 +16,7 @@ namespace content::arcade::detail {
 
 // The pool items the scene spawns: "Ball", the five basket effects, the five
 // score pop-ups, "AddBalls" and the pooled sounds.
-void AddPoolItems(eng::World& world, eng::SpawnPool& pool);
+void AddPoolItems(eng::World& world, eng::ObjectPool& pool);
 
 struct BoardLights {
     std::array<eng::SpriteRenderer*, 3> boardLight{};  // the lights on the three backboards

@@ -39,7 +39,7 @@ protected:
         });
         world.RegisterScene("Court", [this](World& w) {
             GameObject* g = w.CreateGameObject("Pools");
-            auto* pool = g->AddComponent<SpawnPool>("objs");
+            auto* pool = g->AddComponent<ObjectPool>("objs");
             pool->AddItem("Ball", BallPrefab(), preload);
         });
         world.RegisterScene("Other", [](World& w) { w.CreateGameObject("Nothing"); });
@@ -55,10 +55,10 @@ protected:
             return g;
         };
     }
-    SpawnPool* Load(int preloadCount) {
+    ObjectPool* Load(int preloadCount) {
         preload = preloadCount;
         world.LoadScene("Court");
-        return world.System<PoolManager>().Pools("objs");
+        return world.System<PoolRegistry>().Find("objs");
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Tick(kDt);
@@ -75,7 +75,7 @@ private:
 };
 
 TEST_F(PoolTest, SpawnPlacesTheInstanceThenActivatesIt) {
-    SpawnPool* pool = Load(2);
+    ObjectPool* pool = Load(2);
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(pool->InstanceCount("Ball"), 2);
     EXPECT_TRUE(journal.empty()) << "preloaded instances wait, inactive, for their first spawn";
@@ -91,7 +91,7 @@ TEST_F(PoolTest, SpawnPlacesTheInstanceThenActivatesIt) {
 }
 
 TEST_F(PoolTest, DespawnKeepsTheInstanceInactiveAndTheNextSpawnReusesIt) {
-    SpawnPool* pool = Load(0);
+    ObjectPool* pool = Load(0);
     Transform* t = pool->Spawn("Ball", {1, 1, 0});
     Ref<GameObject> ref(t->gameObject());
     pool->Despawn(t);
@@ -107,7 +107,7 @@ TEST_F(PoolTest, DespawnKeepsTheInstanceInactiveAndTheNextSpawnReusesIt) {
 }
 
 TEST_F(PoolTest, ThePoolGrowsWhenEveryInstanceIsOut) {
-    SpawnPool* pool = Load(2);
+    ObjectPool* pool = Load(2);
     std::vector<Transform*> out;
     for (int i = 0; i < 3; ++i) out.push_back(pool->Spawn("Ball", {float(i), 0, 0}));
     EXPECT_EQ(pool->InstanceCount("Ball"), 3);
@@ -121,7 +121,7 @@ TEST_F(PoolTest, ThePoolGrowsWhenEveryInstanceIsOut) {
 }
 
 TEST_F(PoolTest, DelayedDespawnRunsOnScaledTime) {
-    SpawnPool* pool = Load(1);
+    ObjectPool* pool = Load(1);
     Transform* t = pool->Spawn("Ball", {0, 0, 0});
     pool->Despawn(t, 1.0f);
     Frames(49);
@@ -142,7 +142,7 @@ TEST_F(PoolTest, DelayedDespawnRunsOnScaledTime) {
 }
 
 TEST_F(PoolTest, ADelayedDespawnAppliesToItsOwnSpawnOnly) {
-    SpawnPool* pool = Load(0);
+    ObjectPool* pool = Load(0);
     Transform* t = pool->Spawn("Ball", {0, 0, 0});
     pool->Despawn(t, 1.0f);
     Frames(20);
@@ -155,7 +155,7 @@ TEST_F(PoolTest, ADelayedDespawnAppliesToItsOwnSpawnOnly) {
 }
 
 TEST_F(PoolTest, DespawningTwiceOrAStrangerIsHarmlessAndLogged) {
-    SpawnPool* pool = Load(0);
+    ObjectPool* pool = Load(0);
     Transform* t = pool->Spawn("Ball", {0, 0, 0});
     pool->Despawn(t);
     journal.clear();
@@ -172,14 +172,14 @@ TEST_F(PoolTest, DespawningTwiceOrAStrangerIsHarmlessAndLogged) {
 }
 
 TEST_F(PoolTest, UnknownItemIsLoggedAndGivesNull) {
-    SpawnPool* pool = Load(0);
+    ObjectPool* pool = Load(0);
     EXPECT_EQ(pool->Spawn("Ghost", {0, 0, 0}), nullptr);
     EXPECT_EQ(poolLog.size(), 1u);
-    EXPECT_EQ(world.System<PoolManager>().Pools("nope"), nullptr);
+    EXPECT_EQ(world.System<PoolRegistry>().Find("nope"), nullptr);
 }
 
 TEST_F(PoolTest, SpawnUnderAParentAndDespawnBringsItBack) {
-    SpawnPool* pool = Load(0);
+    ObjectPool* pool = Load(0);
     GameObject* canvas = world.CreateGameObject("Canvas");
     canvas->transform()->SetPosition({10, 0, 0});
     Transform* t = pool->Spawn("Ball", {12, 1, 0}, kIdentity, canvas->transform());
@@ -191,7 +191,7 @@ TEST_F(PoolTest, SpawnUnderAParentAndDespawnBringsItBack) {
 }
 
 TEST_F(PoolTest, AnInstanceDestroyedByOtherCodeIsForgotten) {
-    SpawnPool* pool = Load(0);
+    ObjectPool* pool = Load(0);
     Transform* t = pool->Spawn("Ball", {0, 0, 0});
     world.Destroy(t->gameObject());
     Frames(1);
@@ -203,25 +203,25 @@ TEST_F(PoolTest, AnInstanceDestroyedByOtherCodeIsForgotten) {
 }
 
 TEST_F(PoolTest, ThePoolAndEveryInstanceDieWithTheirScene) {
-    SpawnPool* pool = Load(1);
+    ObjectPool* pool = Load(1);
     GameObject* keeper = world.CreateGameObject("Keeper");
     world.DontDestroyOnLoad(keeper);
     Ref<GameObject> home(pool->Spawn("Ball", {0, 0, 0})->gameObject());
     Ref<GameObject> away(pool->Spawn("Ball", {0, 0, 0}, kIdentity, keeper->transform())->gameObject());
     Ref<GameObject> idle(pool->Spawn("Ball", {0, 0, 0})->gameObject());
     pool->Despawn(idle->transform(), 5.0f);
-    Ref<SpawnPool> poolRef(pool);
+    Ref<ObjectPool> poolRef(pool);
 
     world.LoadScene("Other");
     Frames(1);
     EXPECT_FALSE(poolRef);
-    EXPECT_EQ(world.System<PoolManager>().Pools("objs"), nullptr);
+    EXPECT_EQ(world.System<PoolRegistry>().Find("objs"), nullptr);
     EXPECT_FALSE(home);
     EXPECT_FALSE(away) << "an instance lent to a surviving parent goes with its pool";
     EXPECT_FALSE(idle);
     EXPECT_TRUE(Ref<GameObject>(keeper));
 
-    SpawnPool* next = Load(0);
+    ObjectPool* next = Load(0);
     ASSERT_NE(next, nullptr);
     Frames(300);  // the old delayed despawn has nothing left to touch
     EXPECT_NE(next->Spawn("Ball", {0, 0, 0}), nullptr);
