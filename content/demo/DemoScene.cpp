@@ -268,7 +268,7 @@ void BuildDemoScene(World& world) {
     trail->startColor = Color(1, 0.88f, 0.62f, 0.5f);
     trail->endColor = Color(1, 0.7f, 0.4f, 0);
     trail->sortingOrder = -1;
-    cloth->SetSphereColliders({ClothSphereColliderPair{sphere, nullptr}});
+    cloth->SetSphereColliders({ClothColliderPair{sphere, nullptr}});
 
     SpriteRenderer* shadow = SpriteObject(world, "BallShadow", art::BlobShadow(), {kShotStart.x, 0.01f, 0}, {1, 1},
                                           Colors::white, -50);

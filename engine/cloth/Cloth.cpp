@@ -91,7 +91,7 @@ void Cloth::Reset() {
     ++version_;
 }
 
-void Cloth::SetSphereColliders(std::vector<ClothSphereColliderPair> pairs) {
+void Cloth::SetSphereColliders(std::vector<ClothColliderPair> pairs) {
     pairs_ = std::move(pairs);
     pairHadFirst_.resize(pairs_.size());
     pairHadSecond_.resize(pairs_.size());

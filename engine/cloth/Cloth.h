@@ -50,7 +50,7 @@ struct ClothDef {
 // Two sphere colliders whose centres bound a capsule (radii interpolated along
 // it). Leave one side empty for a single sphere. A pair whose collider has been
 // destroyed, or is disabled or on an inactive object, is skipped.
-struct ClothSphereColliderPair {
+struct ClothColliderPair {
     Ref<SphereCollider> first;
     Ref<SphereCollider> second;
 };
@@ -68,8 +68,8 @@ public:
     // Index in vertices() of the vertex at ring (0 = pinned top) and segment.
     int VertexIndex(int ring, int segment) const { return ring * def_.segments + segment; }
 
-    void SetSphereColliders(std::vector<ClothSphereColliderPair> pairs);
-    const std::vector<ClothSphereColliderPair>& sphereColliders() const { return pairs_; }
+    void SetSphereColliders(std::vector<ClothColliderPair> pairs);
+    const std::vector<ClothColliderPair>& sphereColliders() const { return pairs_; }
 
     // World-space vertex positions: ring by ring, segment by segment.
     const std::vector<Vector3>& vertices() const { return pos_; }
@@ -110,7 +110,7 @@ private:
     std::vector<Vector3> pinnedLocal_;
     std::vector<Constraint> constraints_;
     std::vector<uint32_t> lines_, triangles_;
-    std::vector<ClothSphereColliderPair> pairs_;
+    std::vector<ClothColliderPair> pairs_;
     std::vector<uint8_t> pairHadFirst_, pairHadSecond_;  // which sides were set (an empty Ref then means destroyed)
     mutable std::vector<Capsule> scratch_;
     uint64_t version_ = 0;

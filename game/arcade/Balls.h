@@ -66,7 +66,7 @@ public:
     float fADSTrailTime = 0.5f;   // seconds: the advert trail's length in time
     float fADSTrailAlpha = 0.5647f;
 
-    eng::ClothSphereColliderPair colPair;  // first: the ball's sphere collider
+    eng::ClothColliderPair colPair;  // first: the ball's sphere collider
     eng::Color colMatColor = eng::Colors::white;  // body colour; its alpha fades
     eng::Color colParticle = eng::Colors::white;
     eng::Color colADSParticle = eng::Colors::white;
@@ -87,7 +87,7 @@ public:
     void SetADSBall();
     void SetNoScoreLastPosX(float fLineLastX);
     void SetThrow();
-    eng::ClothSphereColliderPair GetColPair() const { return colPair; }
+    eng::ClothColliderPair GetColPair() const { return colPair; }
 
     // ------------------------------------------------ engine hooks
     void FixedUpdate() override;

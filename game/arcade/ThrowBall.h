@@ -88,7 +88,7 @@ public:
     std::vector<eng::Ref<eng::GameObject>> objThreeBalls;
     std::vector<eng::Ref<eng::Rigidbody>> ThreeBallsRigidbody;
     // What each net's cloth collides with: the balls inside its trigger.
-    std::vector<eng::ClothSphereColliderPair> lstColPair1, lstColPair2, lstColPair3;
+    std::vector<eng::ClothColliderPair> lstColPair1, lstColPair2, lstColPair3;
 
     // ------------------------------------------------ run-time: rims and lights
     int64_t nOpenRimBallCount = 0;  // baskets since the last stage change
@@ -122,12 +122,12 @@ public:
     void AddBall(int nAddBallNum);
     void AddFireBallCount();
     void AddThreeBallCount();
-    void AddToCloth1(const eng::ClothSphereColliderPair& col);
-    void AddToCloth2(const eng::ClothSphereColliderPair& col);
-    void AddToCloth3(const eng::ClothSphereColliderPair& col);
-    void DelToCloth1(const eng::ClothSphereColliderPair& col);
-    void DelToCloth2(const eng::ClothSphereColliderPair& col);
-    void DelToCloth3(const eng::ClothSphereColliderPair& col);
+    void AddToCloth1(const eng::ClothColliderPair& col);
+    void AddToCloth2(const eng::ClothColliderPair& col);
+    void AddToCloth3(const eng::ClothColliderPair& col);
+    void DelToCloth1(const eng::ClothColliderPair& col);
+    void DelToCloth2(const eng::ClothColliderPair& col);
+    void DelToCloth3(const eng::ClothColliderPair& col);
 
     // Rims and lights.
     void BallIn(bool bIsInRedLightRim);

@@ -231,9 +231,9 @@ Cloth* Net(int n) {
 }
 }  // namespace
 
-void ThrowBall::AddToCloth1(const ClothSphereColliderPair& col) { BallRules::AddToNet(lstColPair1, Net(1), col); }
-void ThrowBall::AddToCloth2(const ClothSphereColliderPair& col) { BallRules::AddToNet(lstColPair2, Net(2), col); }
-void ThrowBall::AddToCloth3(const ClothSphereColliderPair& col) { BallRules::AddToNet(lstColPair3, Net(3), col); }
-void ThrowBall::DelToCloth1(const ClothSphereColliderPair& col) { BallRules::DelFromNet(lstColPair1, Net(1), col); }
-void ThrowBall::DelToCloth2(const ClothSphereColliderPair& col) { BallRules::DelFromNet(lstColPair2, Net(2), col); }
-void ThrowBall::DelToCloth3(const ClothSphereColliderPair& col) { BallRules::DelFromNet(lstColPair3, Net(3), col); }
+void ThrowBall::AddToCloth1(const ClothColliderPair& col) { BallRules::AddToNet(lstColPair1, Net(1), col); }
+void ThrowBall::AddToCloth2(const ClothColliderPair& col) { BallRules::AddToNet(lstColPair2, Net(2), col); }
+void ThrowBall::AddToCloth3(const ClothColliderPair& col) { BallRules::AddToNet(lstColPair3, Net(3), col); }
+void ThrowBall::DelToCloth1(const ClothColliderPair& col) { BallRules::DelFromNet(lstColPair1, Net(1), col); }
+void ThrowBall::DelToCloth2(const ClothColliderPair& col) { BallRules::DelFromNet(lstColPair2, Net(2), col); }
+void ThrowBall::DelToCloth3(const ClothColliderPair& col) { BallRules::DelFromNet(lstColPair3, Net(3), col); }

@@ -55,7 +55,7 @@ public:
     float fADSTrailTime = 0.5f;    // seconds: the advert trail's length in time
     float fADSTrailAlpha = 0.5647f;
 
-    eng::ClothSphereColliderPair colPair;         // first: the ball's sphere collider
+    eng::ClothColliderPair colPair;         // first: the ball's sphere collider
     eng::Color colMatColor = eng::Colors::white;  // body colour; its alpha fades
     eng::Color colADSParticle = eng::Colors::white;
     eng::Color colADSTrail = eng::Colors::white;

@@ -273,8 +273,8 @@ namespace {
 Cloth* Net() { return GamePublicObjects::_instance ? GamePublicObjects::_instance->clothNet.get() : nullptr; }
 }  // namespace
 
-void DistanceThrowBall::AddToCloth1(const ClothSphereColliderPair& col) { BallRules::AddToNet(lstColPair1, Net(), col); }
-void DistanceThrowBall::DelToCloth1(const ClothSphereColliderPair& col) { BallRules::DelFromNet(lstColPair1, Net(), col); }
+void DistanceThrowBall::AddToCloth1(const ClothColliderPair& col) { BallRules::AddToNet(lstColPair1, Net(), col); }
+void DistanceThrowBall::DelToCloth1(const ClothColliderPair& col) { BallRules::DelFromNet(lstColPair1, Net(), col); }
 
 void DistanceThrowBall::PlaySlot(int nIndex, float fVolum) {
     if (SoundEFX* efx = GetComponent<SoundEFX>()) efx->PlayClipNoLoop(nIndex, fVolum);

@@ -49,7 +49,7 @@ public:
     bool bCanThrow = false;     // a created ball waits for launch
     bool bCanClickADS = false;  // the advert offer is open
     bool bIsCreated = false;    // set at every creation, never cleared: gates the offer tap
-    std::vector<eng::ClothSphereColliderPair> lstColPair1;  // balls the net's cloth reacts to
+    std::vector<eng::ClothColliderPair> lstColPair1;  // balls the net's cloth reacts to
     eng::Ray ray;
     eng::RaycastHit rayHit;
     eng::Vector2 vec2Temp{0}, vec2MaxPower{0};  // vec2MaxPower: the drag after the cap
@@ -75,8 +75,8 @@ public:
     void CreateBall();
     void BallIn(int nAddMeter);
     void BallNoIn();
-    void AddToCloth1(const eng::ClothSphereColliderPair& col);
-    void DelToCloth1(const eng::ClothSphereColliderPair& col);
+    void AddToCloth1(const eng::ClothColliderPair& col);
+    void DelToCloth1(const eng::ClothColliderPair& col);
 
     // Aim and launch (internal, public for tests).
     eng::Vector2 GetForceFrom(eng::Vector3 fromPos, eng::Vector3 toPos);

@@ -98,12 +98,12 @@ bool FadeAdvertEffects(Color& colADSParticle, const std::vector<Ref<ParticleSyst
 }
 
 namespace {
-bool SamePair(const ClothSphereColliderPair& a, const ClothSphereColliderPair& b) {
+bool SamePair(const ClothColliderPair& a, const ClothColliderPair& b) {
     return a.first == b.first && a.second == b.second;
 }
 }  // namespace
 
-bool AddToNet(std::vector<ClothSphereColliderPair>& lst, Cloth* cloth, const ClothSphereColliderPair& col) {
+bool AddToNet(std::vector<ClothColliderPair>& lst, Cloth* cloth, const ClothColliderPair& col) {
     for (const auto& p : lst)
         if (SamePair(p, col)) return false;
     lst.push_back(col);
@@ -111,8 +111,8 @@ bool AddToNet(std::vector<ClothSphereColliderPair>& lst, Cloth* cloth, const Clo
     return true;
 }
 
-bool DelFromNet(std::vector<ClothSphereColliderPair>& lst, Cloth* cloth, const ClothSphereColliderPair& col) {
-    auto it = std::find_if(lst.begin(), lst.end(), [&](const ClothSphereColliderPair& p) { return SamePair(p, col); });
+bool DelFromNet(std::vector<ClothColliderPair>& lst, Cloth* cloth, const ClothColliderPair& col) {
+    auto it = std::find_if(lst.begin(), lst.end(), [&](const ClothColliderPair& p) { return SamePair(p, col); });
     if (it == lst.end()) return false;
     lst.erase(it);
     if (cloth) cloth->SetSphereColliders(lst);

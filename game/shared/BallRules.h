@@ -84,9 +84,9 @@ bool FadeAdvertEffects(eng::Color& colADSParticle, const std::vector<eng::Ref<en
 
 // A net's list of ball collider pairs: add when absent / remove when present,
 // then hand the cloth the whole list. False when nothing changed.
-bool AddToNet(std::vector<eng::ClothSphereColliderPair>& lst, eng::Cloth* cloth,
-              const eng::ClothSphereColliderPair& col);
-bool DelFromNet(std::vector<eng::ClothSphereColliderPair>& lst, eng::Cloth* cloth,
-                const eng::ClothSphereColliderPair& col);
+bool AddToNet(std::vector<eng::ClothColliderPair>& lst, eng::Cloth* cloth,
+              const eng::ClothColliderPair& col);
+bool DelFromNet(std::vector<eng::ClothColliderPair>& lst, eng::Cloth* cloth,
+                const eng::ClothColliderPair& col);
 
 }  // namespace BallRules

@@ -349,8 +349,8 @@ TEST_F(Supply, FirstBallWaitsAt35AtAHeightFrom123To5) {
 // ---------------------------------------------------------------- net collider lists
 class NetLists : public Supply {
 protected:
-    ClothSphereColliderPair Pair(const char* name) {
-        return ClothSphereColliderPair{world.CreateGameObject(name)->AddComponent<SphereCollider>(0.5f), nullptr};
+    ClothColliderPair Pair(const char* name) {
+        return ClothColliderPair{world.CreateGameObject(name)->AddComponent<SphereCollider>(0.5f), nullptr};
     }
     static std::vector<SphereCollider*> Firsts(const Cloth& c) {
         std::vector<SphereCollider*> out;
@@ -389,7 +389,7 @@ TEST_F(NetLists, EachNetKeepsItsOwnList) {
 
 TEST_F(NetLists, AnotherColliderWithTheSameFirstIsADifferentPair) {
     auto a = Pair("A");
-    ClothSphereColliderPair capsule{a.first, world.CreateGameObject("A2")->AddComponent<SphereCollider>(0.5f)};
+    ClothColliderPair capsule{a.first, world.CreateGameObject("A2")->AddComponent<SphereCollider>(0.5f)};
     thrower->AddToCloth1(a);
     thrower->AddToCloth1(capsule);
     EXPECT_EQ(thrower->lstColPair1.size(), 2u);

@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DistanceBestAtTheEnd,
 TEST_F(DistanceFixture, NetReactsToTheBallsInsideItsVolumeOnce) {
     auto* a = world.CreateGameObject("A")->AddComponent<SphereCollider>(0.25f);
     auto* b = world.CreateGameObject("B")->AddComponent<SphereCollider>(0.25f);
-    const ClothSphereColliderPair pa{a, nullptr}, pb{b, nullptr};
+    const ClothColliderPair pa{a, nullptr}, pb{b, nullptr};
     Cloth* net = pub->clothNet.get();
     thrower->AddToCloth1(pa);
     thrower->AddToCloth1(pa);
