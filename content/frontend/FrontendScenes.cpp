@@ -99,10 +99,9 @@ void AddLongLivedObjects(World& world) {
 
 // ---------------------------------------------------------------- Start
 void BuildStartScene(World& world) {
+    // On screen for a single frame before "Main" replaces it: a plain clear in
+    // the menu's night colour, so that frame costs the renderer nothing.
     PlainCamera(world, Color(0.03f, 0.04f, 0.09f, 1));
-    Canvas* canvas = MakeCanvas(world, "StartCanvas");
-    Backdrop(world, canvas->transform());
-    Title(world, canvas->transform(), RectDef::At({0.5f, 0.5f}, {0, 20}, {560, 150}), 130);
     // The holder lives here: it is enabled before any button of any scene
     // can be pressed, and it survives every load from now on.
     world.CreateGameObject("SceneGlobal")->AddComponent<SceneGlobal>();
