@@ -29,8 +29,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 #include <type_traits>
 #include <unordered_map>
 
@@ -354,9 +352,6 @@ struct TextBox {
 
 }  // namespace
 
-double profT[8]; int profN=0; double profLast=0;
-inline double NowMs(){ return SDL_GetPerformanceCounter()*1000.0/SDL_GetPerformanceFrequency(); }
-#define PROF(i) do { if (getenv("PROF")) { glFinish(); double t=NowMs(); profT[i]+=t-profLast; profLast=t; } } while(0)
 struct RendererImpl {
     GLWindow& window;
     LightingDef lighting;
@@ -1633,24 +1628,19 @@ struct RendererImpl {
         }
 
         if (rebuild) BuildCache(cam, viewProj, w, h, cameraSignature);
-        PROF(0);
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, cache.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        if (getenv("FLIP")) glBlitFramebuffer(0, h, w, 0, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST); else glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(vx, vy, vw, vh);
         glEnable(GL_SCISSOR_TEST);
         glScissor(vx, vy, vw, vh);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
-        PROF(1);
-        if (!getenv("NOPATCH")) DepthPatches(viewProj, vx, vy, vw, vh);
-        PROF(2);
+        DepthPatches(viewProj, vx, vy, vw, vh);
         DrawItems(viewProj, false, false);
-        PROF(3);
         DrawUiItems(w, h, false, false);
-        PROF(4);
         stats.cacheUsed = true;
         for (const auto* list : {&opaqueItems, &blendedItems, &uiItems})
             for (const PassItem& it : *list) ++(it.cached ? stats.cachedRenderers : stats.liveRenderers);
@@ -1711,7 +1701,6 @@ struct RendererImpl {
     }
 
     void Render(World& world) {
-        if (getenv("PROF")) { glFinish(); profLast=NowMs(); if (++profN % 200 == 0) { fprintf(stderr,"prof"); for(int i=0;i<6;++i) fprintf(stderr," %.3f",profT[i]/200); fprintf(stderr,"\n"); for(double&x:profT) x=0;} }
         stats = RenderStats{};
         ++frame;
         if (frame % 120 == 0) Sweep();
