@@ -25,7 +25,6 @@ void RegisterScenes(World& world) {
     world.RegisterScene(kDemoScene, BuildDemoScene);
     world.RegisterScene(arcade::kSceneName, arcade::BuildPlayArcadeScene);
     world.RegisterScene(distance::kSceneName, distance::BuildDistanceScene);
-    // Last: the Distance placeholder steps aside for a real Distance scene.
     frontend::RegisterFrontendScenes(world);
 }
 

@@ -236,77 +236,10 @@ void BuildMainScene(World& world) {
     panel->gameObject()->AddComponent<FrontendStateReporter>();
 }
 
-// ---------------------------------------------------------------- Distance placeholder
-namespace {
-
-// Until the Distance mode lands: the scene's set-up reduced to what this
-// placeholder uses (record, pool, shared play state).
-class DistancePlaceholderSetup final : public Component {
-public:
-    void OnEnable() override {
-        if (done_) return;
-        done_ = true;
-        if (DataManager::_instance) DataManager::_instance->InitAllData();
-        if (PoolsManager::_instance) PoolsManager::_instance->InitPool();
-        GamePlayDatas::InitPlayDatas();
-        DataManager::ApplyMusicSwitch();
-    }
-
-private:
-    bool done_ = false;
-};
-
-}  // namespace
-
-void BuildDistancePlaceholderScene(World& world) {
-    BuildCourt(world);
-    AddLongLivedObjects(world);
-    GameObject* pools = world.CreateGameObject("Pools");
-    AddUiSoundItems(*pools->AddComponent<ObjectPool>(PoolNames::POOL));
-    GameObject* setup = world.CreateGameObject("GameManager");
-    setup->AddComponent<PoolsManager>();
-
-    Canvas* canvas = MakeCanvas(world, "PlayCanvas");
-    RectTransform* card = UiObject(world, "Notice", canvas->transform(), RectDef::At({0.5f, 1}, {0, -40}, {640, 150}, {0.5f, 1}));
-    AddCard(card->gameObject());
-    RectTransform* t1 = UiObject(world, "Heading", card->transform(), RectDef::At({0.5f, 1}, {0, -20}, {600, 70}, {0.5f, 1}));
-    AddLabel(t1->gameObject(), "DISTANCE", 56, true, kAccent);
-    RectTransform* t2 = UiObject(world, "Body", card->transform(), RectDef::At({0.5f, 0}, {0, 24}, {600, 50}, {0.5f, 0}));
-    AddLabel(t2->gameObject(), "This court opens soon", 34, false);
-
-    // The end panel, as in every play scene (hidden until a run ends).
-    RectTransform* end = UiObject(world, "FaildUI", canvas->transform(), RectDef::Stretch());
-    auto* dim = end->gameObject()->AddComponent<Image>();
-    dim->color = Color(0, 0, 0, 0.55f);
-    end->gameObject()->AddComponent<UIPanel>();
-    RectTransform* endCard = UiObject(world, "Card", end->transform(), RectDef::At({0.5f, 0.5f}, {0, 0}, {600, 340}));
-    AddCard(endCard->gameObject(), Color(0.06f, 0.07f, 0.13f, 0.94f), true);
-    RectTransform* score = UiObject(world, "lblEndScore", endCard->transform(),
-                                    RectDef::At({0.5f, 1}, {0, -40}, {560, 110}, {0.5f, 1}));
-    Label* scoreLabel = AddLabel(score->gameObject(), "0", 80, true, kAccent);
-    Button* retry = MakeButton(world, endCard->transform(),
-                               {"btnRetry", RectDef::At({0.5f, 0}, {-140, 44}, {230, 96}, {0.5f, 0}), "RETRY"});
-    Button* exit = MakeButton(world, endCard->transform(),
-                              {"btnExit", RectDef::At({0.5f, 0}, {140, 44}, {230, 96}, {0.5f, 0}), "EXIT",
-                               Color(0.85f, 0.87f, 0.92f, 1)});
-    AddClickSound(retry);
-    AddClickSound(exit);
-    auto* faild = end->gameObject()->AddComponent<FaildUI>();
-    faild->sceneName = FaildUI::SceneName::Distance;
-    faild->btnRetry = retry;
-    faild->btnExit = exit;
-    faild->lblEndScore = scoreLabel;
-
-    BuildDistanceLeaveGame(world, canvas->transform());
-    setup->AddComponent<DistancePlaceholderSetup>();
-    setup->AddComponent<FrontendStateReporter>()->reportMenu = false;
-}
-
 void RegisterFrontendScenes(World& world) {
     world.RegisterScene(kStartSceneName, BuildStartScene);
     world.RegisterScene(kLoadingSceneName, BuildLoadingScene);
     world.RegisterScene(kMainSceneName, BuildMainScene);
-    if (!world.HasScene(kDistanceSceneName)) world.RegisterScene(kDistanceSceneName, BuildDistancePlaceholderScene);
 }
 
 }  // namespace content::frontend

@@ -1,6 +1,5 @@
-// The scenes of the front end: the start-up scene, the loading screen, the
-// main menu and, until its mode lands, a Distance placeholder, plus the
-// pieces every scene that can be the first one needs.
+// The scenes of the front end: the start-up scene, the loading screen and the
+// main menu, plus the pieces every scene that can be the first one needs.
 #pragma once
 
 #include "engine/pool/Pool.h"
@@ -11,20 +10,15 @@ namespace content::frontend {
 inline constexpr const char* kStartSceneName = "Start";
 inline constexpr const char* kLoadingSceneName = "Loading";
 inline constexpr const char* kMainSceneName = "Main";
-inline constexpr const char* kDistanceSceneName = "Distance";
 
-// "Start": a title card, the scene-to-load holder and GameStartLoad, which
+// "Start": a plain clear, the scene-to-load holder and GameStartLoad, which
 // loads "Main" asynchronously.
 void BuildStartScene(eng::World& world);
 // "Loading": the animated caption; loads SceneGlobal::STR_LOADSCENE 0.5 s in.
 void BuildLoadingScene(eng::World& world);
 // "Main": the menu over the court, its set-up, the long-lived record and advert manager.
 void BuildMainScene(eng::World& world);
-// "Distance" placeholder: the court, a notice, the exit button with the
-// leave-game dialog and the end panel (Retry / Exit).
-void BuildDistancePlaceholderScene(eng::World& world);
-
-// Registers the four scenes above ("Distance" only when no builder has it yet).
+// Registers the three scenes above.
 void RegisterFrontendScenes(eng::World& world);
 
 // The long-lived objects, so that a scene works when it is the first one

@@ -197,13 +197,113 @@ enum class Blend { Alpha, Additive };
 // sampler state, and start-up time is mostly those compiles.
 enum class Sampling { Clamp, Repeat };
 
+// Coarser versions of a mesh laid out as one grid of (cols + 1) x (rows + 1)
+// vertices with a quad between neighbours (a sphere, a torus): every k-th
+// column and row of the same vertices, so a level is only an index range.
+// A ball 40 pixels across does not need 1 600 triangles, and a software
+// rasteriser pays for each one every frame it is drawn live.
+struct GridLod {
+    int cols = 0, rows = 0;  // 0: not a grid
+    // Object space, largest over the grid: edge length and angle between
+    // neighbouring normals (radians), along a row (i) and along a column (j).
+    float edgeI = 0, edgeJ = 0, angleI = 0, angleJ = 0;
+    // Index range per step pair; index [si * kSteps + sj], steps 1, 2, 4.
+    static constexpr int kSteps = 3;
+    struct Range {
+        uint32_t first = 0, count = 0;
+    } ranges[kSteps * kSteps];
+};
+
 struct MeshBuffers {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
     uint64_t version = 0;
     std::weak_ptr<const Mesh> source;
     Vector3 boundsMin{0}, boundsMax{0};  // object space
+    GridLod lod;
 };
+
+// The grid a mesh is laid out as (uv (i / cols, j / rows) at vertex
+// j * (cols + 1) + i, two triangles per cell in cell order), or cols = 0.
+GridLod FindGrid(const Mesh& m) {
+    GridLod g;
+    const size_t n = m.positions.size();
+    if (n < 9 || m.uvs.size() != n || m.normals.size() != n) return g;
+    size_t cols = 0;
+    while (cols + 1 < n && m.uvs[cols + 1].y == 0.0f && m.uvs[cols + 1].x > m.uvs[cols].x) ++cols;
+    if (cols < 2 || n % (cols + 1) != 0) return g;
+    const size_t rows = n / (cols + 1) - 1;
+    if (rows < 2 || m.indices.size() != cols * rows * 6) return g;
+    const auto at = [cols](size_t i, size_t j) { return static_cast<uint32_t>(j * (cols + 1) + i); };
+    for (size_t j = 0; j <= rows; ++j)
+        for (size_t i = 0; i <= cols; ++i) {
+            const Vector2 uv = m.uvs[at(i, j)];
+            if (std::abs(uv.x - float(i) / float(cols)) > 1e-5f || std::abs(uv.y - float(j) / float(rows)) > 1e-5f)
+                return g;
+        }
+    for (size_t j = 0; j < rows; ++j)
+        for (size_t i = 0; i < cols; ++i) {
+            const uint32_t* q = &m.indices[(j * cols + i) * 6];
+            const uint32_t a = at(i, j), c = at(i + 1, j + 1), b = at(i + 1, j), d = at(i, j + 1);
+            const bool plain = q[1] == b && q[5] == d, swapped = q[1] == d && q[5] == b;
+            if (q[0] != a || q[2] != c || q[3] != a || q[4] != c || !(plain || swapped)) return g;
+        }
+    const auto angle = [](Vector3 p, Vector3 q) {
+        const float l = glm::length(p) * glm::length(q);
+        return l > 1e-12f ? std::acos(std::clamp(glm::dot(p, q) / l, -1.0f, 1.0f)) : 0.0f;
+    };
+    for (size_t j = 0; j <= rows; ++j)
+        for (size_t i = 0; i <= cols; ++i) {
+            if (i < cols) {
+                g.edgeI = std::max(g.edgeI, glm::distance(m.positions[at(i, j)], m.positions[at(i + 1, j)]));
+                g.angleI = std::max(g.angleI, angle(m.normals[at(i, j)], m.normals[at(i + 1, j)]));
+            }
+            if (j < rows) {
+                g.edgeJ = std::max(g.edgeJ, glm::distance(m.positions[at(i, j)], m.positions[at(i, j + 1)]));
+                g.angleJ = std::max(g.angleJ, angle(m.normals[at(i, j)], m.normals[at(i, j + 1)]));
+            }
+        }
+    g.cols = static_cast<int>(cols), g.rows = static_cast<int>(rows);
+    return g;
+}
+
+// Appends the triangles of the grid taken every ki-th column and kj-th row
+// (the last line always kept), each coarse cell wound as the fine cell at its
+// corner.
+void AppendGridLevel(const Mesh& m, const GridLod& g, int ki, int kj, std::vector<uint32_t>& out) {
+    const auto lines = [](int n, int k) {
+        std::vector<int> v;
+        for (int x = 0; x < n; x += k) v.push_back(x);
+        v.push_back(n);
+        return v;
+    };
+    const std::vector<int> is = lines(g.cols, ki), js = lines(g.rows, kj);
+    const auto at = [&g](int i, int j) { return static_cast<uint32_t>(j * (g.cols + 1) + i); };
+    for (size_t y = 0; y + 1 < js.size(); ++y)
+        for (size_t x = 0; x + 1 < is.size(); ++x) {
+            const int i0 = is[x], i1 = is[x + 1], j0 = js[y], j1 = js[y + 1];
+            const uint32_t a = at(i0, j0), b = at(i1, j0), c = at(i1, j1), d = at(i0, j1);
+            const bool swapped = m.indices[(static_cast<size_t>(j0) * g.cols + i0) * 6 + 1] != at(i0 + 1, j0);
+            if (swapped)
+                out.insert(out.end(), {a, d, c, a, c, b});
+            else
+                out.insert(out.end(), {a, b, c, a, c, d});
+        }
+}
+
+// The coarsest step (1, 2 or 4) along one grid direction whose facets stay
+// within kLodErrorPixels of the fine surface: a chord of e pixels turning by
+// theta bulges about e * theta / 8 from the arc it cuts.
+constexpr float kLodErrorPixels = 0.3f;
+int LodStep(float edgePixels, float angle) {
+    int step = 1;
+    for (int k : {2, 4}) {
+        const float e = edgePixels * float(k), t = angle * float(k);
+        if (e * t / 8 > kLodErrorPixels || t > 1.1f) break;  // 1.1 rad: a tube keeps six sides or more
+        step = k;
+    }
+    return step;
+}
 
 // Where a renderer lands in the camera's viewport: pixels (x right, y up,
 // from the viewport's corner) and normalised depth (-1 near .. 1 far).
@@ -402,6 +502,8 @@ struct RendererImpl {
     std::vector<LineLayout> lines;
     std::vector<uint8_t> screenshot;
 
+    // Viewport of the pass being drawn, pixels (picks the mesh levels).
+    float viewportW = 0, viewportH = 0;
     // Camera of the pass being drawn.
     Vector3 camPos{0}, camForward{0, 0, 1}, camRight{1, 0, 0}, camUp{0, 1, 0};
     bool camOrtho = true;
@@ -600,9 +702,26 @@ struct RendererImpl {
         glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                      GL_STATIC_DRAW);
+        // The full index list, then the grid's coarser levels after it.
+        b.lod = FindGrid(*mesh);
+        std::vector<uint32_t> idx = mesh->indices;
+        if (b.lod.cols > 0) {
+            constexpr int kStep[GridLod::kSteps] = {1, 2, 4};
+            for (int si = 0; si < GridLod::kSteps; ++si)
+                for (int sj = 0; sj < GridLod::kSteps; ++sj) {
+                    GridLod::Range& r = b.lod.ranges[si * GridLod::kSteps + sj];
+                    r.first = static_cast<uint32_t>(idx.size());
+                    if (si == 0 && sj == 0)
+                        r.first = 0;
+                    else
+                        AppendGridLevel(*mesh, b.lod, kStep[si], kStep[sj], idx);
+                    r.count = si == 0 && sj == 0 ? static_cast<uint32_t>(mesh->indices.size())
+                                                 : static_cast<uint32_t>(idx.size()) - r.first;
+                }
+        }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
-                     mesh->indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
         const GLsizei stride = 8 * sizeof(float);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -1102,11 +1221,37 @@ struct RendererImpl {
         } else {
             DrawLitSetup(model, mat, viewProj);
         }
+        const GridLod::Range r = LodRange(*b, model, viewProj);
         glBindVertexArray(b->vao);
-        glDrawElements(GL_TRIANGLES, b->count, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(r.first) * sizeof(uint32_t)));
         glBindVertexArray(0);
         ++stats.drawCalls;
         ++stats.meshes;
+    }
+
+    // The level of a grid mesh for its size on screen (every level, for a
+    // mesh that is no grid). A function of the model matrix and the camera
+    // alone, so the still picture and the depth patches over it agree.
+    GridLod::Range LodRange(const MeshBuffers& b, const Matrix4& model, const Matrix4& viewProj) const {
+        if (b.lod.cols == 0 || viewportW <= 0 || viewportH <= 0)
+            return {0, static_cast<uint32_t>(b.count)};
+        // Pixels per object unit at the mesh's centre, the largest over the
+        // model's axes and the screen's.
+        const Matrix4 m = viewProj * model;
+        const Vector4 c = m * Vector4(0.5f * (b.boundsMin + b.boundsMax), 1);
+        if (c.w <= 1e-6f) return {0, static_cast<uint32_t>(b.count)};
+        float pixels = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const Vector4 d = m[axis];
+            // Derivative of the projected point along the axis: (d.xy * w - c.xy * d.w) / w^2.
+            const float dx = (d.x * c.w - c.x * d.w) / (c.w * c.w) * 0.5f * viewportW;
+            const float dy = (d.y * c.w - c.y * d.w) / (c.w * c.w) * 0.5f * viewportH;
+            pixels = std::max(pixels, std::sqrt(dx * dx + dy * dy));
+        }
+        const int si = LodStep(b.lod.edgeI * pixels, b.lod.angleI), sj = LodStep(b.lod.edgeJ * pixels, b.lod.angleJ);
+        const auto index = [](int step) { return step == 4 ? 2 : step == 2 ? 1 : 0; };
+        return b.lod.ranges[index(si) * GridLod::kSteps + index(sj)];
     }
 
     void DrawLitSetup(const Matrix4& model, Material* mat, const Matrix4& viewProj) {
@@ -1558,6 +1703,7 @@ struct RendererImpl {
         const GLint vx = static_cast<GLint>(std::lround(pr.x)), vy = static_cast<GLint>(std::lround(pr.y));
         const GLsizei vw = static_cast<GLsizei>(std::lround(pr.width)), vh = static_cast<GLsizei>(std::lround(pr.height));
         if (vw <= 0 || vh <= 0) return false;
+        viewportW = float(vw), viewportH = float(vh);
         ++stats.cameras;
         const Transform* ct = cam->transform();
         camPos = ct->position(), camForward = ct->forward(), camRight = ct->right(), camUp = ct->up();
