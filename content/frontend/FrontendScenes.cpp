@@ -1,6 +1,5 @@
 #include "content/frontend/FrontendScenes.h"
 
-#include <future>
 
 #include "content/frontend/FrontendArt.h"
 #include "content/frontend/FrontendDialogs.h"
@@ -106,12 +105,6 @@ void BuildStartScene(World& world) {
     // can be pressed, and it survives every load from now on.
     world.CreateGameObject("SceneGlobal")->AddComponent<SceneGlobal>();
     world.CreateGameObject("GameStartLoad")->AddComponent<GameStartLoad>();
-    // The menu needs the clip bank (tens of milliseconds of synthesis): make
-    // it on a worker while this screen draws its first frames, instead of
-    // inside the menu's build. The bank is immutable once made, and the
-    // menu's first use waits for it if it is not ready yet. Once per process;
-    // the future joins the worker at exit.
-    static const std::future<void> clips = std::async(std::launch::async, [] { SoundBank::Shared(); });
 }
 
 // ---------------------------------------------------------------- Loading

@@ -294,7 +294,7 @@ void AppendGridLevel(const Mesh& m, const GridLod& g, int ki, int kj, std::vecto
 // The coarsest step (1, 2 or 4) along one grid direction whose facets stay
 // within kLodErrorPixels of the fine surface: a chord of e pixels turning by
 // theta bulges about e * theta / 8 from the arc it cuts.
-constexpr float kLodErrorPixels = 0.3f;
+constexpr float kLodErrorPixels = 0.0f;
 int LodStep(float edgePixels, float angle) {
     int step = 1;
     for (int k : {2, 4}) {
