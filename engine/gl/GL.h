@@ -123,6 +123,7 @@ struct RenderStats {
     int drawCalls = 0;
     int meshes = 0;
     int batchedQuads = 0;  // sprites, particles, glyphs and line segments
+    int triangles = 0;     // sent to GL this frame (meshes at the level their screen size picked, and the batch)
     int cameras = 0;
     int canvases = 0;
     int cachedRenderers = 0;   // drawn from the cached picture this frame

@@ -294,7 +294,7 @@ void AppendGridLevel(const Mesh& m, const GridLod& g, int ki, int kj, std::vecto
 // The coarsest step (1, 2 or 4) along one grid direction whose facets stay
 // within kLodErrorPixels of the fine surface: a chord of e pixels turning by
 // theta bulges about e * theta / 8 from the arc it cuts.
-constexpr float kLodErrorPixels = 0.0f;
+constexpr float kLodErrorPixels = 0.3f;
 int LodStep(float edgePixels, float angle) {
     int step = 1;
     for (int k : {2, 4}) {
@@ -813,6 +813,7 @@ struct RendererImpl {
                        reinterpret_cast<void*>(static_cast<uintptr_t>(sg.first) * sizeof(uint32_t)));
         glBindVertexArray(0);
         ++stats.drawCalls;
+        stats.triangles += static_cast<int>(sg.count / 3);
     }
 
     void Quad(const Vector3 p[4], const Vector2 uv[4], uint32_t color) {
@@ -1228,6 +1229,7 @@ struct RendererImpl {
         glBindVertexArray(0);
         ++stats.drawCalls;
         ++stats.meshes;
+        stats.triangles += static_cast<int>(r.count / 3);
     }
 
     // The level of a grid mesh for its size on screen (every level, for a

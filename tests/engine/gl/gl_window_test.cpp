@@ -5,6 +5,7 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -432,6 +433,74 @@ TEST(GLWindowErrors, NoDisplayNamesHeadlessAndXvfb) {
     EXPECT_NE(made.message.find("--headless"), std::string::npos) << made.message;
     EXPECT_NE(made.message.find("xvfb-run"), std::string::npos) << made.message;
 }
+
+// ---------------------------------------------------------------- mesh levels
+// A grid mesh (sphere, torus) small on screen is drawn from fewer triangles,
+// and its outline must stay where the true surface is: every pixel well
+// inside the closed-form outline covered, none well outside it. Seen face-on
+// through the test camera (36 pixels per world unit), unlit white on black.
+struct LodCase {
+    const char* name;
+    MeshPtr (*make)();
+    float scale;      // of the object
+    float outerPx;    // outline radius on screen, pixels
+    float innerPx;    // hole radius (a ring), 0 for a disc
+    bool coarser;     // fewer triangles than the mesh has
+};
+void PrintTo(const LodCase& c, std::ostream* os) { *os << c.name; }
+
+MeshPtr Ball() { return Meshes::Sphere(0.5f, 40, 20); }
+MeshPtr Rim() { return Meshes::Torus(0.55f, 0.07f, 48, 12); }
+
+const LodCase kLodCases[] = {
+    // 0.5 * 0.45 units * 36 px = 8.1 px.
+    {"SmallBall", Ball, 0.45f, 8.1f, 0, true},
+    // 0.5 * 8 * 36 = 144 px: every triangle.
+    {"LargeBall", Ball, 8, 144, 0, false},
+    // Ring (0.55 +- 0.07) * 0.8 * 36: 13.8 .. 17.9 px; a tube 4 pixels thick
+    // needs half of its 12 sides.
+    {"ThinRing", Rim, 0.8f, 17.856f, 13.824f, true},
+};
+
+class MeshLevelTest : public GLTest, public ::testing::WithParamInterface<LodCase> {};
+
+TEST_P(MeshLevelTest, OutlineStaysOnTheSurface) {
+    const LodCase& c = GetParam();
+    MakeCamera(Colors::black);
+    GameObject* g = world.CreateGameObject("Shape");
+    g->transform()->SetLocalScale(Vector3(c.scale));
+    g->transform()->SetLocalEulerAngles({90, 0, 0});  // a torus faces the camera
+    auto* mr = g->AddComponent<MeshRenderer>();
+    mr->mesh = c.make();
+    mr->sharedMaterial = Material::Create(ShaderKind::Unlit, Colors::white);
+    renderer->Render(world);
+
+    const int full = static_cast<int>(mr->mesh->indices.size() / 3);
+    if (c.coarser) {
+        EXPECT_LT(renderer->stats().triangles, full);
+    } else {
+        EXPECT_EQ(renderer->stats().triangles, full);
+    }
+    const int w = window->drawableWidth(), h = window->drawableHeight();
+    ASSERT_EQ(h, 360) << "the radii assume 36 pixels per unit";
+    const std::vector<uint8_t> px = Pixels();
+    int holes = 0, spills = 0;
+    constexpr float kMargin = 1.5f;  // a pixel's reach plus the levels' 0.3-pixel bound
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float d = std::hypot(x + 0.5f - w * 0.5f, y + 0.5f - h * 0.5f);
+            const bool lit = px[(static_cast<size_t>(y) * w + x) * 4] > 128;
+            const bool inside = d < c.outerPx - kMargin && d > c.innerPx + kMargin;
+            const bool outside = d > c.outerPx + kMargin || d < c.innerPx - kMargin;
+            holes += inside && !lit;
+            spills += outside && lit;
+        }
+    EXPECT_EQ(holes, 0);
+    EXPECT_EQ(spills, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lod, MeshLevelTest, ::testing::ValuesIn(kLodCases),
+                         [](const ::testing::TestParamInfo<LodCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace eng
