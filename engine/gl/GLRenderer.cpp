@@ -119,6 +119,15 @@ out vec4 fragColor;
 void main() { fragColor = uColor * texture(uTex, vUv); }
 )";
 
+// Depth only (the still meshes' depth put back under live objects): the lit
+// vertex stage and no work per pixel beyond the depth test, which a masked
+// colour write alone does not spare a software rasteriser.
+const char* kDepthFs = R"(
+precision highp float;
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0); }
+)";
+
 const char* kBatchVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
@@ -457,7 +466,8 @@ struct RendererImpl {
     LightingDef lighting;
     GLRendererDef def;
     RenderStats stats;
-    GLuint litProgram = 0, unlitProgram = 0, batchProgram = 0;
+    GLuint litProgram = 0, unlitProgram = 0, batchProgram = 0, depthProgram = 0;
+    GLint depthModel = -1, depthViewProj = -1;
     GLint unlitModel = -1, unlitViewProj = -1, unlitColor = -1, unlitTex = -1;
     // Batch geometry: the recorded pass (replayed in parts, so it must stay
     // intact while the immediate overlays, the vignette, draw in between)
@@ -543,6 +553,9 @@ struct RendererImpl {
         unlitViewProj = glGetUniformLocation(unlitProgram, "uViewProj");
         unlitColor = glGetUniformLocation(unlitProgram, "uColor");
         unlitTex = glGetUniformLocation(unlitProgram, "uTex");
+        depthProgram = Link(kLitVs, kDepthFs);
+        depthModel = glGetUniformLocation(depthProgram, "uModel");
+        depthViewProj = glGetUniformLocation(depthProgram, "uViewProj");
         batchProgram = Link(kBatchVs, kBatchFs);
         const auto L = [this](const char* n) { return glGetUniformLocation(litProgram, n); };
         lu = {L("uModel"), L("uViewProj"), L("uNormalMat"), L("uColor"), L("uTex"), L("uHasTex"),
@@ -618,6 +631,7 @@ struct RendererImpl {
         }
         glDeleteProgram(litProgram);
         glDeleteProgram(unlitProgram);
+        glDeleteProgram(depthProgram);
         glDeleteProgram(batchProgram);
     }
 
@@ -1206,14 +1220,21 @@ struct RendererImpl {
     }
 
     // ------------------------------------------------------------ cameras
-    void DrawMesh(MeshRenderer* mr, Material* mat, const Matrix4& viewProj) {
+    // depthOnly: the mesh's depth and nothing else (colour writes masked by the caller).
+    void DrawMesh(MeshRenderer* mr, Material* mat, const Matrix4& viewProj, bool depthOnly = false) {
         MeshBuffers* b = Buffers(mr->mesh);
         if (!b) return;
         const Matrix4& model = mr->transform()->localToWorldMatrix();
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, Texture(mat->mainTexture, true));
-        glBindSampler(0, samplerLit);
-        if (mat->shader != ShaderKind::Lit) {
+        if (!depthOnly) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, Texture(mat->mainTexture, true));
+            glBindSampler(0, samplerLit);
+        }
+        if (depthOnly) {
+            glUseProgram(depthProgram);
+            glUniformMatrix4fv(depthModel, 1, GL_FALSE, glm::value_ptr(model));
+            glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        } else if (mat->shader != ShaderKind::Lit) {
             glUseProgram(unlitProgram);
             glUniformMatrix4fv(unlitModel, 1, GL_FALSE, glm::value_ptr(model));
             glUniformMatrix4fv(unlitViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -1692,7 +1713,7 @@ struct RendererImpl {
             const auto ix0 = static_cast<GLint>(std::floor(x0)), iy0 = static_cast<GLint>(std::floor(y0));
             glScissor(vx + ix0, vy + iy0, static_cast<GLsizei>(std::ceil(x1)) - ix0,
                       static_cast<GLsizei>(std::ceil(y1)) - iy0);
-            DrawMesh(o.mesh, o.material, viewProj);
+            DrawMesh(o.mesh, o.material, viewProj, true);
         }
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glScissor(vx, vy, vw, vh);
