@@ -162,6 +162,7 @@ void BuildMainScene(World& world) {
     GameObject* pools = world.CreateGameObject("Pools");
     auto* pool = pools->AddComponent<ObjectPool>(PoolNames::POOL);
     AddUiSoundItems(*pool);
+    AddAttractMode(world, court, *pool);
 
     GameObject* shared = world.CreateGameObject("GamePublicObjects");
     auto* publicObjs = shared->AddComponent<GamePublicObjects>();

@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/StateReporter.h"
 #include "content/frontend/FrontendArt.h"
+#include "content/shared/BallParts.h"
 #include "content/shared/CourtArt.h"
 #include "engine/physics/Physics.h"
+#include "game/events/InitEventMgr.h"
+#include "game/frontend/AutoBall.h"
+#include "game/frontend/AutoThrowBall.h"
+#include "game/shared/PoolNames.h"
 
 using namespace eng;
 
@@ -223,6 +229,75 @@ Court BuildCourt(World& world, const CourtDef& def) {
     court.matBallFailed = Lit({0.93f, 0.43f, 0.12f, 1}, 0.25f);
     court.matBallFailed->name = "BallFailed";
     return court;
+}
+
+// ---------------------------------------------------------------- attract mode
+namespace {
+
+// "AutoThrowBall" in the exit state: shots thrown and baskets made, counted
+// by watching the thrower's waiting ball leave and the flying ball reach the
+// net after the rim's mouth (the ball itself reports nothing).
+class AttractStateReporter final : public StateReporter {
+public:
+    void LateUpdate() override {
+        const AutoThrowBall* t = AutoThrowBall::_instance.get();
+        if (!t) return;
+        if (waiting_ && !t->objNewBall) {
+            const AutoBall* b = waiting_->GetComponent<AutoBall>();
+            if (b && b->bIsThrow) {
+                ++shots_;
+                flying_ = waiting_;
+                counted_ = false;
+            }
+        }
+        waiting_ = t->objNewBall;
+        if (flying_ && !counted_)
+            if (const AutoBall* b = flying_->GetComponent<AutoBall>(); b && b->bIsThrow && b->bPass2) {
+                ++baskets_;
+                counted_ = true;
+            }
+    }
+    void Describe(nlohmann::ordered_json& out) const override {
+        const AutoThrowBall* t = AutoThrowBall::_instance.get();
+        if (!t || &t->gameObject()->world() != &world()) return;
+        out["AutoThrowBall"] = {{"shots", shots_},   {"baskets", baskets_}, {"startx", t->startx},
+                                {"power", t->power}, {"fOffx", t->fOffx}};
+    }
+
+private:
+    Ref<GameObject> waiting_, flying_;
+    bool counted_ = false;
+    int shots_ = 0, baskets_ = 0;
+};
+
+}  // namespace
+
+void AddAttractMode(World& world, const Court& court, ObjectPool& pool, const AttractDef& def) {
+    pool.AddItem(
+        PoolNames::AUTOBALL,
+        [def](World& w) {
+            BallPartsDef parts;
+            parts.name = PoolNames::AUTOBALL;
+            parts.radius = def.ballRadius;
+            parts.mass = def.ballMass;
+            parts.bounciness = def.ballBounciness;
+            BallParts p = BuildBallParts(w, parts);
+            auto* ball = p.root->AddComponent<AutoBall>();
+            // Set, so the reset keeps the template's mass.
+            ball->thisRigidbody = p.body;
+            ball->audioSource = p.audio;
+            return p.root;
+        },
+        def.preload);
+
+    GameObject* thrower = world.CreateGameObject("AutoThrowBall");
+    auto* auto_ = thrower->AddComponent<AutoThrowBall>();
+    auto_->transCameraRimPos = court.cameraRimPos;
+    auto_->netCloth = court.net;
+    auto_->fOffx = def.fOffx;
+    thrower->AddComponent<AttractStateReporter>();
+
+    world.CreateGameObject("InitEventMgr")->AddComponent<InitEventMgr>();
 }
 
 }  // namespace content::frontend

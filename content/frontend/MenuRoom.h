@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/cloth/Cloth.h"
+#include "engine/pool/Pool.h"
 #include "engine/render/Render.h"
 
 namespace content::frontend {
@@ -33,5 +34,23 @@ struct Court {
 
 // Defines the layers "Ball" and "InOrNoIn" (balls never touch balls) and builds the court.
 Court BuildCourt(eng::World& world, const CourtDef& def = {});
+
+// The attract-mode player of the court: its ball and how it flies.
+struct AttractDef {
+    // Half-width of the random spread of the aim, world units of the lob's
+    // horizontal offset (19.9): a little variety, still mostly baskets.
+    float fOffx = 0.12f;
+    // The lobs' table is drawn for mass² × gravity ≈ 29.9: 1.75 kg at 9.81.
+    float ballMass = 1.75f;
+    float ballRadius = 0.5f;
+    float ballBounciness = 0.62f;
+    int preload = 2;  // a ball fading out and the next one waiting
+};
+
+// Puts the computer player on the court: the pool item "AutoBall" in `pool`
+// (the scene's pool "objs"), the thrower "AutoThrowBall" framing the court's
+// camera, its exit-state reporter (shots thrown and baskets made), and the
+// event bus's InitEventMgr.
+void AddAttractMode(eng::World& world, const Court& court, eng::ObjectPool& pool, const AttractDef& def = {});
 
 }  // namespace content::frontend
