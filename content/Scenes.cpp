@@ -10,6 +10,8 @@
 #include "content/frontend/FrontendScenes.h"
 #include "engine/audio/Audio.h"
 #include "engine/platform/AdOverlay.h"
+#include "engine/platform/LeaderboardOverlay.h"
+#include "engine/platform/SaveStore.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "game/services/DataManager.h"
@@ -54,6 +56,11 @@ GameServices InstallServices(World& world, const ServiceOptions& options) {
     if (!options.headless) audio.SetBackend(SdlMixerBackend::Open());
     // The advert overlay lives for the whole run, above every scene's UI.
     AdOverlay::Create(world);
+    // The local game services keep their boards next to the save store; their
+    // leaderboard screen lives for the whole run too, below the adverts.
+    world.System<LocalGamesPlatform>().OpenStore(
+        (options.dataDir.empty() ? DefaultDataDir() : options.dataDir) + "/" + kLeaderboardFileName);
+    LeaderboardOverlay::Create(world);
     return s;
 }
 
