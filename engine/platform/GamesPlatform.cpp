@@ -1,0 +1,430 @@
+#include "engine/platform/GamesPlatform.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/Core.h"
+#include "engine/platform/detail/SaveStoreImpl.h"
+
+namespace fs = std::filesystem;
+
+namespace eng {
+namespace {
+
+constexpr const char* kTag = "games";
+// Frame times arrive as floats; a deadline this close counts as reached.
+constexpr double kTimeSlack = 1e-5;
+// Marks the file as ours ("SWLB"), so that a database of another program at
+// our path is not mistaken for the boards.
+constexpr int kApplicationId = 0x53574c42;
+
+bool IsCorruptCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+std::string MoveAside(const std::string& path, std::string* error) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    const std::string base = path + ".corrupt-" + stamp;
+    std::string target = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
+    fs::rename(path, target, ec);
+    if (ec) {
+        *error = ec.message();
+        return "";
+    }
+    for (const char* suffix : {"-wal", "-journal"}) {
+        std::error_code e2;
+        if (fs::exists(path + suffix, e2)) fs::rename(path + suffix, target + suffix, e2);
+    }
+    std::error_code e3;
+    fs::remove(path + "-shm", e3);
+    return target;
+}
+
+}  // namespace
+
+const char* ToString(SignInStatus s) {
+    switch (s) {
+        case SignInStatus::Success: return "SUCCESS";
+        case SignInStatus::InternalError: return "INTERNAL_ERROR";
+        case SignInStatus::Canceled: return "CANCELED";
+    }
+    return "?";
+}
+
+// ---------------------------------------------------------------- the file
+// One table: each player's best per board. `seq` orders equal scores (the
+// earlier one ranks first) without depending on the wall clock.
+struct LocalGamesPlatform::Store {
+    sqlite3* db = nullptr;
+    std::string path;  // empty: in memory
+    bool durable = false;
+
+    ~Store() { Close(); }
+    void Close() {
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    // Opens path (":memory:" for none) and makes the schema; an SQLite code.
+    int Open(const std::string& file, std::string* why) {
+        Close();
+        int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            *why = detail::ErrorText(db, rc);
+            Close();
+            return rc;
+        }
+        sqlite3_busy_timeout(db, 2000);
+        // The header is read lazily: this is where a file that is not a database shows.
+        const std::string appId = detail::QueryText(db, "PRAGMA application_id", &rc);
+        if (rc != SQLITE_OK) return Fail(rc, why);
+        const std::string tables = detail::QueryText(db, "SELECT count(*) FROM sqlite_master", &rc);
+        if (rc != SQLITE_OK) return Fail(rc, why);
+        if (appId != "0" && appId != std::to_string(kApplicationId)) {
+            *why = "the file belongs to another program";
+            Close();
+            return SQLITE_NOTADB;
+        }
+        if (appId == "0" && tables != "0") {
+            *why = "the file holds tables of another program";
+            Close();
+            return SQLITE_NOTADB;
+        }
+        if (file != ":memory:") {
+            detail::QueryText(db, "PRAGMA journal_mode=WAL", &rc);
+            if (rc != SQLITE_OK) return Fail(rc, why);
+            if ((rc = detail::Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return Fail(rc, why);
+        }
+        const std::string schema =
+            "CREATE TABLE IF NOT EXISTS board_scores("
+            " board TEXT NOT NULL, player TEXT NOT NULL, name TEXT NOT NULL,"
+            " score INTEGER NOT NULL, seq INTEGER NOT NULL, PRIMARY KEY(board, player));"
+            "PRAGMA application_id=" + std::to_string(kApplicationId) + ";";
+        if ((rc = detail::Exec(db, schema.c_str())) != SQLITE_OK) return Fail(rc, why);
+        return SQLITE_OK;
+    }
+    int Fail(int rc, std::string* why) {
+        *why = detail::ErrorText(db, rc);
+        Close();
+        return rc;
+    }
+
+    // Keeps the higher of the stored and the reported score; the name is
+    // always the latest. Every value is a bound parameter.
+    bool Submit(const std::string& board, const std::string& player, const std::string& name, int64_t score,
+                bool onlyIfAbsent, std::string* why) {
+        const char* sql = onlyIfAbsent
+            ? "INSERT OR IGNORE INTO board_scores(board, player, name, score, seq)"
+              " VALUES(?1, ?2, ?3, ?4, (SELECT COALESCE(MAX(seq), 0) + 1 FROM board_scores))"
+            : "INSERT INTO board_scores(board, player, name, score, seq)"
+              " VALUES(?1, ?2, ?3, ?4, (SELECT COALESCE(MAX(seq), 0) + 1 FROM board_scores))"
+              " ON CONFLICT(board, player) DO UPDATE SET name = excluded.name,"
+              " seq = CASE WHEN excluded.score > board_scores.score THEN excluded.seq ELSE board_scores.seq END,"
+              " score = MAX(board_scores.score, excluded.score)";
+        StoreResult r = detail::WriteTransaction(db, [&]() -> int {
+            detail::Statement st(db, sql);
+            if (!st.ok()) return st.prepareCode();
+            st.BindText(1, board);
+            st.BindText(2, player);
+            st.BindText(3, name);
+            st.BindInt64(4, score);
+            const int rc = st.Step();
+            return rc == SQLITE_DONE ? SQLITE_OK : rc;
+        });
+        if (!r.ok && why) *why = r.message;
+        return r.ok;
+    }
+
+    std::vector<LeaderboardRow> Rows(const std::string& board, const std::string& me, int limit) const {
+        std::vector<LeaderboardRow> rows;
+        if (!db) return rows;
+        detail::Statement st(db,
+                             "SELECT player, name, score,"
+                             " (SELECT COUNT(*) FROM board_scores b WHERE b.board = a.board AND b.score > a.score) + 1"
+                             " FROM board_scores a WHERE board = ?1 ORDER BY score DESC, seq ASC, player ASC LIMIT ?2");
+        if (!st.ok()) return rows;
+        st.BindText(1, board);
+        st.BindInt64(2, limit > 0 ? limit : -1);
+        while (st.Step() == SQLITE_ROW) {
+            LeaderboardRow r;
+            r.playerId = st.ColumnText(0);
+            r.name = st.ColumnText(1);
+            r.score = sqlite3_column_int64(st.get(), 2);
+            r.rank = sqlite3_column_int(st.get(), 3);
+            r.isPlayer = r.playerId == me;
+            rows.push_back(std::move(r));
+        }
+        return rows;
+    }
+
+    std::optional<LeaderboardRow> Row(const std::string& board, const std::string& player) const {
+        if (!db) return std::nullopt;
+        detail::Statement st(db,
+                             "SELECT name, score,"
+                             " (SELECT COUNT(*) FROM board_scores b WHERE b.board = a.board AND b.score > a.score) + 1"
+                             " FROM board_scores a WHERE board = ?1 AND player = ?2");
+        if (!st.ok()) return std::nullopt;
+        st.BindText(1, board);
+        st.BindText(2, player);
+        if (st.Step() != SQLITE_ROW) return std::nullopt;
+        LeaderboardRow r;
+        r.playerId = player;
+        r.name = st.ColumnText(0);
+        r.score = sqlite3_column_int64(st.get(), 1);
+        r.rank = sqlite3_column_int(st.get(), 2);
+        r.isPlayer = true;
+        return r;
+    }
+};
+
+// ---------------------------------------------------------------- provider
+
+LocalGamesPlatform::LocalGamesPlatform(World& world, GamesPlatformSettings settings)
+    : world_(world), settings_(std::move(settings)), store_(std::make_unique<Store>()) {
+    Reseed(settings_.seed);
+    std::string why;
+    if (store_->Open(":memory:", &why) != SQLITE_OK) Log::Warning(kTag, "cannot make the boards in memory: " + why);
+    for (const RivalEntry& r : settings_.rivals) store_->Submit(r.boardId, r.playerId, r.name, r.score, true, nullptr);
+}
+
+LocalGamesPlatform::~LocalGamesPlatform() = default;
+
+void LocalGamesPlatform::Reseed(uint64_t seed) { rng_ = seed; }
+
+float LocalGamesPlatform::Uniform() {
+    // splitmix64: tiny, and the same sequence on every platform.
+    uint64_t z = (rng_ += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    z ^= z >> 31;
+    return static_cast<float>(z >> 40) / 16777216.0f;  // 0 <= u < 1
+}
+
+BoardStoreStatus LocalGamesPlatform::OpenStore(const std::string& path) {
+    std::error_code ec;
+    if (fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path(), ec);
+    BoardStoreStatus status = BoardStoreStatus::Opened;
+    std::string why;
+    int rc = store_->Open(path, &why);
+    if (rc != SQLITE_OK && IsCorruptCode(rc) && fs::exists(path, ec)) {
+        std::string moveError;
+        const std::string aside = MoveAside(path, &moveError);
+        if (!aside.empty()) {
+            Log::Warning(kTag, "leaderboards file " + path + " is unreadable (" + why + "): kept as " + aside);
+            rc = store_->Open(path, &why);
+            status = BoardStoreStatus::RecoveredCorrupt;
+        } else {
+            why += "; it cannot be moved aside: " + moveError;
+        }
+    }
+    if (rc != SQLITE_OK) {
+        Log::Warning(kTag, "leaderboards kept in memory only: cannot open " + path + ": " + why);
+        std::string memWhy;
+        store_->Open(":memory:", &memWhy);
+        store_->path.clear();
+        store_->durable = false;
+        status = BoardStoreStatus::MemoryOnly;
+    } else {
+        store_->path = path;
+        store_->durable = true;
+    }
+    for (const RivalEntry& r : settings_.rivals) store_->Submit(r.boardId, r.playerId, r.name, r.score, true, nullptr);
+    if (status == BoardStoreStatus::Opened) Log::Info(kTag, "leaderboards in " + path);
+    Present();
+    return status;
+}
+
+const std::string& LocalGamesPlatform::storePath() const { return store_->path; }
+
+void LocalGamesPlatform::After(double seconds, std::function<void()> fire) {
+    pending_.push_back({now_ + std::max(0.0, seconds), serial_++, std::move(fire)});
+}
+
+void LocalGamesPlatform::Authenticate(std::function<void(SignInStatus)> callback) {
+    if (state_ == SignInState::SignedIn) {
+        After(0, [callback] {
+            if (callback) callback(SignInStatus::Success);
+        });
+        return;
+    }
+    signInWaiters_.push_back(std::move(callback));
+    if (state_ == SignInState::SigningIn) return;  // answered with the sign-in under way
+    state_ = SignInState::SigningIn;
+
+    ForcedSignIn outcome{SignInStatus::Success, -1};
+    if (!settings_.forcedSignIns.empty()) {
+        outcome = settings_.forcedSignIns.front();
+        settings_.forcedSignIns.pop_front();
+    } else if (!settings_.signInAnswers) {
+        return;  // a service that never answers
+    } else if (settings_.signInFailureRate > 0 && Uniform() < settings_.signInFailureRate) {
+        outcome.status = SignInStatus::InternalError;
+    }
+    float latency = outcome.latency;
+    if (latency < 0) {
+        const float lo = std::max(0.0f, settings_.signInLatencyMin);
+        const float hi = std::max(lo, settings_.signInLatencyMax);
+        latency = lo + (hi - lo) * Uniform();
+    }
+    After(latency, [this, status = outcome.status] { FinishSignIn(status); });
+}
+
+void LocalGamesPlatform::FinishSignIn(SignInStatus status) {
+    state_ = status == SignInStatus::Success ? SignInState::SignedIn : SignInState::SignedOut;
+    Log::Info(kTag, status == SignInStatus::Success ? "signed in as " + settings_.playerName
+                                                    : std::string("sign-in failed: ") + ToString(status));
+    std::vector<std::function<void(SignInStatus)>> waiters;
+    waiters.swap(signInWaiters_);
+    for (auto& w : waiters)
+        if (w) w(status);
+}
+
+void LocalGamesPlatform::SignOut() {
+    if (state_ == SignInState::SignedIn) state_ = SignInState::SignedOut;
+    if (showing_) CloseLeaderboardUI();
+}
+
+const LeaderboardDef* LocalGamesPlatform::FindBoard(const std::string& id) const {
+    for (const LeaderboardDef& b : settings_.boards)
+        if (b.id == id) return &b;
+    return nullptr;
+}
+
+void LocalGamesPlatform::ReportScore(int64_t score, const std::string& leaderboardId,
+                                     std::function<void(bool)> callback) {
+    auto answer = [this, callback](double delay, bool ok) {
+        After(delay, [callback, ok] {
+            if (callback) callback(ok);
+        });
+    };
+    if (!IsAuthenticated()) {
+        Log::Info(kTag, "score for '" + leaderboardId + "' refused: not signed in");
+        return answer(0, false);
+    }
+    if (!FindBoard(leaderboardId)) {
+        Log::Warning(kTag, "score for unknown board '" + leaderboardId + "' refused");
+        return answer(0, false);
+    }
+    bool accept = true;
+    if (!settings_.forcedReports.empty()) {
+        accept = settings_.forcedReports.front().accept;
+        settings_.forcedReports.pop_front();
+    } else if (settings_.reportFailureRate > 0) {
+        accept = !(Uniform() < settings_.reportFailureRate);
+    }
+    // The score lands when the service answers, as it would online.
+    After(settings_.reportLatency, [this, score, leaderboardId, accept, callback] {
+        bool ok = accept;
+        if (ok) {
+            std::string why;
+            ok = store_->Submit(leaderboardId, settings_.playerId, settings_.playerName, score, false, &why);
+            if (!ok) Log::Warning(kTag, "score for '" + leaderboardId + "' not stored: " + why);
+        } else {
+            Log::Info(kTag, "score for '" + leaderboardId + "' failed by the service");
+        }
+        if (ok) Log::Info(kTag, "score " + std::to_string(score) + " reported to '" + leaderboardId + "'");
+        if (showing_) Present();
+        if (callback) callback(ok);
+    });
+}
+
+std::vector<LeaderboardRow> LocalGamesPlatform::Scores(const std::string& leaderboardId, int limit) const {
+    return store_->Rows(leaderboardId, settings_.playerId, limit);
+}
+
+std::optional<LeaderboardRow> LocalGamesPlatform::PlayerScore(const std::string& leaderboardId) const {
+    return store_->Row(leaderboardId, settings_.playerId);
+}
+
+void LocalGamesPlatform::ShowLeaderboardUI(const std::string& leaderboardId) {
+    if (!IsAuthenticated()) {
+        Log::Info(kTag, "leaderboard screen refused: not signed in");
+        return;
+    }
+    if (!leaderboardId.empty() && !FindBoard(leaderboardId)) {
+        Log::Warning(kTag, "leaderboard screen: unknown board '" + leaderboardId + "'");
+        return;
+    }
+    if (showing_ && showingBoard_ == leaderboardId) return;
+    showing_ = true;
+    showingBoard_ = leaderboardId;
+    Log::Info(kTag, "leaderboard screen opened");
+    Present();
+}
+
+void LocalGamesPlatform::CloseLeaderboardUI() {
+    if (!showing_) return;
+    showing_ = false;
+    showingBoard_.clear();
+    Log::Info(kTag, "leaderboard screen closed");
+    Present();
+}
+
+LeaderboardViewState LocalGamesPlatform::viewState() const {
+    LeaderboardViewState v;
+    v.showing = showing_;
+    v.playerName = settings_.playerName;
+    if (!showing_) return v;
+    for (const LeaderboardDef& b : settings_.boards) {
+        if (!showingBoard_.empty() && b.id != showingBoard_) continue;
+        LeaderboardView view;
+        view.board = b;
+        view.top = Scores(b.id, std::max(1, settings_.screenRows));
+        const bool listed = std::any_of(view.top.begin(), view.top.end(), [](const LeaderboardRow& r) { return r.isPlayer; });
+        if (!listed) view.player = PlayerScore(b.id);
+        v.boards.push_back(std::move(view));
+    }
+    return v;
+}
+
+void LocalGamesPlatform::Tick(float realSeconds) {
+    now_ += std::max(0.0f, realSeconds);
+    // Deliver what is due, in time then request order. Answers scheduled by
+    // these callbacks wait for a later Tick, even with no delay.
+    std::vector<Pending> due;
+    auto split = std::stable_partition(pending_.begin(), pending_.end(),
+                                       [this](const Pending& p) { return p.due > now_ + kTimeSlack; });
+    due.assign(std::make_move_iterator(split), std::make_move_iterator(pending_.end()));
+    pending_.erase(split, pending_.end());
+    std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+        return a.due != b.due ? a.due < b.due : a.serial < b.serial;
+    });
+    for (Pending& p : due) p.fire();
+}
+
+void LocalGamesPlatform::SetPresenter(LeaderboardPresenter* presenter) {
+    presenter_ = presenter;
+    Present();
+}
+
+void LocalGamesPlatform::Present() {
+    if (presenter_) presenter_->Present(viewState());
+}
+
+GamesPlatform& GetGamesPlatform(World& world) { return world.System<LocalGamesPlatform>(); }
+
+// ---------------------------------------------------------------- suspension
+
+bool LeaderboardSuspension::Update(World& world, const LocalGamesPlatform& games) {
+    const bool up = games.IsLeaderboardShowing();
+    if (up && !suspended_) {
+        world.SendApplicationFocus(false);
+        world.SendApplicationPause(true);
+    } else if (!up && suspended_) {
+        world.SendApplicationFocus(true);
+        world.SendApplicationPause(false);
+    }
+    suspended_ = up;
+    return up;
+}
+
+}  // namespace eng

@@ -1,0 +1,265 @@
+// Game services: an SDK-shaped interface (sign the player in, report a score
+// to a leaderboard, open the leaderboard screen) and the local provider that
+// stands in for an online service.
+//
+// The local provider keeps one local player account and the boards in an
+// SQLite file of its own (leaderboards.db next to the save store), so a best
+// posted in one run is on the board in the next. As an online service does,
+// a board keeps each player's best only: a lower report is accepted and
+// changes nothing. A few rival entries are written once, so a fresh board is
+// not empty.
+//
+// Time. The provider runs on its own clock of real (unscaled) seconds, as a
+// world system advanced in BeginFrame (after input and the UI). Callbacks are
+// never made from inside a request: every answer, even an immediate refusal,
+// arrives on a later Tick, on the main thread. Callers that may be destroyed
+// before an answer (components) capture an eng::Ref and check it.
+//
+// The leaderboard screen is a full-screen overlay drawn by the game's UI
+// (LeaderboardOverlay). Like a platform screen opened over an app, it
+// suspends the game below it: the app runs its frames as
+//
+//     const bool up = boards.Update(world, games);  // focus/pause edges
+//     if (up) { RunSuspendedFrame(world, dt); games.BeginFrame(); }
+//     else world.Tick(dt);
+//
+// so the game gets no Update and no input while the board is up, and the
+// overlay's close button (`tap btnLeaderboardClose`) still works.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Scene.h"
+
+namespace eng {
+
+enum class SignInStatus { Success, InternalError, Canceled };
+// Upper-case identifiers, e.g. "INTERNAL_ERROR".
+const char* ToString(SignInStatus s);
+
+// ---------------------------------------------------------------- interface
+class GamesPlatform {
+public:
+    virtual ~GamesPlatform() = default;
+
+    // Signs the local player in; the answer comes later through the callback.
+    // Asked while signed in, it answers Success. Asked while a sign-in is in
+    // progress, the caller gets the outcome of that sign-in.
+    virtual void Authenticate(std::function<void(SignInStatus)> callback) = 0;
+    virtual bool IsAuthenticated() const = 0;
+
+    // Reports a score to a board; the callback gets whether the service took
+    // it (false: not signed in, an unknown board, or the service failed). A
+    // taken score lower than the player's best leaves the board as it was.
+    virtual void ReportScore(int64_t score, const std::string& leaderboardId,
+                             std::function<void(bool success)> callback) = 0;
+
+    // Opens the leaderboard screen: every board when leaderboardId is empty.
+    // Does nothing when the player is not signed in.
+    virtual void ShowLeaderboardUI(const std::string& leaderboardId = "") = 0;
+};
+
+// ---------------------------------------------------------------- boards
+enum class ScoreFormat { Number, Metres };
+
+struct LeaderboardDef {
+    std::string id;     // as configured with the service
+    std::string title;  // shown above the board
+    ScoreFormat format = ScoreFormat::Number;
+};
+
+struct RivalEntry {
+    std::string boardId;
+    std::string playerId;
+    std::string name;
+    int64_t score = 0;
+};
+
+struct LeaderboardRow {
+    int rank = 0;  // 1-based; equal scores share a rank
+    std::string playerId;
+    std::string name;
+    int64_t score = 0;
+    bool isPlayer = false;  // the local player's row
+};
+
+// ---------------------------------------------------------------- local provider
+// Outcomes forced on the next calls, in order, ahead of the drawn ones.
+struct ForcedSignIn {
+    SignInStatus status = SignInStatus::InternalError;
+    float latency = -1;  // seconds; < 0: drawn from the settings' range
+};
+struct ForcedReport {
+    bool accept = false;  // false: the service fails the report
+};
+
+struct GamesPlatformSettings {
+    // The local account.
+    std::string playerId = "local-player";
+    std::string playerName = "You";
+    // A sign-in answers after a latency drawn uniformly in this range, seconds.
+    float signInLatencyMin = 0.4f;
+    float signInLatencyMax = 1.2f;
+    // Chance that a sign-in fails (INTERNAL_ERROR).
+    float signInFailureRate = 0;
+    // false: a sign-in never answers (a service that hangs).
+    bool signInAnswers = true;
+    // A report answers after this many seconds.
+    float reportLatency = 0.3f;
+    // Chance that the service fails a report.
+    float reportFailureRate = 0;
+    // The boards the service knows, as configured with it.
+    std::vector<LeaderboardDef> boards = {
+        {"swish.board.arcade", "Arcade", ScoreFormat::Number},
+        {"swish.board.metres", "Distance", ScoreFormat::Metres},
+    };
+    // Written once into a store that has no entry of theirs yet.
+    std::vector<RivalEntry> rivals = {
+        {"swish.board.arcade", "rival-1", "NetRipper", 1850},
+        {"swish.board.arcade", "rival-2", "Bank Shot Bex", 1240},
+        {"swish.board.arcade", "rival-3", "Swishy Sam", 760},
+        {"swish.board.arcade", "rival-4", "Rim Reaper", 410},
+        {"swish.board.arcade", "rival-5", "Court Jester", 150},
+        {"swish.board.metres", "rival-1", "NetRipper", 64},
+        {"swish.board.metres", "rival-2", "Bank Shot Bex", 41},
+        {"swish.board.metres", "rival-3", "Swishy Sam", 27},
+        {"swish.board.metres", "rival-4", "Rim Reaper", 15},
+        {"swish.board.metres", "rival-5", "Court Jester", 6},
+    };
+    // Rows the leaderboard screen lists per board (the player's own row is
+    // added below them when it is not among them).
+    int screenRows = 7;
+    // Seed of the provider's own generator (latency and failure draws), so
+    // that a run under --seed is repeatable without touching the game's Random.
+    uint64_t seed = 1;
+    std::deque<ForcedSignIn> forcedSignIns;
+    std::deque<ForcedReport> forcedReports;
+};
+
+// What the leaderboard screen draws.
+struct LeaderboardView {
+    LeaderboardDef board;
+    std::vector<LeaderboardRow> top;       // best first, at most screenRows
+    std::optional<LeaderboardRow> player;  // the player's row when not in `top`
+};
+struct LeaderboardViewState {
+    bool showing = false;
+    std::string playerName;
+    std::vector<LeaderboardView> boards;
+};
+
+class LeaderboardPresenter {
+public:
+    virtual ~LeaderboardPresenter() = default;
+    virtual void Present(const LeaderboardViewState& state) = 0;
+};
+
+enum class BoardStoreStatus {
+    Opened,            // the file was read (or made)
+    RecoveredCorrupt,  // the old file was moved aside; a fresh one was made
+    MemoryOnly,        // nothing can be written: the boards live in memory only
+};
+
+class LocalGamesPlatform final : public GamesPlatform, public WorldSystem {
+public:
+    enum class SignInState { SignedOut, SigningIn, SignedIn };
+
+    // Starts with the boards in memory; OpenStore makes them durable.
+    explicit LocalGamesPlatform(World& world, GamesPlatformSettings settings = {});
+    ~LocalGamesPlatform() override;
+
+    // Changeable at any time; takes effect on the next request. Reseed after
+    // changing the seed.
+    GamesPlatformSettings& settings() { return settings_; }
+    void Reseed(uint64_t seed);
+
+    // Opens (or creates) the boards' file; what the boards held in memory is
+    // replaced by the file's. A file that is not a database is moved aside
+    // (kept) and a fresh one made; one that cannot be written leaves the
+    // boards in memory. Every outcome is logged once.
+    BoardStoreStatus OpenStore(const std::string& path);
+    const std::string& storePath() const;
+
+    void Authenticate(std::function<void(SignInStatus)> callback) override;
+    bool IsAuthenticated() const override { return state_ == SignInState::SignedIn; }
+    void ReportScore(int64_t score, const std::string& leaderboardId,
+                     std::function<void(bool success)> callback) override;
+    void ShowLeaderboardUI(const std::string& leaderboardId = "") override;
+
+    // Advances the provider's clock by real seconds and delivers due answers.
+    // Called by BeginFrame with the frame's unscaled delta; tests may call it.
+    void Tick(float realSeconds);
+    void BeginFrame() override { Tick(world_.time().unscaledDeltaTime); }
+    int Order() const override { return -39; }  // after Input, the UI and the ad network
+    double now() const { return now_; }
+
+    SignInState signInState() const { return state_; }
+    // Signs the player out (the account switched off in the system settings).
+    void SignOut();
+
+    // The board as stored, best first (rank order); at most `limit` rows (<= 0: all).
+    std::vector<LeaderboardRow> Scores(const std::string& leaderboardId, int limit = 0) const;
+    // The local player's row on a board, if the player has a score there.
+    std::optional<LeaderboardRow> PlayerScore(const std::string& leaderboardId) const;
+    const LeaderboardDef* FindBoard(const std::string& id) const;
+
+    bool IsLeaderboardShowing() const { return showing_; }
+    LeaderboardViewState viewState() const;
+    // What the overlay's close button calls.
+    void CloseLeaderboardUI();
+
+    // At most one presenter (the overlay); nullptr detaches.
+    void SetPresenter(LeaderboardPresenter* presenter);
+
+    struct Store;
+
+private:
+    struct Pending {
+        double due;
+        uint64_t serial;
+        std::function<void()> fire;
+    };
+    void After(double seconds, std::function<void()> fire);
+    float Uniform();
+    void FinishSignIn(SignInStatus status);
+    void Present();
+
+    World& world_;
+    GamesPlatformSettings settings_;
+    std::unique_ptr<Store> store_;
+    uint64_t rng_ = 1;
+    double now_ = 0;
+    uint64_t serial_ = 0;
+    std::vector<Pending> pending_;
+    SignInState state_ = SignInState::SignedOut;
+    std::vector<std::function<void(SignInStatus)>> signInWaiters_;
+    bool showing_ = false;
+    std::string showingBoard_;  // empty: every board
+    LeaderboardPresenter* presenter_ = nullptr;
+};
+
+// The world's game-services SDK (the local provider, made on first use).
+GamesPlatform& GetGamesPlatform(World& world);
+
+// The file name of the boards, next to the save store in the data directory.
+inline constexpr const char* kLeaderboardFileName = "leaderboards.db";
+
+// Sends the suspension edges for the leaderboard screen: focus loss then
+// pause when it opens, focus then resume when it closes. Call once at the
+// start of every app frame; returns whether this frame is a suspended one.
+class LeaderboardSuspension {
+public:
+    bool Update(World& world, const LocalGamesPlatform& games);
+    bool suspended() const { return suspended_; }
+
+private:
+    bool suspended_ = false;
+};
+
+}  // namespace eng
