@@ -63,6 +63,27 @@ void Component::RegisterInvoke(const std::string& method, std::function<void()> 
     invokables_[method] = std::move(fn);
 }
 
+bool Component::SendMessage(const std::string& method) {
+    auto it = invokables_.find(method);
+    if (it == invokables_.end() || destroyed_) return false;
+    auto fn = it->second;  // the handler may register or drop methods
+    fn();
+    return true;
+}
+
+void GameObject::BroadcastMessage(const std::string& method) {
+    if (!activeInHierarchy()) return;
+    // Handlers may add components or children: walk snapshots through Refs.
+    std::vector<Ref<Component>> comps;
+    for (auto& c : components_) comps.emplace_back(c.get());
+    for (auto& c : comps)
+        if (c) c->SendMessage(method);
+    std::vector<Ref<GameObject>> kids;
+    for (Transform* ch : transform_.children()) kids.emplace_back(ch->gameObject());
+    for (auto& k : kids)
+        if (k) k->BroadcastMessage(method);
+}
+
 void Component::Invoke(const std::string& method, float delaySeconds) {
     world().System<InvokeScheduler>().Schedule(this, method, delaySeconds, -1.0f);
 }

@@ -166,6 +166,10 @@ public:
     void CancelInvoke(const std::string& method);
     bool IsInvoking(const std::string& method) const;
     bool IsInvoking() const;
+    // Calls the method registered under that name now (not scheduled); false
+    // when this component registered none (nothing is logged: a message is
+    // offered to every component and most do not answer it).
+    bool SendMessage(const std::string& method);
 
     // Lifecycle hooks.
     virtual void Awake() {}
@@ -270,6 +274,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // SendMessage to every component of this object and of the objects below
+    // it that are active in the hierarchy, parents before children.
+    void BroadcastMessage(const std::string& method);
 
 private:
     friend class World;
