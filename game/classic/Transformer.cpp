@@ -76,6 +76,10 @@ void Transformer::StepScale(float dt) {
     const float f = s_lerpTime > 0 ? s_currentLerpTime / s_lerpTime : (reverse ? 0.0f : 1.0f);
     transform()->SetLocalScale(fromScale + (toScale - fromScale) * std::clamp(f, 0.0f, 1.0f));
     if (f < 1 && f > 0) return;
+    // A pulse is done when the way back reaches the start. A step that lands
+    // on exactly 0 right after turning there (rounding of the summed steps)
+    // is the same end again, not a new one.
+    if (f <= 0 && !reverse) return;
     if (f <= 0) ++s_currentCount;
     if (pingPong || s_currentCount < s_Count) reverse = !reverse;
     else needScale = false;
