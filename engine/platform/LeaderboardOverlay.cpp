@@ -182,6 +182,12 @@ void LeaderboardOverlay::Rebuild(const LeaderboardViewState& v) {
             AddRow(w, ct, row.isPlayer ? "PlayerRow" : "Row" + std::to_string(r), top, row, b.board.format, r % 2 == 0);
             top += kRowHeight + kRowGap;
         }
+        const bool listed = std::any_of(b.top.begin(), b.top.end(), [](const LeaderboardRow& r) { return r.isPlayer; });
+        if (!listed && !b.player) {
+            AddLabel(w, ct, "NoPlayerScore", RectDef{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top - 8}, {0, kRowHeight}}, 26, false,
+                     kMuted)
+                ->text = "No score of yours yet: play to get on the board";
+        }
         if (b.player) {
             AddLabel(w, ct, "Gap", RectDef{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top + 6}, {0, 26}}, 28, true, kMuted)->text = ". . .";
             top += 26;
