@@ -81,6 +81,8 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
     void Update() override;
     void FixedUpdate() override;
     void OnTriggerEnter(eng::Collider* other) override;
@@ -107,6 +109,10 @@ public:
 
 private:
     eng::MeshRenderer* BallRenderer() const;
+    void UseMaterial(const eng::MaterialPtr& m);
     void ApplyColor();
+    // This ball's own copies of the two materials, so that one ball fading
+    // does not fade the others.
+    eng::MaterialPtr standardCopy_, fadeCopy_;
     bool insidePlayZone_ = false;  // the engine reports enter and exit; "while inside" is ours
 };

@@ -71,5 +71,6 @@ public:
     eng::PreferenceStore& store() { return *store_; }
 
 private:
+    eng::World& world_;
     std::unique_ptr<eng::PreferenceStore> store_;
 };

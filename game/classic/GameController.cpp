@@ -1,0 +1,111 @@
+#include "game/classic/GameController.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/audio/Audio.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UI.h"
+#include "game/audio/SoundController.h"
+#include "game/classic/AdaptiveCamera.h"
+#include "game/classic/Ball.h"
+#include "game/classic/ClassicPrefs.h"
+#include "game/classic/Shooter.h"
+
+using namespace eng;
+
+namespace {
+
+void ReloadScene(World& world) { world.LoadScene(world.activeSceneName()); }
+
+// The "sound" value as the master volume: 1 full, 0 silence (the listener
+// volume is 0..1, so a stray stored value outside that range is clamped).
+void ApplySoundVolume(World& world, int sound) {
+    AudioListener::SetVolume(world, std::clamp(static_cast<float>(sound), 0.0f, 1.0f));
+}
+
+}  // namespace
+
+GameController::GameController() {
+    RegisterInvoke("StartPlay", &GameController::StartPlay);
+    RegisterInvoke("togglePause", &GameController::togglePause);
+}
+
+void GameController::Awake() {
+    data = this;
+    world().time().timeScale = kPlayTimeScale;
+    if (GameObject* s = world().Find("Shooter")) shooter = s->GetComponent<Shooter>();
+    // The state is set before the broadcast, not after it: a mode controller
+    // whose help panel is hidden by preference answers "ShowStartPanel" with
+    // StartPlay at once, and a StartUp written afterwards would leave that run
+    // playing in a state that ignores the pause key.
+    gameState = State::StartUp;
+    gameObject()->BroadcastMessage("ShowStartPanel");
+    ApplySoundVolume(world(), world().System<ClassicPreferences>().GetInt(ClassicPrefs::kSound,
+                                                                            ClassicPrefs::kSoundDefault));
+}
+
+void GameController::OnEnable() {
+    if (enabledBefore_) return;
+    enabledBefore_ = true;
+    if (shooter)
+        shooter->inverseAim = world().System<ClassicPreferences>().GetInt(ClassicPrefs::kInverseAim,
+                                                                          ClassicPrefs::kInverseAimDefault) == 1;
+}
+
+void GameController::Update() {
+    if (AdaptiveCamera::extraMode && maxHeightTxt && shooter && shooter->currentBall) {
+        if (Ball* b = shooter->currentBall->GetComponent<Ball>()) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.2f M", static_cast<double>(b->maxHeight));
+            maxHeightTxt->text = buf;
+        }
+    }
+    Input& input = world().System<Input>();
+    if (input.GetKeyDown(KeyCode::Escape)) togglePause();
+    if (input.GetKey(KeyCode::R)) ReloadScene(world());
+}
+
+void GameController::StartPlay() {
+    isPlaying = true;
+    gameState = State::InGame;
+    if (shooter) shooter->needBall = true;
+    gameObject()->BroadcastMessage("HideStartPanel");
+    AdaptiveCamera::extraMode = false;
+}
+
+void GameController::Complete() {
+    if (completePanel) completePanel->SetActive(true);
+    isPlaying = false;
+    gameState = State::Complete;
+    if (SoundController::data) SoundController::data->playGameOver();
+}
+
+void GameController::togglePause() {
+    if (gameState == State::Complete || gameState == State::StartUp) return;
+    isPlaying = !isPlaying;
+    if (pausePanel) pausePanel->SetActive(!isPlaying);
+    world().time().timeScale = isPlaying ? kPlayTimeScale : 0.0f;
+    gameState = isPlaying ? State::InGame : State::Paused;
+}
+
+void GameController::Restart() { ReloadScene(world()); }
+
+void GameController::loadMenu() {
+    world().time().timeScale = kPlayTimeScale;
+    world().LoadScene("Menu");
+}
+
+void GameController::switchAim() {
+    if (shooter) shooter->inverseAim = !shooter->inverseAim;
+}
+
+void GameController::switchMaxHeightUI() {
+    if (!maxHeightTxt) return;
+    if (Transform* parent = maxHeightTxt->transform()->parent()) parent->gameObject()->SetActive(AdaptiveCamera::extraMode);
+}
+
+void GameController::ClearPreferences() {
+    world().System<ClassicPreferences>().DeleteAll();
+    ReloadScene(world());
+}

@@ -1,0 +1,57 @@
+#include "game/classic/MenuController.h"
+
+#include <algorithm>
+
+#include "engine/audio/Audio.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UI.h"
+#include "game/classic/ClassicPrefs.h"
+
+using namespace eng;
+
+namespace {
+
+void ApplySoundVolume(World& world, int sound) {
+    AudioListener::SetVolume(world, std::clamp(static_cast<float>(sound), 0.0f, 1.0f));
+}
+
+}  // namespace
+
+void MenuController::OnEnable() {
+    if (enabledBefore_) return;
+    enabledBefore_ = true;
+    auto& prefs = world().System<ClassicPreferences>();
+    const int sound = prefs.GetInt(ClassicPrefs::kSound, ClassicPrefs::kSoundDefault);
+    // Without notifying: the toggles' listeners are the switches themselves,
+    // and showing the stored value must not flip it.
+    if (soundToggle) soundToggle->SetIsOnWithoutNotify(sound == 1);
+    ApplySoundVolume(world(), sound);
+    if (inverseAimToggle)
+        inverseAimToggle->SetIsOnWithoutNotify(
+            prefs.GetInt(ClassicPrefs::kInverseAim, ClassicPrefs::kInverseAimDefault) == 1);
+}
+
+void MenuController::Update() {
+    if (world().System<Input>().GetKey(KeyCode::R)) world().LoadScene(world().activeSceneName());
+}
+
+void MenuController::StartArcadeMode() { world().LoadScene("gameArcade"); }
+void MenuController::StartTimeAttackMode() { world().LoadScene("gameTimeAttack"); }
+void MenuController::StartDistanceMode() { world().LoadScene("gameDistance"); }
+
+void MenuController::switchSettings() {
+    if (panelSettings) panelSettings->SetActive(!panelSettings->activeSelf());
+}
+
+void MenuController::switchSound() {
+    auto& prefs = world().System<ClassicPreferences>();
+    const int now = prefs.GetInt(ClassicPrefs::kSound, ClassicPrefs::kSoundDefault) == 1 ? 0 : 1;
+    prefs.SetInt(ClassicPrefs::kSound, now);
+    ApplySoundVolume(world(), now);
+}
+
+void MenuController::switchShadow() {
+    auto& prefs = world().System<ClassicPreferences>();
+    prefs.SetInt(ClassicPrefs::kInverseAim,
+                 prefs.GetInt(ClassicPrefs::kInverseAim, ClassicPrefs::kInverseAimDefault) == 1 ? 0 : 1);
+}
