@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "game/frontend/SceneGlobal.h"
 #include "game/services/DataManager.h"
+#include "game/services/GoogleManager.h"
 #include "game/shared/GamePlayDatas.h"
 
 using namespace eng;
@@ -77,4 +78,6 @@ void MainUI::OnAudio() {
     ShowAudioIcons(bSoundOn);
 }
 
-void MainUI::OnGoogle() {}
+void MainUI::OnGoogle() {
+    if (GoogleManager* g = GoogleManager::_instance.get()) g->ShowGoogleLeaderboardUI();
+}

@@ -29,9 +29,8 @@ public:
     void OnStartArcade();  // to "PlayArcade" through the loading screen
     void OnDistance();     // to "Distance" through the loading screen
     void OnAudio();        // flips bIsSound and GamePlayDatas::b_Sound together
-    // The leaderboard screen opens only for a signed-in player. Sign-in comes
-    // with the game-services manager, which this build does not have yet, so
-    // nobody is signed in and a tap does nothing, silently.
+    // Opens the leaderboard screen through GoogleManager; for a player who is
+    // not signed in a tap does nothing, silently.
     void OnGoogle();
 
 private:

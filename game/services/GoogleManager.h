@@ -1,0 +1,45 @@
+// The long-lived sign-in and leaderboard manager: asks the game services to
+// sign the player in when it is first enabled, posts the two bests of the
+// player record to their boards, and opens the leaderboard screen.
+#pragma once
+
+#include <string>
+
+#include "engine/platform/GamesPlatform.h"
+#include "engine/scene/Scene.h"
+
+class GoogleManager : public eng::Component {
+public:
+    // The first manager created; a later copy does not replace it and is not
+    // destroyed (it still asks for sign-in).
+    static inline eng::Ref<GoogleManager> _instance;
+
+    // The game's two boards, as configured with the game services (18 characters each).
+    static inline const std::string leaderboard_arcade_rank = "swish.board.arcade";
+    static inline const std::string leaderboard_distance_rank = "swish.board.metres";
+
+    void Awake() override;
+    void OnEnable() override;  // first enable: requests sign-in
+
+    // Opens the leaderboard screen (every board) for a signed-in player; else nothing.
+    void ShowGoogleLeaderboardUI();
+    // Report lBestScore / lBestMeter to their boards when signed in; else nothing.
+    // A report the service refuses marks the best pending again, so it is
+    // posted at the next chance instead of being lost.
+    void PostScore();
+    void PostMeter();
+    // The sign-in callback: logs the outcome; on success posts the bests
+    // still pending, so a best marked while signing in is not left behind.
+    void ProcessAuthentication(eng::SignInStatus status);
+
+    // Posts the bests marked pending in the player record, metres first, and
+    // clears each flag as its post is made. Signed out, the flags stay set.
+    void PostPendingBests();
+
+    // The SDK this manager talks to (the world's game services).
+    eng::GamesPlatform& sdk() const;
+
+private:
+    void Post(int64_t value, const std::string& leaderboardId, bool bMeter);
+    bool bSignInRequested_ = false;
+};
