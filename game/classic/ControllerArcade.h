@@ -85,7 +85,8 @@ public:
     void UpdateSpawnCollider();
     void ResetData();
     eng::Vector3 GetRandomPosInCollider() const;
-    // Timed steps, started with Invoke("GrowRing", 0.5) / Invoke("ResetRing", 0.5).
+    // The two timed routines: each is started with Invoke(name, kRingDelay)
+    // and these are their steps after the wait.
     void GrowRing();
     void ResetRing();
 
@@ -93,6 +94,6 @@ public:
 
 private:
     void CountBonusThrows();
-    int subscription_ = 0;
+    int goalSub_ = 0, failSub_ = 0, throwSub_ = 0;
     bool firstEnable_ = true;
 };

@@ -15,6 +15,8 @@ class Shooter;
 
 class ControllerDistance : public eng::Component {
 public:
+    ControllerDistance();
+
     // ---- set in the scene
     eng::Ref<eng::GameObject> startPanel;
     int startDistance = 1;  // steps at the start of a run
@@ -55,6 +57,6 @@ public:
     static constexpr float kMinBallY = 3, kMaxBallY = 7;
 
 private:
-    int subscription_ = 0;
+    int goalSub_ = 0, failSub_ = 0;
     bool firstEnable_ = true;
 };

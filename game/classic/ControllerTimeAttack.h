@@ -76,6 +76,8 @@ public:
     void UpdateAimDotsNum();
     void ResetData();
     eng::Vector3 GetRandomPosInCollider() const;
+    // The two timed routines: each is started with Invoke(name, kRingDelay)
+    // and these are their steps after the wait.
     void GrowRing();
     void ResetRing();
 
@@ -84,6 +86,6 @@ public:
 private:
     void CountBonusThrows();
     float TimeLeft() const;
-    int subscription_ = 0;
+    int goalSub_ = 0, failSub_ = 0, throwSub_ = 0;
     bool firstEnable_ = true;
 };
