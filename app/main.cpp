@@ -11,6 +11,7 @@
 #include "content/sounds/SoundBank.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AdNetwork.h"
+#include "engine/platform/GamesPlatform.h"
 
 namespace {
 volatile std::sig_atomic_t gStopSignal = 0;
@@ -62,6 +63,11 @@ int main(int argc, char** argv) {
     if (!platform) return exitCode ? exitCode : 1;
 
     content::GameServices services = content::InstallServices(world, {o.dataDir, platform->headless()});
+    // The game services draw sign-in latencies from their own generator,
+    // seeded before the first scene asks for a sign-in.
+    auto& games = world.System<eng::LocalGamesPlatform>();
+    games.settings().seed = o.seed + 2;
+    games.Reseed(o.seed + 2);
     if (!script.empty()) {
         auto& scripted = world.System<eng::ScriptedInput>();
         scripted.SetEvents(std::move(script));
@@ -79,16 +85,23 @@ int main(int argc, char** argv) {
     ads.settings().seed = o.seed + 1;  // its own generator: the game's draws stay as they are
     ads.Reseed(o.seed + 1);
     eng::AdSuspension suspension;
+    // The leaderboard screen of the game services suspends the game as a
+    // full-screen advert does.
+    eng::LeaderboardSuspension boardSuspension;
     long frame = 0;
     bool ok = true;
     std::string presentedScene;
     for (;;) {
         const bool open = platform->PumpEvents(world);
         const float dt = platform->FrameDelta();
-        if (suspension.Update(world, ads))
+        const bool adUp = suspension.Update(world, ads);
+        const bool boardUp = boardSuspension.Update(world, games);
+        if (adUp || boardUp) {
             eng::RunSuspendedFrame(world, dt);
-        else
+            games.BeginFrame();
+        } else {
             world.Tick(dt);
+        }
         ++frame;
         const bool limit = (o.frames && frame >= *o.frames) ||
                            (o.seconds && world.time().unscaledTime >= *o.seconds - 1e-9);

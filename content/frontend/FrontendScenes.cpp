@@ -23,6 +23,8 @@
 #include "game/frontend/SceneGlobal.h"
 #include "game/services/ADSManager.h"
 #include "game/services/DataManager.h"
+#include "game/services/GoogleManager.h"
+#include "game/services/LeaderboardManager.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/GamePublicObjects.h"
 #include "game/shared/PoolNames.h"
@@ -157,6 +159,10 @@ void BuildMainScene(World& world) {
 
     // ------------------------------------------------------------ long-lived
     AddLongLivedObjects(world);
+    // Sign-in starts with the first menu; each return to the menu posts the
+    // bests marked pending by the run before it.
+    world.CreateGameObject("GoogleManager")->AddComponent<GoogleManager>();
+    world.CreateGameObject("LeaderboardManager")->AddComponent<LeaderboardManager>();
 
     // ------------------------------------------------------------ pool and shared objects
     GameObject* pools = world.CreateGameObject("Pools");
