@@ -156,6 +156,7 @@ void LeaderboardOverlay::Rebuild(const LeaderboardViewState& v) {
     content_ = content;
     const int n = std::max(1, static_cast<int>(v.boards.size()));
     const float gap = 40;
+    float deepest = 0;  // reference units below the content's top
     for (int i = 0; i < static_cast<int>(v.boards.size()); ++i) {
         const LeaderboardView& b = v.boards[static_cast<size_t>(i)];
         // Equal columns across the content box: anchors split it, the gap is taken from each side.
@@ -176,6 +177,7 @@ void LeaderboardOverlay::Rebuild(const LeaderboardViewState& v) {
         if (b.top.empty()) {
             AddLabel(w, ct, "Empty", RectDef{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top}, {0, kRowHeight}}, 28, false, kMuted)
                 ->text = "No scores yet";
+            top += kRowHeight + kRowGap;
         }
         for (size_t r = 0; r < b.top.size(); ++r) {
             const LeaderboardRow& row = b.top[r];
@@ -184,16 +186,28 @@ void LeaderboardOverlay::Rebuild(const LeaderboardViewState& v) {
         }
         const bool listed = std::any_of(b.top.begin(), b.top.end(), [](const LeaderboardRow& r) { return r.isPlayer; });
         if (!listed && !b.player) {
-            AddLabel(w, ct, "NoPlayerScore", RectDef{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top - 8}, {0, kRowHeight}}, 26, false,
-                     kMuted)
-                ->text = "No score of yours yet: play to get on the board";
+            // The player's place, still empty: a faint row in the player's colour.
+            GameObject* g = Element(w, "NoPlayerScore", ct, RectDef{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top - 8}, {0, kRowHeight}});
+            AddImage(g, Color(kAccent.r, kAccent.g, kAccent.b, 0.16f), Sprites::RoundedRect(48, 48, 12))->raycastTarget = false;
+            AddLabel(w, g->transform(), "Name", RectDef{{0, 0}, {1, 1}, {0, 0.5f}, {84, 0}, {-84 - 16, 0}}, 26, true, kAccent,
+                     TextAnchor::MiddleLeft)
+                ->text = v.playerName;
+            Label* note = AddLabel(w, g->transform(), "Note", RectDef{{1, 0}, {1, 1}, {1, 0.5f}, {-16, 0}, {300, 0}}, 24,
+                                   false, kMuted, TextAnchor::MiddleRight);
+            note->text = "no score yet";
+            top += 8 + kRowHeight;
         }
         if (b.player) {
             AddLabel(w, ct, "Gap", RectDef{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top + 6}, {0, 26}}, 28, true, kMuted)->text = ". . .";
             top += 26;
             AddRow(w, ct, "PlayerRow", top, *b.player, b.board.format, false);
+            top += kRowHeight;
         }
+        deepest = std::max(deepest, top);
     }
+    // The card fits the longest column, between a floor and the full height.
+    const float height = kHeaderHeight + 22 + deepest + 40;
+    card_->GetComponent<RectTransform>()->sizeDelta.y = std::clamp(height, 420.0f, kCardHeight);
 }
 
 }  // namespace eng
