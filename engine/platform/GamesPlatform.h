@@ -217,9 +217,8 @@ public:
     // At most one presenter (the overlay); nullptr detaches.
     void SetPresenter(LeaderboardPresenter* presenter);
 
-    struct Store;
-
 private:
+    struct Store;  // the SQLite file (GamesPlatform.cpp)
     struct Pending {
         double due;
         uint64_t serial;
