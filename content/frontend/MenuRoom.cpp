@@ -101,6 +101,24 @@ std::shared_ptr<const Image2D> BoardTexture() {
     return tex;
 }
 
+// Keeps the bottom of the view at one height while the attract-mode thrower
+// zooms: the view grows upward from the floor instead of about the middle,
+// so a wide shot shows more of the flight, never the void under the court.
+class CameraFloorHold final : public Component {
+public:
+    float viewBottom = 0;  // world y of the view's lower edge on the play plane
+
+    void LateUpdate() override {
+        Camera* cam = GetComponent<Camera>();
+        if (!cam) return;
+        Vector3 p = transform()->localPosition();
+        // Tilted 5 degrees down from 40 units in front: the view's middle on
+        // the play plane sits 40 tan 5° = 3.5 below the camera.
+        p.y = viewBottom + cam->orthographicSize + 3.5f;
+        transform()->SetLocalPosition(p);
+    }
+};
+
 }  // namespace
 
 Court BuildCourt(World& world, const CourtDef& def) {
@@ -123,6 +141,7 @@ Court BuildCourt(World& world, const CourtDef& def) {
     camObj->transform()->SetLocalPosition({0, def.cameraCentre.y + 3.5f, -40});
     camObj->transform()->SetLocalEulerAngles({5, 0, 0});
     auto* cam = camObj->AddComponent<Camera>();
+    camObj->AddComponent<CameraFloorHold>()->viewBottom = def.cameraCentre.y - def.orthographicSize;
     cam->orthographic = true;
     cam->orthographicSize = def.orthographicSize;
     cam->backgroundColor = Color(0.05f, 0.05f, 0.10f, 1);
@@ -213,14 +232,31 @@ Court BuildCourt(World& world, const CourtDef& def) {
     // ------------------------------------------------------------ volumes
     const float r = def.rimRadius;
     Volume(world, "Rim1Pass1", "Rim1Pass1", def.rimMouth, {r * 1.5f, 0.3f, r * 1.5f});
-    Volume(world, "Rim1Pass2", "Rim1Pass2", def.rimMouth - Vector3(0, r * 1.0f, 0), {r * 1.0f, 0.3f, r * 1.0f});
+    // The net's volume sits where a lob that fell through the ring at about
+    // 45 degrees is one ring radius lower: shifted toward the board, and wide
+    // enough for any line through the ring (the cloth only shows the ball
+    // passing; the ball's drag in this volume is what slows it in the net).
+    Volume(world, "Rim1Pass2", "Rim1Pass2", def.rimMouth - Vector3(r * 0.65f, r * 0.9f, 0), {r * 1.3f, 0.3f, r * 1.0f});
     Volume(world, "AddClo1", "AddClo1", def.rimMouth - Vector3(0, r * 0.5f, 0), {r * 3.2f, r * 3.2f, r * 3.2f});
     // Dead zones: behind the hoop, and past the far end of the court.
     Volume(world, "objDeadZoneBack", "deadZone", {poleX - 8, y0 + 10, 0}, {6, 30, 20});
     Volume(world, "objDeadZone", "deadZone", {110, y0 + 10, 0}, {6, 30, 20});
+    // A ball the ring knocks out of the play plane rolls along z: low walls
+    // at the floor's sides keep it on the court (nothing to see from the
+    // side), and a dead zone under the floor catches whatever still leaves.
+    for (float side : {-1.0f, 1.0f}) {
+        GameObject* wall = world.CreateGameObject(side < 0 ? "CourtSideNear" : "CourtSideFar");
+        wall->transform()->SetPosition({30, y0 + 2, side * 8.75f});
+        wall->AddComponent<BoxCollider>(Vector3(140, 4, 0.5f));
+    }
+    Volume(world, "objDeadZoneBelow", "deadZone", {30, y0 - 12, 0}, {300, 10, 200});
 
+    // The point framed with the shooter: the framing shows 0.25 × the span
+    // above and below the middle, so at 16:9 only 0.44 × the span either
+    // side of it; a point this far beyond the rim keeps the hoop in view
+    // from every shooting position.
     GameObject* camRim = world.CreateGameObject("CameraRimPos");
-    camRim->transform()->SetPosition(ring);
+    camRim->transform()->SetPosition(ring - Vector3(def.cameraRimLead, 0, 0));
     court.cameraRimPos = camRim->transform();
 
     // ------------------------------------------------------------ ball materials
@@ -270,6 +306,31 @@ private:
     int shots_ = 0, baskets_ = 0;
 };
 
+// Spin friction for a ball that has come to a stop: the contact's rolling
+// friction brakes rolling but not a spin about the contact normal, so a ball
+// that lands spinning about the vertical would turn in place for half a
+// minute before the rest test lets it sleep (and fade). Once the ball barely
+// moves, its spin is braked at `brake` per second. A ball in flight never
+// comes near the threshold.
+class RestSpinBrake final : public Component {
+public:
+    float maxSpeed = 0.3f;  // units/s: below this the ball counts as stopped
+    float brake = 4;        // per second
+    float stillSpin = 0.4f;  // rad/s: below the rest test's 0.6
+
+    void FixedUpdate() override {
+        Rigidbody* body = GetComponent<Rigidbody>();
+        if (!body || body->isKinematic() || body->IsSleeping()) return;
+        if (glm::length(body->velocity()) >= maxSpeed) return;
+        // Left alone once the rest test would take it: setting a velocity
+        // restarts that test.
+        const Vector3 w = body->angularVelocity();
+        if (glm::length(w) < stillSpin) return;
+        const float dt = world().time().fixedDeltaTime;
+        body->SetAngularVelocity(w * std::max(0.0f, 1 - brake * dt));
+    }
+};
+
 }  // namespace
 
 void AddAttractMode(World& world, const Court& court, ObjectPool& pool, const AttractDef& def) {
@@ -286,6 +347,7 @@ void AddAttractMode(World& world, const Court& court, ObjectPool& pool, const At
             // Set, so the reset keeps the template's mass.
             ball->thisRigidbody = p.body;
             ball->audioSource = p.audio;
+            p.root->AddComponent<RestSpinBrake>();
             return p.root;
         },
         def.preload);

@@ -22,12 +22,15 @@ struct CourtDef {
     float rimTube = 0.1f;
     eng::Vector3 cameraCentre{16, 3.4f, 0};  // what the camera looks at on the play plane
     float orthographicSize = 6.5f;           // half the view height
+    // How far beyond the rim (toward smaller x) the point framed with the
+    // shooter lies, world units.
+    float cameraRimLead = 10;
 };
 
 struct Court {
     eng::Camera* camera = nullptr;
     eng::Transform* cameraParent = nullptr;
-    eng::Transform* cameraRimPos = nullptr;  // the point at the rim framed with the shooting position
+    eng::Transform* cameraRimPos = nullptr;  // the point framed with the shooting position, beyond the rim
     eng::Cloth* net = nullptr;
     eng::MaterialPtr matBallNomal, matBallFailed;
 };
@@ -38,10 +41,14 @@ Court BuildCourt(eng::World& world, const CourtDef& def = {});
 // The attract-mode player of the court: its ball and how it flies.
 struct AttractDef {
     // Half-width of the random spread of the aim, world units of the lob's
-    // horizontal offset (19.9): a little variety, still mostly baskets.
-    float fOffx = 0.12f;
-    // The lobs' table is drawn for mass² × gravity ≈ 29.9: 1.75 kg at 9.81.
-    float ballMass = 1.75f;
+    // horizontal offset (19.9). Small: 0.03 moves a far shot's landing by
+    // about 0.1 units, a little variety that still mostly scores.
+    float fOffx = 0.03f;
+    // The lobs' table is drawn for mass² × gravity ≈ 29.9 (1.75 kg at 9.81)
+    // on exact parabolas; the physics' fixed step lets a ball fall about
+    // g dt t / 2 below one (0.2 to 0.4 units at the rim), which a slightly
+    // lighter ball makes up: 1.739 kg centres the lobs a touch in front of the ring's middle, away from the board.
+    float ballMass = 1.739f;
     float ballRadius = 0.5f;
     float ballBounciness = 0.62f;
     int preload = 2;  // a ball fading out and the next one waiting
