@@ -23,6 +23,8 @@ constexpr float kFitMargin = 1.05f;
 }  // namespace
 
 void AdaptiveCamera::OnEnable() {
+    if (enabledBefore_) return;
+    enabledBefore_ = true;
     thisCamera = GetComponent<Camera>();
     if (GameObject* s = world().Find("Shooter")) shooter = s->GetComponent<Shooter>();
     basket = world().Find("ring");

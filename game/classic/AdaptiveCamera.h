@@ -60,4 +60,7 @@ public:
     static constexpr float kFollowBallFov = 45;
     // Orthographic size limits of a zoom, world units.
     static constexpr float kMinSize = 4, kMaxSize = 50;
+
+private:
+    bool enabledBefore_ = false;
 };
