@@ -83,7 +83,12 @@ void AdaptiveCamera::Update() {
     if (needResize) UpdateCamSize();
     if (leftSidePivot) {
         const float a = cam->WorldToViewportPoint(leftSidePivot->transform()->position()).x;
-        transform()->Translate(Vector3(kLeftHoldGain * a, 0, 0));
+        // 20 x a units a frame, but never past the point that puts the pivot
+        // on the edge: in a view narrower than 20 units the full step would
+        // overshoot, and below 10 units (a portrait screen zoomed in) swing
+        // ever wider until the camera leaves the court.
+        const float viewWidth = 2 * cam->orthographicSize * cam->aspect();
+        transform()->Translate(Vector3(std::min(kLeftHoldGain, viewWidth) * a, 0, 0));
     }
 }
 

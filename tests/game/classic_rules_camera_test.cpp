@@ -83,6 +83,19 @@ INSTANTIATE_TEST_SUITE_P(Balls, CameraSizes,
                                            SizeCase{"FarRightClampsAtFifty", 200, 50}),
                          [](const auto& info) { return info.param.name; });
 
+TEST_F(CameraRules, TheLeftEdgeHoldSettlesInANarrowPortraitView) {
+    w.screen() = Screen{720, 1280};
+    BuildCourt(AdaptiveCamera::Mode::Off);
+    cam->orthographicSize = 4;  // 4.5 units wide: a full 20-unit step would swing further each frame
+    cam->transform()->SetPosition(Vector3(3, 5, -10));
+    for (int i = 0; i < 10; ++i) {
+        GameFrames(1);
+        ASSERT_LT(std::abs(cam->transform()->position().x), 100) << "frame " << i;
+    }
+    EXPECT_NEAR(ViewportX(Vector3(0)), 0, 1e-4);
+    EXPECT_NEAR(cam->transform()->position().x, 4 * 720.0f / 1280, 1e-3);
+}
+
 TEST_F(CameraRules, EveryZoomPicksTheBackgroundOnceAtItsFirstStep) {
     BuildCourt(AdaptiveCamera::Mode::Off);
     cam->backgroundColor = Colors::black;
