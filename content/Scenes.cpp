@@ -4,6 +4,7 @@
 
 #include "content/StateReporter.h"
 #include "content/arcade/ArcadeScene.h"
+#include "content/classic/ClassicScenes.h"
 #include "content/demo/DemoScene.h"
 #include "content/distance/DistanceScene.h"
 #include "content/enginetest/EngineTestScene.h"
@@ -28,6 +29,7 @@ void RegisterScenes(World& world) {
     world.RegisterScene(arcade::kSceneName, arcade::BuildPlayArcadeScene);
     world.RegisterScene(distance::kSceneName, distance::BuildDistanceScene);
     frontend::RegisterFrontendScenes(world);
+    classic::RegisterClassicScenes(world);
 }
 
 // ---------------------------------------------------------------- services
