@@ -101,12 +101,14 @@ std::shared_ptr<const Image2D> BoardTexture() {
     return tex;
 }
 
-// Keeps the bottom of the view at one height while the attract-mode thrower
-// zooms: the view grows upward from the floor instead of about the middle,
-// so a wide shot shows more of the flight, never the void under the court.
-class CameraFloorHold final : public Component {
+// Keeps the rim at one height on screen while the attract-mode thrower zooms:
+// the view grows about the rim's height rather than about its middle, so the
+// hoop stays clear of the corner buttons in a wide shot and the flight gets
+// the room above it.
+class CameraRimHold final : public Component {
 public:
-    float viewBottom = 0;  // world y of the view's lower edge on the play plane
+    float heldY = 0;          // world y kept at that height of the view
+    float heldFraction = 0.5f;  // of the view height, from its bottom
 
     void LateUpdate() override {
         Camera* cam = GetComponent<Camera>();
@@ -114,7 +116,8 @@ public:
         Vector3 p = transform()->localPosition();
         // Tilted 5 degrees down from 40 units in front: the view's middle on
         // the play plane sits 40 tan 5° = 3.5 below the camera.
-        p.y = viewBottom + cam->orthographicSize + 3.5f;
+        const float middle = heldY + (1 - 2 * heldFraction) * cam->orthographicSize;
+        p.y = middle + 3.5f;
         transform()->SetLocalPosition(p);
     }
 };
@@ -141,7 +144,9 @@ Court BuildCourt(World& world, const CourtDef& def) {
     camObj->transform()->SetLocalPosition({0, def.cameraCentre.y + 3.5f, -40});
     camObj->transform()->SetLocalEulerAngles({5, 0, 0});
     auto* cam = camObj->AddComponent<Camera>();
-    camObj->AddComponent<CameraFloorHold>()->viewBottom = def.cameraCentre.y - def.orthographicSize;
+    auto* hold = camObj->AddComponent<CameraRimHold>();
+    hold->heldY = def.rimMouth.y;
+    hold->heldFraction = def.rimHeightOnScreen;
     cam->orthographic = true;
     cam->orthographicSize = def.orthographicSize;
     cam->backgroundColor = Color(0.05f, 0.05f, 0.10f, 1);
@@ -157,6 +162,12 @@ Court BuildCourt(World& world, const CourtDef& def) {
     MeshObject(world, "AccentStripe", Meshes::Quad(140, 0.14f), Material::Create(ShaderKind::Unlit, kAccent * 0.8f),
                {30, y0 + 2.25f, 8.9f});
 
+    // Under the floor's front edge, the dark padded front of the court, so a
+    // wide view never looks under the court.
+    MeshObject(world, "CourtFront", Meshes::Quad(140, 40), Material::Create(ShaderKind::Unlit, {0.06f, 0.065f, 0.12f, 1}),
+               {30, y0 - 2 - 20, -9.02f});
+    MeshObject(world, "CourtFrontStripe", Meshes::Quad(140, 0.12f), Material::Create(ShaderKind::Unlit, kAccent * 0.6f),
+               {30, y0 - 2.35f, -9.04f});
     MaterialPtr wood = Lit({0.92f, 0.9f, 0.88f, 1}, 0.18f);
     wood->mainTexture = WoodTexture();
     GameObject* floor = MeshObject(world, "floor", TiledBox({140, 2, 18}, {14, 2}), wood, {30, y0 - 1, 0});

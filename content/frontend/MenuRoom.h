@@ -24,7 +24,10 @@ struct CourtDef {
     float orthographicSize = 6.5f;           // half the view height
     // How far beyond the rim (toward smaller x) the point framed with the
     // shooter lies, world units.
-    float cameraRimLead = 10;
+    float cameraRimLead = 18;
+    // Where the rim's mouth stays on screen as the camera zooms: this share
+    // of the view height from its bottom, above the corner buttons.
+    float rimHeightOnScreen = 0.28f;
 };
 
 struct Court {
