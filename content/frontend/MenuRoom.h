@@ -1,7 +1,7 @@
-// The court behind the menu (and under the Distance placeholder): floor,
-// arena wall, one hoop with board, pole, holder, ring, net and the volumes a
-// ball reads, dead zones, and the orthographic camera under the parent object
-// that an attract-mode thrower moves along x.
+// The court behind the menu: floor, arena wall, one hoop with board, pole,
+// holder, ring, net and the volumes a ball reads, dead zones, and the
+// orthographic camera under the parent object that the attract-mode thrower
+// moves along x; then the computer player itself (AddAttractMode).
 //
 // Layout (world units, play plane z = 0): shots start at y = 0 from x = 35
 // and beyond, towards decreasing x; the rim's mouth (the pass-1 volume's
