@@ -78,9 +78,15 @@ void Ball::Update() {
 }
 
 void Ball::FixedUpdate() {
-    // The play-zone rule, checked every step while the ball is inside: a
-    // thrown ball that has come to a slow vertical speed well below the rim
-    // without being in the net has missed.
+    // The play-zone rule, checked every step while the ball is inside (on the
+    // state the previous step left): a thrown ball that has come to a slow
+    // vertical speed well below the rim without being in the net has missed.
+    // The launch impulse acts at the step after the throw, so until that
+    // step has run the body still reads the waiting ball's zero velocity.
+    if (launchStepPending_) {
+        launchStepPending_ = false;
+        return;
+    }
     if (!insidePlayZone_ || !thrown || goaled || passed2 || !thisRigidbody || !ring) return;
     const float vy = thisRigidbody->velocity().y;
     if (std::fabs(vy) < 3 && transform()->position().y < ring->transform()->position().y - 2) SetFailed();
@@ -109,6 +115,7 @@ void Ball::ResetBall() {
 
 void Ball::SetThrown() {
     thrown = true;
+    launchStepPending_ = true;
     OnThrow.Raise();
 }
 

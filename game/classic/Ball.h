@@ -115,4 +115,5 @@ private:
     // does not fade the others.
     eng::MaterialPtr standardCopy_, fadeCopy_;
     bool insidePlayZone_ = false;  // the engine reports enter and exit; "while inside" is ours
+    bool launchStepPending_ = false;  // thrown, and the physics has not stepped since
 };

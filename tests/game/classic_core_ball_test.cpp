@@ -227,6 +227,23 @@ TEST_F(ClassicBallFixture, SlowBallLowInThePlayZoneMissesUnlessInTheNet) {
     EXPECT_EQ(events.fails, 1);
 }
 
+// The shooter's launch: an impulse that the body only feels at the next
+// step, from a waiting ball that reads still until then.
+TEST_F(ClassicBallFixture, BallLaunchedLowInThePlayZoneIsNotJudgedBeforeTheImpulseActs) {
+    Volume("Untagged", {50, 40, 0}, {100, 80, 20})->SetName("PlayZone");
+    EventCounter events;
+    ballObj->transform()->SetPosition({50, kRingPos.y - 5, 0});
+    ballObj->SetActive(true);
+    body->SetKinematic(true);
+    Frame();
+    body->SetKinematic(false);
+    body->AddForce(Vector3(0, 6, 0), ForceMode::Impulse);  // 12 units/s up for the 0.5 kg ball
+    ball->SetThrown();
+    Run(0.3f);
+    EXPECT_EQ(events.fails, 0);
+    EXPECT_GT(body->velocity().y, 3);
+}
+
 TEST_F(ClassicBallFixture, RisingBallInThePlayZoneIsNotJudged) {
     Volume("Untagged", {50, 40, 0}, {100, 80, 20})->SetName("PlayZone");
     EventCounter events;
