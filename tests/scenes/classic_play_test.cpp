@@ -1,0 +1,320 @@
+// The classic scenes as the app runs them (headless, in-process, the app's
+// services and frame loop, real pointer events): every scene loads with its
+// pieces wired, and real throws through the real courts are judged by the
+// real balls. Throws are solved with the ballistics of the fixed 0.02 s step
+// (playscene::VelocityFor) and turned into a drag of v x mass / power world
+// units, then into pointer pixels through the play camera.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "content/classic/ClassicScenes.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/UI.h"
+#include "game/classic/AdaptiveCamera.h"
+#include "game/classic/AutoThrow.h"
+#include "game/classic/Ball.h"
+#include "game/classic/ControllerArcade.h"
+#include "game/classic/ControllerDistance.h"
+#include "game/classic/ControllerTimeAttack.h"
+#include "game/classic/GameController.h"
+#include "game/classic/MenuController.h"
+#include "game/classic/Shooter.h"
+#include "tests/scenes/play_scene_fixture.h"
+
+namespace classicscene {
+namespace {
+
+using namespace eng;
+using playscene::kG;
+using playscene::kStep;
+using playscene::TempStore;
+using playscene::VelocityFor;
+using T = content::classic::ClassicTuning;
+
+// Counts the ball events of the run.
+struct Outcomes {
+    int goals = 0, fails = 0;
+    bool clear = false;
+    int g, f;
+    Outcomes() {
+        g = Ball::OnGoal.Subscribe([this](float, float, bool, bool c, bool) { ++goals, clear = c; });
+        f = Ball::OnFail.Subscribe([this] { ++fails; });
+    }
+    ~Outcomes() {
+        Ball::OnGoal.Unsubscribe(g);
+        Ball::OnFail.Unsubscribe(f);
+    }
+    Outcomes(const Outcomes&) = delete;
+    Outcomes& operator=(const Outcomes&) = delete;
+};
+
+class ClassicRun : public ::testing::Test {
+protected:
+    TempStore store;
+    playscene::PlayRun run{store.str(), 20261222, true};
+
+    void TearDown() override { Shooter::aimDotsNum = 60; }
+
+    void Load(const char* scene) {
+        run.world.LoadScene(scene);
+        run.RunFor(0.2);
+    }
+    GameController* gc() { return GameController::data.get(); }
+    Shooter* shooter() { return gc()->shooter.get(); }
+    Vector3 Mouth() { return run.world.Find("trigger1")->transform()->position(); }
+
+    // Taps the help panel's start button, waits for the first ball and its zoom.
+    void StartRun() {
+        ASSERT_TRUE(run.TapButton("StartButton"));
+        ASSERT_TRUE(run.RunUntil([&] { return shooter()->currentBall && !AdaptiveCamera::needResize; }, 3));
+        run.RunFor(0.3);  // the left-edge hold settles
+    }
+
+    // A lob from the waiting ball that falls into the mouth at about
+    // `descent` degrees (the mouth is aimed 0.1 above the trigger's centre).
+    Vector2 LobDrag(float descent = 55) {
+        const Vector3 from = shooter()->currentBall->transform()->position();
+        const Vector3 to = Mouth() + Vector3(0, 0.1f, 0);
+        std::optional<Vector2> best;
+        float bestMiss = 1e9f;
+        for (int n = 20; n < 500; ++n) {
+            const Vector2 v = VelocityFor(from, to, n);
+            const float vyEnd = v.y - kG * kStep * static_cast<float>(n);
+            const float angle = glm::degrees(std::atan2(-vyEnd, std::fabs(v.x)));
+            if (std::fabs(angle - descent) < bestMiss) best = v, bestMiss = std::fabs(angle - descent);
+        }
+        const float mass = shooter()->ballRigidbody->mass();
+        return *best * mass / shooter()->power;
+    }
+
+    // Throws `drag` world units from a press placed so that the whole drag
+    // stays inside the safe area of the screen.
+    void Throw(Vector2 drag) {
+        Input& in = run.world.System<Input>();
+        const Vector2 press0 = in.ViewportToScreen({0.5f, 0.5f});
+        const Vector2 span = run.PixelAt(press0, drag) - press0;  // pixels of the drag
+        const Vector2 screen{static_cast<float>(run.world.screen().width), static_cast<float>(run.world.screen().height)};
+        // Centre the drag on the screen.
+        const Vector2 press = screen * 0.5f - span * 0.5f;
+        ASSERT_LT(std::fabs(span.x), screen.x * 0.9f);
+        ASSERT_LT(std::fabs(span.y), screen.y * 0.9f);
+        run.Drag(drag, press);
+    }
+
+    // Waits until the ball in flight has been judged.
+    bool AwaitOutcome(const Outcomes& o, int before) {
+        return run.RunUntil([&] { return o.goals + o.fails > before; }, 8);
+    }
+};
+
+// ---------------------------------------------------------------- loading
+struct SceneCase {
+    const char* scene;
+    bool help;  // the help panel shows at the start (fresh preferences)
+};
+void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.scene; }
+
+class ClassicScenes : public ClassicRun, public ::testing::WithParamInterface<SceneCase> {};
+
+TEST_P(ClassicScenes, LoadWithTheirPiecesWired) {
+    const SceneCase& c = GetParam();
+    Load(c.scene);
+    EXPECT_EQ(run.world.activeSceneName(), c.scene);
+    EXPECT_EQ(run.Count("Error"), 0);
+    ASSERT_TRUE(run.world.Find("ring"));
+    EXPECT_EQ(run.world.FindWithTag("ring"), run.world.Find("ring"));
+    if (std::string(c.scene) == "Menu") {
+        EXPECT_TRUE(run.world.FindObjectOfType<MenuController>());
+        EXPECT_TRUE(run.world.FindObjectOfType<AutoThrow>());
+        EXPECT_FALSE(GameController::data);
+        return;
+    }
+    ASSERT_TRUE(gc());
+    ASSERT_TRUE(shooter());
+    EXPECT_EQ(shooter()->trajectoryPoints.size(), 60u);
+    EXPECT_EQ(gc()->gameState, GameController::State::StartUp);
+    EXPECT_FLOAT_EQ(run.world.time().timeScale, 1.5f);
+    EXPECT_EQ(run.PanelShown("StartPanel"), c.help);
+    EXPECT_FALSE(run.PanelShown("PausePanel"));
+    EXPECT_FALSE(run.PanelShown("CompletePanel"));
+    // The camera starts with its left edge on the pivot.
+    Camera& cam = run.camera();
+    EXPECT_NEAR(cam.WorldToViewportPoint({T::kLeftPivotX, 0, 0}).x, 0, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Classic, ClassicScenes,
+                         ::testing::Values(SceneCase{"Menu", false}, SceneCase{"gameArcade", true},
+                                           SceneCase{"gameTimeAttack", true}, SceneCase{"gameDistance", true}),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+// ---------------------------------------------------------------- Arcade
+TEST_F(ClassicRun, ArcadeLobScoresAndTheNextBallComes) {
+    Load("gameArcade");
+    StartRun();
+    EXPECT_FALSE(run.PanelShown("StartPanel"));
+    auto* arcade = run.world.FindObjectOfType<ControllerArcade>();
+    ASSERT_TRUE(arcade);
+    Outcomes o;
+    GameObject* first = shooter()->currentBall.get();
+    const float distance = first->GetComponent<Ball>()->distance;
+    Throw(LobDrag());
+    ASSERT_TRUE(AwaitOutcome(o, 0));
+    EXPECT_EQ(o.goals, 1);
+    EXPECT_EQ(o.fails, 0);
+    // A basket pays at least the distance, truncated.
+    EXPECT_GE(arcade->score, static_cast<int>(distance));
+    ASSERT_TRUE(run.RunUntil([&] { return shooter()->currentBall.get() != first; }, 2));
+    EXPECT_FALSE(shooter()->isBallThrown);
+    // The scored ball fades out and goes back to the store.
+    EXPECT_TRUE(run.RunUntil([&] { return !first->activeSelf(); }, 5));
+    EXPECT_EQ(o.goals, 1);
+}
+
+TEST_F(ClassicRun, ArcadeShortThrowIsAMissThatCostsABall) {
+    Load("gameArcade");
+    StartRun();
+    auto* arcade = run.world.FindObjectOfType<ControllerArcade>();
+    Outcomes o;
+    Throw(LobDrag() * 0.6f);
+    ASSERT_TRUE(AwaitOutcome(o, 0));
+    EXPECT_EQ(o.fails, 1);
+    EXPECT_EQ(o.goals, 0);
+    EXPECT_EQ(arcade->currentBallsCount, arcade->startBallsCount - 1);
+}
+
+TEST_F(ClassicRun, ArcadeScoresFromAcrossTheSpawnArea) {
+    Load("gameArcade");
+    StartRun();
+    Outcomes o;
+    int scored = 0;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(run.RunUntil([&] { return shooter()->currentBall && !shooter()->isBallThrown; }, 3));
+        run.RunFor(0.8);  // the zoom for the new ball
+        const int before = o.goals + o.fails;
+        Throw(LobDrag(50 + 3 * i));
+        ASSERT_TRUE(AwaitOutcome(o, before));
+        scored = o.goals;
+    }
+    // Solved lobs from anywhere in the box at 50..65 degrees all go in.
+    EXPECT_EQ(scored, 6);
+}
+
+// ---------------------------------------------------------------- Time Attack
+TEST_F(ClassicRun, TimeAttackBasketAddsScoreAndAFreshBallFollows) {
+    Load("gameTimeAttack");
+    StartRun();
+    auto* ta = run.world.FindObjectOfType<ControllerTimeAttack>();
+    ASSERT_TRUE(ta);
+    Outcomes o;
+    GameObject* first = shooter()->currentBall.get();
+    Throw(LobDrag());
+    ASSERT_TRUE(AwaitOutcome(o, 0));
+    EXPECT_EQ(o.goals, 1);
+    EXPECT_GT(ta->score, 0);
+    EXPECT_TRUE(shooter()->currentBall.get() != first);
+}
+
+// ---------------------------------------------------------------- Distance
+TEST_F(ClassicRun, DistanceBasketMovesTheShooterBackAndAMissEndsARunAtOne) {
+    Load("gameDistance");
+    StartRun();
+    auto* dist = run.world.FindObjectOfType<ControllerDistance>();
+    ASSERT_TRUE(dist);
+    ASSERT_EQ(dist->distance, 1);
+    EXPECT_NEAR(shooter()->currentBall->transform()->position().x, 0, 1e-4f);
+    Outcomes o;
+    Throw(LobDrag());
+    ASSERT_TRUE(AwaitOutcome(o, 0));
+    ASSERT_EQ(o.goals, 1);
+    const int expected = o.clear ? 3 : 11;  // +2 clean, +10 off the rim
+    EXPECT_EQ(dist->distance, expected);
+    ASSERT_TRUE(run.RunUntil([&] { return shooter()->currentBall && !shooter()->isBallThrown; }, 3));
+    EXPECT_NEAR(shooter()->currentBall->transform()->position().x, 2.5f * static_cast<float>(expected), 1e-3f);
+
+    // From there, a run of misses brings the player back to 0: the run ends.
+    for (int i = 0; i < expected; ++i) {
+        ASSERT_TRUE(run.RunUntil([&] { return shooter()->currentBall && !shooter()->isBallThrown; }, 3)) << i;
+        run.RunFor(0.8);
+        const int before = o.goals + o.fails;
+        Throw(LobDrag() * 0.5f);
+        ASSERT_TRUE(AwaitOutcome(o, before)) << i;
+    }
+    EXPECT_EQ(dist->distance, 0);
+    EXPECT_EQ(gc()->gameState, GameController::State::Complete);
+    EXPECT_TRUE(run.RunUntil([&] { return run.PanelShown("CompletePanel"); }, 1));
+}
+
+TEST_F(ClassicRun, DistanceLadderScoresFarBack) {
+    Load("gameDistance");
+    StartRun();
+    auto* dist = run.world.FindObjectOfType<ControllerDistance>();
+    Outcomes o;
+    // Jump the ladder to 40 steps (x = 100): the rules place the next ball there.
+    dist->UpdateDistance(39);
+    ASSERT_TRUE(run.RunUntil([&] { return shooter()->currentBall->transform()->position().x > 99; }, 3));
+    ASSERT_TRUE(run.RunUntil([&] { return !AdaptiveCamera::needResize; }, 3));
+    run.RunFor(0.5);
+    EXPECT_NEAR(shooter()->currentBall->transform()->position().x, 100, 1e-3f);
+    const int before = dist->distance;
+    Throw(LobDrag(50));
+    ASSERT_TRUE(AwaitOutcome(o, 0));
+    EXPECT_EQ(o.goals, 1);
+    EXPECT_GT(dist->distance, before);
+}
+
+// ---------------------------------------------------------------- pause
+TEST_F(ClassicRun, PauseButtonStopsTheGameAndEscapeResumesIt) {
+    Load("gameArcade");
+    StartRun();
+    ASSERT_TRUE(run.TapButton("PauseButton"));
+    EXPECT_EQ(gc()->gameState, GameController::State::Paused);
+    EXPECT_TRUE(run.PanelShown("PausePanel"));
+    EXPECT_FLOAT_EQ(run.world.time().timeScale, 0);
+    run.world.System<Input>().Queue(InputEvent::KeyDown(KeyCode::Escape));
+    run.Frame();
+    EXPECT_EQ(gc()->gameState, GameController::State::InGame);
+    EXPECT_FALSE(run.PanelShown("PausePanel"));
+}
+
+// ---------------------------------------------------------------- menu
+TEST_F(ClassicRun, MenuDemonstrationBallDropsThroughTheRimAgainAndAgain) {
+    Load("Menu");
+    GameObject* ball = run.world.FindObjectOfType<AutoThrow>()->gameObject();
+    const Vector3 ring = run.world.Find("ring")->transform()->position();
+    int through = 0;
+    float lastY = ball->transform()->position().y;
+    for (int i = 0; i < 60 * 20; ++i) {
+        run.Frame();
+        const Vector3 p = ball->transform()->position();
+        // Crossing the rim's plane downwards inside the opening.
+        if (lastY >= ring.y && p.y < ring.y && std::fabs(p.x - ring.x) < T::kRingRadius - T::kBallRadius) ++through;
+        lastY = p.y;
+    }
+    // The first throw 4 s after the start, then one 4 s after each basket
+    // (and its flight): throws at about 4, 9.4 and 14.8 s, every one in.
+    EXPECT_EQ(through, 3);
+}
+
+TEST_F(ClassicRun, MenuButtonsLeadToTheModesAndBack) {
+    Load("Menu");
+    ASSERT_TRUE(run.TapButton("SettingsButton"));
+    EXPECT_TRUE(run.PanelShown("PanelSettings"));
+    ASSERT_TRUE(run.TapButton("CloseSettingsButton"));
+    EXPECT_FALSE(run.PanelShown("PanelSettings"));
+    ASSERT_TRUE(run.TapButton("DistanceButton"));
+    run.Frame();
+    EXPECT_EQ(run.world.activeSceneName(), "gameDistance");
+    ASSERT_TRUE(run.TapButton("StartButton"));
+    ASSERT_TRUE(run.TapButton("PauseButton"));
+    ASSERT_TRUE(run.TapButton("MenuButton"));
+    run.Frame();
+    EXPECT_EQ(run.world.activeSceneName(), "Menu");
+    EXPECT_FLOAT_EQ(run.world.time().timeScale, 1.5f);
+}
+
+}  // namespace
+}  // namespace classicscene
