@@ -58,17 +58,20 @@ Basket BuildBasket(World& world, Vector3 rootPos) {
     art::MeshObject(world, "BoardFace", Meshes::Box({T::kBoardWidth, T::kBoardHeight, 0.12f}), boardMat, Vector3(0),
                     {0, -70, 0}, board->transform());
 
-    // Pole behind the board and the arm that holds the board.
+    // Pole behind the board, out of the play plane, and the arm that holds the board.
     const float poleTop = boardCy + 0.8f;
     GameObject* pole = art::MeshObject(world, "pole", Meshes::Cylinder(0.22f, poleTop, 20), dark,
-                                       {T::kPoleX, poleTop * 0.5f, 0}, Vector3(0), root);
+                                       {T::kPoleX, poleTop * 0.5f, T::kPoleZ}, Vector3(0), root);
     pole->SetTag("pole");
     pole->AddComponent<CapsuleCollider>(0.22f, poleTop, 1);
-    const float armLen = -T::kPoleX - T::kBoardThickness;
-    GameObject* arm = art::MeshObject(world, "poleArm", Meshes::Box({armLen, 0.22f, 0.22f}), dark,
-                                      {T::kPoleX + armLen * 0.5f, boardCy + 0.5f, 0}, Vector3(0), root);
-    arm->SetTag("pole");
-    arm->AddComponent<BoxCollider>(Vector3(armLen, 0.22f, 0.22f));
+    const float armX = -T::kBoardThickness - 0.15f;
+    GameObject* armZ = art::MeshObject(world, "poleArm", Meshes::Box({0.2f, 0.2f, T::kPoleZ}), dark,
+                                       {armX, boardCy + 0.5f, T::kPoleZ * 0.5f}, Vector3(0), root);
+    armZ->SetTag("pole");
+    armZ->AddComponent<BoxCollider>(Vector3(0.2f, 0.2f, T::kPoleZ));
+    const float armLen = armX - T::kPoleX;
+    art::MeshObject(world, "poleArmX", Meshes::Box({armLen, 0.2f, 0.2f}), dark,
+                    {T::kPoleX + armLen * 0.5f, boardCy + 0.5f, T::kPoleZ}, Vector3(0), root);
 
     // The rim: named and tagged "ring", drawn and collided as one torus.
     b.ring = art::MeshObject(world, "ring", Meshes::Torus(T::kRingRadius, T::kRingTube, 48, 12), rimMat,

@@ -5,6 +5,7 @@
 
 #include "content/classic/ClassicCourt.h"
 #include "content/classic/ClassicUi.h"
+#include "content/StateReporter.h"
 #include "content/frontend/FrontendArt.h"
 #include "content/shared/BallParts.h"
 #include "content/shared/CourtArt.h"
@@ -39,6 +40,34 @@ enum class Mode { Arcade, TimeAttack, Distance };
 const std::vector<Color> kArenaColours{{0.13f, 0.16f, 0.26f, 1}, {0.20f, 0.13f, 0.24f, 1}, {0.10f, 0.20f, 0.22f, 1},
                                        {0.24f, 0.16f, 0.12f, 1}, {0.14f, 0.14f, 0.20f, 1}};
 
+// ------------------------------------------------------------ exit state
+// "GameController": the run's state; "Shooter": the waiting or flying ball
+// and the last aim; the mode's score under its class name.
+class ClassicReporter final : public StateReporter {
+public:
+    void Describe(nlohmann::ordered_json& out) const override {
+        const GameController* gc = GameController::data.get();
+        if (!gc || &gc->world() != &world()) return;
+        auto& g = out["GameController"];
+        g["gameState"] = static_cast<int>(gc->gameState);
+        g["isPlaying"] = gc->isPlaying;
+        if (const Shooter* s = gc->shooter.get()) {
+            auto& j = out["Shooter"];
+            j["isBallThrown"] = s->isBallThrown;
+            j["ThrowForce"] = {s->ThrowForce.x, s->ThrowForce.y, s->ThrowForce.z};
+            j["balls"] = s->Balls.size();
+            if (s->currentBall) {
+                const Vector3 p = s->currentBall->transform()->position();
+                j["currentBall"] = {p.x, p.y, p.z};
+            }
+        }
+        if (auto* a = gc->GetComponent<ControllerArcade>())
+            out["ControllerArcade"] = {{"score", a->score}, {"currentBallsCount", a->currentBallsCount}, {"xpLevel", a->xpLevel}};
+        if (auto* t = gc->GetComponent<ControllerTimeAttack>()) out["ControllerTimeAttack"] = {{"score", t->score}};
+        if (auto* d = gc->GetComponent<ControllerDistance>()) out["ControllerDistance"] = {{"distance", d->distance}};
+    }
+};
+
 // The layers and systems every classic scene uses.
 void BeginClassicScene(World& world) {
     DefinePlayLayers(world);  // balls never touch balls
@@ -54,8 +83,7 @@ struct PlayScene {
     Basket basket;
     Transform* canvas = nullptr;
     Transform* hud = nullptr;
-    GameObject* startPanel = nullptr;
-    Transform* startCard = nullptr;
+    GameObject* popupPivot = nullptr;  // where the score pop-ups start
 };
 
 // The help panel: how the mode goes, the start button and, where the mode
@@ -66,7 +94,7 @@ GameObject* BuildHelpPanel(World& w, PlayScene& s, const std::string& title, con
     Transform* card = panel->transform()->Find("Card");
     MakeText(w, card, "HelpText", RectDef::At({0.5f, 0.5f}, {0, 45}, {680, 200}), text, 30)->wrap = true;
     GameController* gc = s.gc;
-    MakeClassicButton(w, card, "StartButton", "PLAY", {noShowAgain ? 160.0f : 0.0f, -160}, {260, 92},
+    MakeClassicButton(w, card, "StartButton", "PLAY", {noShowAgain ? 200.0f : 0.0f, -160}, {260, 92},
                       [gc] { gc->StartPlay(); });
     if (noShowAgain) MakeSwitch(w, card, "NoShowAgainToggle", "Don't show again", {-150, -160}, std::move(noShowAgain))
                          ->SetIsOnWithoutNotify(false);
@@ -87,13 +115,18 @@ PlayScene BuildPlayScene(World& w, Mode mode) {
     const Vector3 ringWorld = T::kBasketRoot + T::kRingLocal;
     BuildClassicArena(w, ringWorld.x);
     s.basket = BuildBasket(w, T::kBasketRoot);
+    s.popupPivot = w.CreateGameObject("PopupPivot", s.basket.root->transform());
+    s.popupPivot->transform()->SetLocalPosition(T::kRingLocal + T::kPopupFromRing);
     art::Volume(w, "PlayZone", "Untagged", T::kPlayZoneCentre, T::kPlayZoneSize);
     art::Volume(w, "DeadZoneBehind", "deadZone", {T::kDeadZoneBehindX, 0, 0}, T::kDeadZoneSize);
     art::Volume(w, "DeadZoneBeyond", "deadZone", {T::kDeadZoneBeyondX, 0, 0}, T::kDeadZoneSize);
     AddSoundController(w);
 
     // ------------------------------------------------ camera
-    Camera* cam = BuildClassicCamera(w, 10, T::kCameraY, T::kCameraStartSize);
+    // Start with the view's left edge on the pivot: the first ball's zoom is
+    // worked out from the view as it stands when the ball is placed.
+    const float startX = T::kLeftPivotX + T::kCameraStartSize * w.screen().Aspect();
+    Camera* cam = BuildClassicCamera(w, startX, T::kCameraY, T::kCameraStartSize);
     GameObject* pivot = w.CreateGameObject("LeftSidePivot");
     pivot->transform()->SetPosition({T::kLeftPivotX, 0, 0});
     auto* adaptive = cam->gameObject()->AddComponent<AdaptiveCamera>();
@@ -145,6 +178,7 @@ PlayScene BuildPlayScene(World& w, Mode mode) {
     MakeClassicButton(w, cc, "RetryButton", "PLAY AGAIN", {0, -50}, {420, 84}, [gc] { gc->Restart(); });
     MakeClassicButton(w, cc, "CompleteMenuButton", "MENU", {0, -140}, {420, 76}, [gc] { gc->loadMenu(); }, false);
     s.gc->completePanel = complete;
+    w.CreateGameObject("StateReporters")->AddComponent<ClassicReporter>();
     return s;
 }
 
@@ -162,7 +196,7 @@ ScoreHud BuildScoreHud(World& w, PlayScene& s) {
     h.score = MakePulsingText(w, card->transform(), "scoreTxt", RectDef::At({0.5f, 1}, {0, -44}, {320, 70}), "0", 64);
     h.best = MakePulsingText(w, card->transform(), "bestScoreTxt", RectDef::At({0.5f, 0}, {0, 20}, {320, 34}),
                              "BEST SCORE - 0", 24, Color(0.85f, 0.88f, 0.95f, 1));
-    h.plusScore = MakePopup(w, s.hud, "plusScoreTxt", {0, 60}, 56, kAccent, 2, s.basket.ring);
+    h.plusScore = MakePopup(w, s.hud, "plusScoreTxt", {0, 60}, 56, kAccent, 2, s.popupPivot);
     h.plusDots = MakePopup(w, s.hud, "plusDotsTxt", {0, -40}, 44, Color(0.55f, 0.85f, 1, 1), 2);
     h.plusDots->text = "LONG AIM!";
     return h;
@@ -197,7 +231,7 @@ void BuildArcadeScene(World& world) {
     mode->ballIcon = icon->gameObject()->AddComponent<Transformer>();
     mode->ballsCountTxt = MakeText(world, balls->transform(), "ballsCountTxt",
                                    RectDef::At({1, 0.5f}, {-62, 0}, {110, 70}), "10", 56);
-    mode->plusBallTxt = MakePopup(world, s.hud, "plusBallTxt", {-420, 230}, 44, Color(0.5f, 1, 0.5f, 1), 3);
+    mode->plusBallTxt = MakePopup(world, s.hud, "plusBallTxt", {-510, 170}, 44, Color(0.5f, 1, 0.5f, 1), 3);
     mode->plusBallTxt->text = "+1";
 
     // The super-ball bar under the score.
@@ -240,7 +274,7 @@ void BuildTimeAttackScene(World& world) {
     auto* mode = s.controllerObj->AddComponent<ControllerTimeAttack>();
     mode->startPanel = BuildHelpPanel(world, s, "TIME ATTACK",
                                       "Drag and release to throw.\nThe clock runs down; baskets add time,\n"
-                                      "clean ones twice as much. A new ball comes a second after each throw.",
+                                      "clean ones twice as much.",
                                       nullptr);
     ScoreHud h = BuildScoreHud(world, s);
     mode->scoreTxt = h.score;
@@ -266,8 +300,14 @@ void BuildTimeAttackScene(World& world) {
     clockImg->sprite = Sprites::Ring(96, 14);
     clockImg->color = kAccent;
     clockImg->raycastTarget = false;
-    Image* hand = AddIcon(world, clock->transform(), "Hand", Sprites::Check(64), kAccent, 14);
-    (void)hand;
+    // Two hands from the centre: ten past the hour, drawn as thin bars.
+    for (auto [name, rect] : {std::pair{"MinuteHand", RectDef::At({0.5f, 0.5f}, {0, 9}, {6, 22})},
+                              std::pair{"HourHand", RectDef::At({0.5f, 0.5f}, {7, 0}, {16, 6})}}) {
+        auto* hand = UiObject(world, name, clock->transform(), rect)->gameObject()->AddComponent<Image>();
+        hand->sprite = Sprites::White();
+        hand->color = kAccent;
+        hand->raycastTarget = false;
+    }
     mode->TimeIcon = clock->gameObject()->AddComponent<Transformer>();
 
     mode->spawnCollider = SpawnBox(world, {12, 4, 0}, {24, 3, 1});
@@ -278,8 +318,8 @@ void BuildDistanceScene(World& world) {
     PlayScene s = BuildPlayScene(world, Mode::Distance);
     auto* mode = s.controllerObj->AddComponent<ControllerDistance>();
     mode->startPanel = BuildHelpPanel(world, s, "DISTANCE",
-                                      "Drag and release to throw.\nEvery basket sends you further back;\n"
-                                      "a miss brings you one step closer. At 0 the run is over.",
+                                      "Drag and release to throw.\nA basket sends you further back,\n"
+                                      "a miss one step closer. At 0 the run ends.",
                                       [mode] { mode->toggleNoShowAgain(); });
     RectTransform* card = UiObject(world, "DistanceCard", s.hud, RectDef::At({0.5f, 1}, {0, -62}, {340, 112}));
     AddCard(card->gameObject());
@@ -288,7 +328,7 @@ void BuildDistanceScene(World& world) {
     mode->bestDistanceTxt = MakePulsingText(world, card->transform(), "bestDistanceTxt",
                                             RectDef::At({0.5f, 0}, {0, 20}, {320, 34}), "RECORD - 1m", 24,
                                             Color(0.85f, 0.88f, 0.95f, 1));
-    mode->plusDistanceTxt = MakePopup(world, s.hud, "plusDistanceTxt", {0, 60}, 56, kAccent, 2, s.basket.ring);
+    mode->plusDistanceTxt = MakePopup(world, s.hud, "plusDistanceTxt", {0, 60}, 56, kAccent, 2, s.popupPivot);
 }
 
 // ------------------------------------------------------------ Menu

@@ -45,11 +45,12 @@ struct ClassicTuning {
     static constexpr float kRingTube = 0.07f;
     static constexpr float kRingBounciness = 0.45f;
     static constexpr float kBoardThickness = 0.3f;
-    static constexpr float kBoardHeight = 3.5f;
+    static constexpr float kBoardHeight = 3.0f;
     static constexpr float kBoardWidth = 3.6f;   // along z
-    static constexpr float kBoardBelowRing = 0.5f;
+    static constexpr float kBoardBelowRing = 0.45f;
     static constexpr float kBoardBounciness = 0.5f;
-    static constexpr float kPoleX = -1.7f;       // local, behind the board
+    static constexpr float kPoleX = -1.2f;       // local, behind the board
+    static constexpr float kPoleZ = 1.6f;        // behind the play plane: it never hides the board
     static constexpr float kNetHeight = 1.3f;
     static constexpr float kNetBottomRadius = 0.5f;
     // The basket's volumes, local to the ring: the mouth just above the ring
@@ -63,7 +64,10 @@ struct ClassicTuning {
     static constexpr float kDeadZoneBehindX = -15;  // behind the pole: a ball over the board
     static constexpr float kDeadZoneBeyondX = 150;  // past the furthest Distance ball
     static constexpr eng::Vector3 kDeadZoneSize{2, 200, 30};
-    static constexpr eng::Vector3 kSpawnBoxCentre{10, 4, 0}, kSpawnBoxSize{20, 3, 1};
+    // Balls at y 3..5: at the closest zoom (a view 8 high) they and the rim fit together.
+    static constexpr eng::Vector3 kSpawnBoxCentre{10, 4, 0}, kSpawnBoxSize{20, 2, 1};
+    // Where the score pop-ups start, from the rim: beside the net, in view at every zoom.
+    static constexpr eng::Vector3 kPopupFromRing{2.6f, -2.2f, 0};
 
     // ------------------------------------------------ ball and shooter
     static constexpr float kBallRadius = 0.4f;
@@ -73,7 +77,9 @@ struct ClassicTuning {
     static constexpr float kDotSize = 0.32f;
 
     // ------------------------------------------------ camera
-    static constexpr float kCameraY = 6;          // the view's centre height on the play plane
+    // The view's centre height on the play plane: at the closest zoom (size 4)
+    // it shows y 2.6..10.6, the balls and the rim with its net.
+    static constexpr float kCameraY = 6.6f;
     static constexpr float kCameraDistance = 40;  // in front of the play plane
     static constexpr float kCameraTilt = 4;       // degrees down, so the floor reads as a floor
     static constexpr float kCameraStartSize = 8;

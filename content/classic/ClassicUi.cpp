@@ -42,15 +42,15 @@ Button* MakeClassicButton(World& w, Transform* parent, const std::string& name, 
 
 Toggle* MakeSwitch(World& w, Transform* parent, const std::string& name, const std::string& caption, Vector2 pos,
                    std::function<void()> onChange) {
-    RectTransform* row = UiObject(w, name, parent, RectDef::At({0.5f, 0.5f}, pos, {440, 84}));
+    RectTransform* row = UiObject(w, name, parent, RectDef::At({0.5f, 0.5f}, pos, {390, 84}));
     AddCard(row->gameObject(), Color(0.2f, 0.24f, 0.36f, 0.95f), true);
     auto* toggle = row->gameObject()->AddComponent<Toggle>();
     RectTransform* box = UiObject(w, "Box", row->transform(), RectDef::At({0, 0.5f}, {50, 0}, {56, 56}));
     AddCard(box->gameObject(), Color(0.05f, 0.06f, 0.1f, 1));
     // The check mark says "on" by its shape as well as by its colour.
     toggle->graphic = AddIcon(w, box->transform(), "Check", Sprites::Check(64), kAccent, 6);
-    RectTransform* text = UiObject(w, "Caption", row->transform(), RectDef::At({0, 0.5f}, {260, 0}, {330, 70}));
-    AddLabel(text->gameObject(), caption, 34, true, Colors::white, TextAnchor::MiddleLeft);
+    RectTransform* text = UiObject(w, "Caption", row->transform(), RectDef::At({0, 0.5f}, {235, 0}, {290, 70}));
+    AddLabel(text->gameObject(), caption, 30, true, Colors::white, TextAnchor::MiddleLeft);
     toggle->onValueChanged.AddListener([onChange = std::move(onChange)](bool) { onChange(); });
     return toggle;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -314,6 +315,42 @@ TEST_F(ClassicRun, MenuButtonsLeadToTheModesAndBack) {
     run.Frame();
     EXPECT_EQ(run.world.activeSceneName(), "Menu");
     EXPECT_FLOAT_EQ(run.world.time().timeScale, 1.5f);
+}
+
+}  // namespace
+}  // namespace classicscene
+
+// Writes the input script behind docs/images/classic-arcade.png: the help
+// panel's PLAY, one solved lob into the rim, and the next drag held while the
+// pop-up rises, so that the last frame shows the score, the pop-up, the ball
+// in the net and the new ball's dotted line. Run by hand (it is a tool, hence
+// disabled):
+//   test_scenes --gtest_also_run_disabled_tests --gtest_filter='*ClassicScreenshotScript*'
+// then the command it prints, under xvfb-run -a.
+namespace classicscene {
+namespace {
+
+TEST_F(ClassicRun, DISABLED_ClassicScreenshotScript) {
+    std::string script = "# swish --scene gameArcade --seed 20261222: a basket, then the next drag held\n";
+    run.record = &script;
+    Load("gameArcade");
+    StartRun();
+    Outcomes o;
+    Throw(LobDrag());
+    ASSERT_TRUE(AwaitOutcome(o, 0));
+    ASSERT_EQ(o.goals, 1);
+    const double judged = run.now();
+    ASSERT_TRUE(run.RunUntil([&] { return shooter()->currentBall && !shooter()->isBallThrown; }, 2));
+    const Vector2 p0 = run.world.System<Input>().ViewportToScreen({0.72f, 0.2f});
+    run.Queue(InputEvent::MouseDown(p0));
+    run.Frame();
+    run.Queue(InputEvent::MouseMove(run.PixelAt(p0, LobDrag() * 0.8f)));
+    run.Frame();
+    std::ofstream(std::filesystem::path(__FILE__).parent_path() / "data" / "classic_arcade.input") << script;
+    std::printf("xvfb-run -a ./app/swish --scene gameArcade --seed 20261222 --input tests/scenes/data/classic_arcade.input "
+                "--seconds %.2f --screenshot docs/images/classic-arcade.png\n",
+                run.now() + 0.25);
+    std::printf("judged at %.3f\n", judged);
 }
 
 }  // namespace
