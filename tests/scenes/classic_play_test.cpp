@@ -18,6 +18,7 @@
 #include "game/classic/AdaptiveCamera.h"
 #include "game/classic/AutoThrow.h"
 #include "game/classic/Ball.h"
+#include "game/classic/ClassicPrefs.h"
 #include "game/classic/ControllerArcade.h"
 #include "game/classic/ControllerDistance.h"
 #include "game/classic/ControllerTimeAttack.h"
@@ -265,6 +266,23 @@ TEST_F(ClassicRun, DistanceLadderScoresFarBack) {
     ASSERT_TRUE(AwaitOutcome(o, 0));
     EXPECT_EQ(o.goals, 1);
     EXPECT_GT(dist->distance, before);
+}
+
+// ---------------------------------------------------------------- help panel preference
+TEST_F(ClassicRun, HiddenHelpStartsTheRunAtOnceUntilThePreferencesAreCleared) {
+    run.world.System<ClassicPreferences>().SetInt(ClassicPrefs::kArcadeHideHelp, 1);
+    Load("gameArcade");
+    EXPECT_FALSE(run.PanelShown("StartPanel"));
+    EXPECT_EQ(gc()->gameState, GameController::State::InGame);
+    ASSERT_TRUE(shooter()->currentBall);
+    // A run started that way pauses like any other.
+    ASSERT_TRUE(run.TapButton("PauseButton"));
+    EXPECT_TRUE(run.PanelShown("PausePanel"));
+    ASSERT_TRUE(run.TapButton("ResetButton"));
+    run.Frame();
+    EXPECT_FALSE(run.world.System<ClassicPreferences>().HasKey(ClassicPrefs::kArcadeHideHelp));
+    EXPECT_TRUE(run.PanelShown("StartPanel"));
+    EXPECT_EQ(gc()->gameState, GameController::State::StartUp);
 }
 
 // ---------------------------------------------------------------- pause
