@@ -90,7 +90,7 @@ struct PlayScene {
 // has one, the do-not-show-again switch.
 GameObject* BuildHelpPanel(World& w, PlayScene& s, const std::string& title, const std::string& text,
                            std::function<void()> noShowAgain) {
-    GameObject* panel = MakePanel(w, s.canvas, "StartPanel", {760, 470}, title);
+    GameObject* panel = MakePanel(w, s.canvas, "StartPanel", {760, 470}, title, false, {0, -40});
     Transform* card = panel->transform()->Find("Card");
     MakeText(w, card, "HelpText", RectDef::At({0.5f, 0.5f}, {0, 45}, {680, 200}), text, 30)->wrap = true;
     GameController* gc = s.gc;
@@ -162,17 +162,17 @@ PlayScene BuildPlayScene(World& w, Mode mode) {
     readout->gameObject()->SetActive(false);
 
     // Pause and end panels.
-    GameObject* pause = MakePanel(w, s.canvas, "PausePanel", {620, 560}, "PAUSED");
+    GameObject* pause = MakePanel(w, s.canvas, "PausePanel", {620, 540}, "PAUSED", false, {0, -40});
     Transform* pc = pause->transform()->Find("Card");
     GameController* gc = s.gc;
-    MakeClassicButton(w, pc, "ResumeButton", "RESUME", {0, 130}, {420, 84}, [gc] { gc->togglePause(); });
-    MakeClassicButton(w, pc, "RestartButton", "RESTART", {0, 34}, {420, 76}, [gc] { gc->Restart(); }, false);
-    MakeClassicButton(w, pc, "AimButton", "SWITCH AIM", {0, -54}, {420, 76}, [gc] { gc->switchAim(); }, false);
-    MakeClassicButton(w, pc, "ResetButton", "RESET RECORDS", {0, -142}, {420, 76}, [gc] { gc->ClearPreferences(); },
+    MakeClassicButton(w, pc, "ResumeButton", "RESUME", {0, 120}, {420, 76}, [gc] { gc->togglePause(); });
+    MakeClassicButton(w, pc, "RestartButton", "RESTART", {0, 38}, {420, 70}, [gc] { gc->Restart(); }, false);
+    MakeClassicButton(w, pc, "AimButton", "SWITCH AIM", {0, -44}, {420, 70}, [gc] { gc->switchAim(); }, false);
+    MakeClassicButton(w, pc, "ResetButton", "RESET RECORDS", {0, -126}, {420, 70}, [gc] { gc->ClearPreferences(); },
                       false);
-    MakeClassicButton(w, pc, "MenuButton", "MENU", {0, -230}, {420, 76}, [gc] { gc->loadMenu(); }, false);
+    MakeClassicButton(w, pc, "MenuButton", "MENU", {0, -208}, {420, 70}, [gc] { gc->loadMenu(); }, false);
     s.gc->pausePanel = pause;
-    GameObject* complete = MakePanel(w, s.canvas, "CompletePanel", {620, 380}, "GAME OVER");
+    GameObject* complete = MakePanel(w, s.canvas, "CompletePanel", {620, 380}, "GAME OVER", false, {0, -40});
     Transform* cc = complete->transform()->Find("Card");
     MakeText(w, cc, "Note", RectDef::At({0.5f, 0.5f}, {0, 40}, {560, 60}), "Your score is at the top", 28);
     MakeClassicButton(w, cc, "RetryButton", "PLAY AGAIN", {0, -50}, {420, 84}, [gc] { gc->Restart(); });

@@ -10,13 +10,13 @@ using namespace content::frontend;
 namespace content::classic {
 
 GameObject* MakePanel(World& w, Transform* canvas, const std::string& name, Vector2 size, const std::string& title,
-                      bool shown) {
+                      bool shown, Vector2 offset) {
     RectTransform* shade = UiObject(w, name, canvas, RectDef::Stretch());
     // The shade takes the presses around the card, so that a tap beside a
     // button never reaches the court as the start of a throw.
     AddCard(shade->gameObject(), Color(0, 0, 0, 0.45f), true)->sprite = Sprites::White();
     shade->gameObject()->AddComponent<UIPanel>();
-    RectTransform* card = UiObject(w, "Card", shade->transform(), RectDef::At({0.5f, 0.5f}, {0, 0}, size));
+    RectTransform* card = UiObject(w, "Card", shade->transform(), RectDef::At({0.5f, 0.5f}, offset, size));
     AddCard(card->gameObject(), kCard, true);
     RectTransform* t = UiObject(w, "Title", card->transform(), RectDef::At({0.5f, 1}, {0, -52}, {size.x - 40, 70}));
     AddLabel(t->gameObject(), title, 50, true, kAccent);

@@ -14,10 +14,11 @@ class Transformer;
 
 namespace content::classic {
 
-// A centred card of `size` named `name` (a UIPanel, so automated runs list
-// it), with a title at its top; inactive when `shown` is false.
+// A card of `size` named `name` (a UIPanel, so automated runs list it),
+// `offset` from the screen's centre, with a title at its top, over a shade
+// of the whole screen; inactive when `shown` is false.
 eng::GameObject* MakePanel(eng::World& w, eng::Transform* canvas, const std::string& name, eng::Vector2 size,
-                           const std::string& title, bool shown = false);
+                           const std::string& title, bool shown = false, eng::Vector2 offset = eng::Vector2(0));
 
 // A button under parent at `pos` (from the parent's centre) calling onClick.
 eng::Button* MakeClassicButton(eng::World& w, eng::Transform* parent, const std::string& name,
