@@ -26,11 +26,6 @@ void ApplySoundVolume(World& world, int sound) {
 
 }  // namespace
 
-GameController::GameController() {
-    RegisterInvoke("StartPlay", &GameController::StartPlay);
-    RegisterInvoke("togglePause", &GameController::togglePause);
-}
-
 void GameController::Awake() {
     data = this;
     world().time().timeScale = kPlayTimeScale;

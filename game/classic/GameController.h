@@ -35,7 +35,6 @@ public:
     bool isPlaying = false;     // the run accepts input and spawns balls
     State gameState = State::StartUp;
 
-    GameController();
     void Awake() override;
     void OnEnable() override;
     void Update() override;
