@@ -20,34 +20,6 @@ constexpr double kTimeSlack = 1e-5;
 // our path is not mistaken for the boards.
 constexpr int kApplicationId = 0x53574c42;
 
-bool IsCorruptCode(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
-}
-
-std::string MoveAside(const std::string& path, std::string* error) {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    const std::string base = path + ".corrupt-" + stamp;
-    std::string target = base;
-    std::error_code ec;
-    for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
-    fs::rename(path, target, ec);
-    if (ec) {
-        *error = ec.message();
-        return "";
-    }
-    for (const char* suffix : {"-wal", "-journal"}) {
-        std::error_code e2;
-        if (fs::exists(path + suffix, e2)) fs::rename(path + suffix, target + suffix, e2);
-    }
-    std::error_code e3;
-    fs::remove(path + "-shm", e3);
-    return target;
-}
 
 }  // namespace
 
@@ -215,9 +187,9 @@ BoardStoreStatus LocalGamesPlatform::OpenStore(const std::string& path) {
     BoardStoreStatus status = BoardStoreStatus::Opened;
     std::string why;
     int rc = store_->Open(path, &why);
-    if (rc != SQLITE_OK && IsCorruptCode(rc) && fs::exists(path, ec)) {
+    if (rc != SQLITE_OK && detail::IsCorruptCode(rc) && fs::exists(path, ec)) {
         std::string moveError;
-        const std::string aside = MoveAside(path, &moveError);
+        const std::string aside = detail::MoveAside(path, &moveError);
         if (!aside.empty()) {
             Log::Warning(kTag, "leaderboards file " + path + " is unreadable (" + why + "): kept as " + aside);
             rc = store_->Open(path, &why);

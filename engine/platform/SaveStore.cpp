@@ -77,6 +77,42 @@ StoreResult WriteTransaction(sqlite3* db, const std::function<int()>& body) {
 
 SaveValueType TypeOfValue(const SaveValue& v) { return static_cast<SaveValueType>(v.index()); }
 
+bool IsCorruptCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+namespace {
+std::string Timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+}  // namespace
+
+std::string MoveAside(const std::string& path, std::string* error) {
+    const std::string base = path + ".corrupt-" + Timestamp();
+    std::string target = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n)
+        target = base + "-" + std::to_string(n);
+    fs::rename(path, target, ec);
+    if (ec) {
+        *error = ec.message();
+        return "";
+    }
+    for (const char* suffix : {"-wal", "-journal"}) {
+        std::error_code e2;
+        if (fs::exists(path + suffix, e2)) fs::rename(path + suffix, target + suffix, e2);
+    }
+    std::error_code e3;
+    fs::remove(path + "-shm", e3);  // an index rebuilt from the WAL; stale once the WAL moved
+    return target;
+}
+
 }  // namespace detail
 
 namespace {
@@ -101,11 +137,6 @@ struct AttemptResult {
     std::string reason;
     bool created = false;
 };
-
-bool IsCorruptCode(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
-}
 
 // Our tables, exactly as this version writes them. A table of the same name
 // with other columns means the file belongs to something else.
@@ -138,36 +169,6 @@ std::string CheckTable(sqlite3* db, const TableSpec& spec, int* rcOut) {
     return std::string("table ") + spec.name + " has columns of another program";
 }
 
-std::string Timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
-}
-
-// Renames the bad file (and its journal files, which belong to it) to
-// "<path>.corrupt-<time>", adding -2, -3 ... if that name is taken.
-std::string MoveAside(const std::string& path, std::string* error) {
-    const std::string base = path + ".corrupt-" + Timestamp();
-    std::string target = base;
-    std::error_code ec;
-    for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n)
-        target = base + "-" + std::to_string(n);
-    fs::rename(path, target, ec);
-    if (ec) {
-        *error = ec.message();
-        return "";
-    }
-    for (const char* suffix : {"-wal", "-journal"}) {
-        std::error_code e2;
-        if (fs::exists(path + suffix, e2)) fs::rename(path + suffix, target + suffix, e2);
-    }
-    std::error_code e3;
-    fs::remove(path + "-shm", e3);  // an index rebuilt from the WAL; stale once the WAL moved
-    return target;
-}
 
 }  // namespace
 
@@ -279,7 +280,7 @@ AttemptResult TryOpen(SaveStore::Impl& im) {
 
     int rc = sqlite3_open_v2(im.path.c_str(), &im.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code, std::string what) {
-        r.kind = IsCorruptCode(code) ? Attempt::Corrupt : Attempt::CannotWrite;
+        r.kind = detail::IsCorruptCode(code) ? Attempt::Corrupt : Attempt::CannotWrite;
         r.reason = std::move(what) + ": " + detail::ErrorText(im.db, code);
         im.CloseDb();
         return r;
@@ -426,7 +427,7 @@ StoreOpenResult SaveStore::Open(const std::string& path, const SaveStoreSettings
     AttemptResult a = TryOpen(im);
     if (a.kind == Attempt::Corrupt) {
         std::string err;
-        const std::string aside = MoveAside(path, &err);
+        const std::string aside = detail::MoveAside(path, &err);
         if (aside.empty()) return memoryOnly(a.reason + ", and it cannot be moved aside: " + err);
         result.movedAsidePath = aside;
         for (char& c : a.reason)

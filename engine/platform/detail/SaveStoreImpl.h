@@ -48,6 +48,12 @@ int Exec(sqlite3* db, const char* sql);
 // Runs a pragma or query and returns the first column of its first row ("" if none).
 std::string QueryText(sqlite3* db, const char* sql, int* rc = nullptr);
 std::string ErrorText(sqlite3* db, int rc);
+// The result codes that mean the file is not a readable database of ours.
+bool IsCorruptCode(int rc);
+// Renames a bad database file (and its journal files, which belong to it) to
+// "<path>.corrupt-<time>", adding -2, -3 ... if that name is taken; returns
+// the new name, or "" with *error set.
+std::string MoveAside(const std::string& path, std::string* error);
 
 // Runs body inside BEGIN IMMEDIATE ... COMMIT; rolls back if the body or the
 // commit fails. body returns an SQLite result code (SQLITE_OK to commit).
