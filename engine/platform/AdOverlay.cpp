@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/platform/detail/OverlayParts.h"
+
 namespace eng {
 namespace {
 
@@ -9,19 +11,8 @@ constexpr Color kAccent{1, 235 / 255.0f, 4 / 255.0f, 1};  // the game's yellow
 constexpr Color kCard{0.11f, 0.13f, 0.19f, 0.96f};
 constexpr Color kBackdrop{0, 0, 0, 0.86f};
 
-GameObject* Element(World& w, const std::string& name, Transform* parent, const RectDef& rect) {
-    GameObject* g = w.CreateGameObject(name, parent);
-    g->AddComponent<RectTransform>()->Apply(rect);
-    return g;
-}
-
-Image* AddImage(GameObject* g, Color color, SpritePtr sprite = nullptr) {
-    Image* img = g->AddComponent<Image>();
-    img->color = color;
-    img->sprite = std::move(sprite);
-    if (img->sprite && img->sprite->sliced()) img->type = ImageType::Sliced;
-    return img;
-}
+using detail::AddImage;
+using detail::Element;
 
 Label* AddLabel(World& w, Transform* parent, const std::string& name, const RectDef& rect, float size, bool bold) {
     Label* l = Element(w, name, parent, rect)->AddComponent<Label>();

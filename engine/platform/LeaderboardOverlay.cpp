@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/platform/detail/OverlayParts.h"
+
 namespace eng {
 namespace {
 
@@ -21,19 +23,8 @@ constexpr float kHeaderHeight = 118;
 constexpr float kRowHeight = 44;
 constexpr float kRowGap = 4;
 
-GameObject* Element(World& w, const std::string& name, Transform* parent, const RectDef& rect) {
-    GameObject* g = w.CreateGameObject(name, parent);
-    g->AddComponent<RectTransform>()->Apply(rect);
-    return g;
-}
-
-Image* AddImage(GameObject* g, Color color, SpritePtr sprite = nullptr) {
-    Image* img = g->AddComponent<Image>();
-    img->color = color;
-    img->sprite = std::move(sprite);
-    if (img->sprite && img->sprite->sliced()) img->type = ImageType::Sliced;
-    return img;
-}
+using detail::AddImage;
+using detail::Element;
 
 Label* AddLabel(World& w, Transform* parent, const std::string& name, const RectDef& rect, float size, bool bold,
                 Color color, TextAnchor alignment = TextAnchor::MiddleCenter) {
