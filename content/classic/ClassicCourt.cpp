@@ -123,21 +123,7 @@ Camera* BuildClassicCamera(World& world, float x, float centreY, float size) {
 void AddSoundController(World& world) {
     GameObject* g = world.CreateGameObject("SoundController");
     g->AddComponent<AudioSource>();
-    auto* sc = g->AddComponent<SoundController>();
-    const SoundBank& bank = SoundBank::Shared();
-    sc->ballImpactFloor = bank.ballImpactFloor;
-    sc->ballImpactNet = bank.ballImpactNet;
-    sc->ballImpactRing = bank.ballImpactRing;
-    sc->ballImpactSheet = bank.ballImpactSheet;
-    sc->ballImpactPole = bank.ballImpactPole;
-    sc->ballWoofs = bank.ballWoofs;
-    sc->ballInWind = bank.ballInWind;
-    sc->goal = bank.goal;
-    sc->goalClear = bank.goalClear;
-    sc->goalClearSpecial = bank.goalClearSpecial;
-    sc->bonusOpen = bank.bonusOpen;
-    sc->newRecord = bank.newRecord;
-    sc->gameOver = bank.gameOver;
+    AssignSoundControllerClips(*g->AddComponent<SoundController>());
 }
 
 GameObject* MakeClassicBall(World& world) {

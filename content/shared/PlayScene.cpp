@@ -45,22 +45,8 @@ GamePublicObjects* AddPlayServices(World& world, GameObject* setup, const std::f
     shared->matBallNomal = art::BallMaterial();
     shared->matBallFailed = art::BallFailedMaterial();
     setup->AddComponent<CheckIsClickUGUI>();
-    const SoundBank& bank = SoundBank::Shared();
     setup->AddComponent<AudioSource>();
-    auto* sc = setup->AddComponent<SoundController>();
-    sc->ballImpactFloor = bank.ballImpactFloor;
-    sc->ballImpactNet = bank.ballImpactNet;
-    sc->ballImpactRing = bank.ballImpactRing;
-    sc->ballImpactSheet = bank.ballImpactSheet;
-    sc->ballImpactPole = bank.ballImpactPole;
-    sc->ballWoofs = bank.ballWoofs;
-    sc->ballInWind = bank.ballInWind;
-    sc->goal = bank.goal;
-    sc->goalClear = bank.goalClear;
-    sc->goalClearSpecial = bank.goalClearSpecial;
-    sc->bonusOpen = bank.bonusOpen;
-    sc->newRecord = bank.newRecord;
-    sc->gameOver = bank.gameOver;
+    AssignSoundControllerClips(*setup->AddComponent<SoundController>());
     return shared;
 }
 

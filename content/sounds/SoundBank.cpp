@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/sounds/Recipes.h"
+#include "game/audio/SoundController.h"
 
 namespace content {
 
@@ -88,6 +89,22 @@ SoundBank::Clip SoundBank::Find(std::string_view name) const {
     for (const Clip& c : All())
         if (c->name() == name) return c;
     return nullptr;
+}
+
+void AssignSoundControllerClips(SoundController& sc, const SoundBank& bank) {
+    sc.ballImpactFloor = bank.ballImpactFloor;
+    sc.ballImpactNet = bank.ballImpactNet;
+    sc.ballImpactRing = bank.ballImpactRing;
+    sc.ballImpactSheet = bank.ballImpactSheet;
+    sc.ballImpactPole = bank.ballImpactPole;
+    sc.ballWoofs = bank.ballWoofs;
+    sc.ballInWind = bank.ballInWind;
+    sc.goal = bank.goal;
+    sc.goalClear = bank.goalClear;
+    sc.goalClearSpecial = bank.goalClearSpecial;
+    sc.bonusOpen = bank.bonusOpen;
+    sc.newRecord = bank.newRecord;
+    sc.gameOver = bank.gameOver;
 }
 
 }  // namespace content

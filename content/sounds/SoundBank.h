@@ -9,6 +9,8 @@
 
 #include "engine/audio/Audio.h"
 
+class SoundController;
+
 namespace content {
 
 struct SoundBank {
@@ -53,5 +55,8 @@ struct SoundBank {
     // Every distinct clip once (lists first, then singles).
     std::vector<Clip> All() const;
 };
+
+// Hands the shared impact lists and jingles to a scene's sound controller.
+void AssignSoundControllerClips(SoundController& sc, const SoundBank& bank = SoundBank::Shared());
 
 }  // namespace content
