@@ -10,7 +10,10 @@
 //                        swapped, against SDL window + GL context + first
 //                        clear swapped
 // Counters: emptyMs and demoMs per frame (or start-up), ratio = demo / empty,
-// and the renderer's own figures for the last demo frame. The second
+// renderCpu and swapCpu (ms of this thread's CPU in Render and in the swap:
+// llvmpipe transforms vertices and bins triangles on the calling thread, so
+// renderCpu adds to the frame in full), and the renderer's own figures for
+// the last demo frame. The second
 // argument of FrameRatio turns the still-background cache off (0) to show
 // what it saves. Run under `xvfb-run -a -s "-screen 0 1280x720x24"` (or
 // with SDL_VIDEODRIVER=offscreen); targets: ratio <= 2. SWISH_BENCH_MSAA=N
@@ -98,7 +101,7 @@ void BM_FrameRatio(benchmark::State& state) {
     // the mean includes every moment of the cycle (rest, throw, basket).
     constexpr int kBlock = 24;
     std::vector<double> emptyMs, demoMs;
-    double tickMs = 0, emptyCpu = 0, demoCpu = 0;
+    double tickMs = 0, emptyCpu = 0, demoCpu = 0, renderMs = 0, swapMs = 0;
     int cached = 0, frames = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -120,8 +123,11 @@ void BM_FrameRatio(benchmark::State& state) {
             const auto s = Clock::now();
             const double c = ThreadMs();
             renderer.Render(world);
+            const double c1 = ThreadMs();
+            renderMs += c1 - c;
             window.Swap();
             if (i == kBlock - 1) glFinish();
+            swapMs += ThreadMs() - c1;
             demo += Ms(s, Clock::now());
             demoCpu += ThreadMs() - c;
             cached += renderer.stats().cacheUsed ? 1 : 0;
@@ -136,6 +142,7 @@ void BM_FrameRatio(benchmark::State& state) {
     state.counters["ratio"] = Mean(demoMs) / Mean(emptyMs);
     state.counters["ratioMedian"] = Median(demoMs) / Median(emptyMs);
     state.counters["cpuRatio"] = demoCpu / emptyCpu;
+    state.counters["renderCpu"] = renderMs / frames, state.counters["swapCpu"] = swapMs / frames;
     if (animated) state.counters["tickMs"] = tickMs / frames;
     state.counters["cachedFrames%"] = 100.0 * cached / std::max(1, frames);
     state.counters["drawCalls"] = renderer.stats().drawCalls;

@@ -130,6 +130,7 @@ struct RenderStats {
     int liveRenderers = 0;     // drawn afresh this frame
     bool cacheUsed = false;    // the frame started from the cached picture
     bool cacheRebuilt = false; // ... which was redrawn in this frame
+    bool cachePartial = false; // ... only where it changed
 };
 
 namespace gl_detail {

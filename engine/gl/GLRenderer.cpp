@@ -14,7 +14,9 @@
 // screen rectangle and depth range); those unchanged for kStableFrames under
 // an unchanged camera are drawn into an offscreen multisampled picture
 // (vignette included), resolved once, and copied into the window each frame
-// by a framebuffer blit. What moves is drawn on top, depth-tested against
+// by a framebuffer blit. When renderers join or leave the picture, only the
+// rectangle where it changes is redrawn (scissored, with what lies outside
+// it skipped). What moves is drawn on top, depth-tested against
 // the still meshes it overlaps, which are re-drawn into the depth buffer only
 // inside its rectangle. A still blended renderer stays out of the picture
 // when something live is drawn under it (earlier in the blended order, or
@@ -342,6 +344,9 @@ struct PassItem {
     Material* material = nullptr;
     uint32_t segBegin = 0, segEnd = 0;
     ScreenBox box;
+    // Finer boxes over runs of its vertices (a long line, a trail):
+    // [partBegin, partEnd) in RendererImpl::partBoxes; empty = the box alone.
+    uint32_t partBegin = 0, partEnd = 0;
     uint64_t serial = 0;
     uint64_t signature = 0;  // of what it draws: changes whenever its pixels may
     bool still = false;   // unchanged for kStableFrames
@@ -360,9 +365,9 @@ struct Track {
 constexpr uint32_t kStableFrames = 3;
 // Fewest frames between two redraws of the picture when a renderer merely
 // came to rest (it is drawn live meanwhile); one that starts moving forces a
-// redraw at once, or a fresh frame if the picture was redrawn very recently.
+// redraw at once (a partial redraw costs less than a frame drawn in full).
 constexpr uint64_t kAddGapFrames = 30;
-constexpr uint64_t kRemoveGapFrames = 4;
+constexpr uint64_t kRemoveGapFrames = 0;
 
 // 64-bit FNV-1a over raw bytes: the signatures only need to change when the
 // drawn data changes, not to resist anyone.
@@ -502,6 +507,7 @@ struct RendererImpl {
     // Scratch, reused.
     std::vector<DrawItem> items;
     std::vector<Vector3> stripPoints;
+    std::vector<ScreenBox> partBoxes;  // see PassItem::partBegin
     std::vector<float> stripWidths, stripU;
     std::vector<Color> stripColors;
     struct LineLayout {
@@ -526,6 +532,10 @@ struct RendererImpl {
     std::vector<ScreenBox> liveOpaque, liveBlended, liveUi;
     Matrix4 uiViewProj{1};
     std::vector<uint64_t> wantCached, keepCached;
+    bool partialBuild = false;  // BuildCache is drawing inside a scissor: the overlays keep it
+    ScreenBox buildRegion;      // ... that one, in viewport pixels
+    // A renderer wholly outside a partial redraw adds nothing to it.
+    bool OutsideBuild(const PassItem& it) const { return partialBuild && !it.box.Overlaps(buildRegion); }
     std::unordered_map<uint64_t, Track> tracks;  // by registration serial
 
     // The cached picture: multisampled target (when cacheSamples > 0) resolved
@@ -537,6 +547,7 @@ struct RendererImpl {
         bool valid = false;
         std::vector<uint64_t> serials;  // what it holds, in draw order
         std::unordered_map<uint64_t, uint64_t> signatures;  // ... and how each looked
+        std::unordered_map<uint64_t, ScreenBox> boxes;       // ... and where
         uint64_t cameraSignature = 0;
         uint64_t builtFrame = 0;
         uint64_t cameraSeen = 0;  // signature of the camera last frame
@@ -1320,6 +1331,31 @@ struct RendererImpl {
         return b;
     }
 
+    // A thin curve across the screen (the aiming line, a trail) has a box
+    // far larger than its pixels; runs of its consecutive vertices give
+    // boxes close to them, so what it passes near is neither taken out of
+    // the still picture nor re-drawn into the depth buffer.
+    void AddParts(PassItem& pi, const Matrix4& viewProj, float vw, float vh) {
+        constexpr size_t kRun = 16, kMinPoints = 3 * kRun;
+        constexpr float kMinArea = 128.0f * 128.0f;
+        pi.partBegin = pi.partEnd = static_cast<uint32_t>(partBoxes.size());
+        const size_t n = stripPoints.size();
+        if (n < kMinPoints || (pi.box.x1 - pi.box.x0) * (pi.box.y1 - pi.box.y0) < kMinArea) return;
+        for (size_t i = 0; i < n; i += kRun)
+            partBoxes.push_back(BoxOf(stripPoints.data() + i, std::min(kRun, n - i), viewProj, vw, vh));
+        pi.partEnd = static_cast<uint32_t>(partBoxes.size());
+    }
+
+    // The boxes that stand for an item in overlap tests.
+    template <class F>
+    void ForEachBox(const PassItem& it, F&& f) const {
+        if (it.partBegin == it.partEnd) {
+            f(it.box);
+            return;
+        }
+        for (uint32_t i = it.partBegin; i < it.partEnd; ++i) f(partBoxes[i]);
+    }
+
     ScreenBox MeshBox(MeshRenderer* mr, const Matrix4& viewProj, float vw, float vh) {
         const MeshBuffers* b = Buffers(mr->mesh);
         if (!b) return {};
@@ -1364,6 +1400,7 @@ struct RendererImpl {
         opaqueItems.clear();
         blendedItems.clear();
         items.clear();
+        partBoxes.clear();
         for (Renderer* r : world.System<RenderRegistry>().renderers()) {
             if (!r->visible() || !((cam->cullingMask >> (r->gameObject()->layer() & 31)) & 1u)) continue;
             auto* mr = dynamic_cast<MeshRenderer*>(r);
@@ -1433,6 +1470,7 @@ struct RendererImpl {
                 stripPoints.clear();
                 for (size_t v = v0; v < verts.size(); ++v) stripPoints.push_back(verts[v].pos);
                 pi.box = BoxOf(stripPoints.data(), stripPoints.size(), viewProj, vw, vh);
+                AddParts(pi, viewProj, vw, vh);
             }
             pi.still = track && Still(pi.serial, pi.signature);
             blendedItems.push_back(pi);
@@ -1504,6 +1542,7 @@ struct RendererImpl {
         bool open = false;
         for (const PassItem& it : list) {
             if (!all && it.cached != cached) continue;
+            if (OutsideBuild(it)) continue;
             if (it.mesh) {
                 if (open) DrawSegment(run), open = false;
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -1533,7 +1572,7 @@ struct RendererImpl {
     void DrawUiItems(int w, int h, bool all, bool cached) {
         if (uiItems.empty()) return;
         glViewport(0, 0, w, h);
-        glDisable(GL_SCISSOR_TEST);
+        if (!partialBuild) glDisable(GL_SCISSOR_TEST);
         glEnable(GL_DEPTH_TEST);
         ClearDepthOnce();
         glEnable(GL_BLEND);
@@ -1563,15 +1602,18 @@ struct RendererImpl {
         }
         for (PassItem& t : blendedItems) {
             bool c = allowed(t);
-            for (const ScreenBox& r : liveOpaque)
-                if (c && t.box.Overlaps(r) && !t.box.Behind(r)) c = false;
-            for (const ScreenBox& r : liveBlended)
-                if (c && t.box.Overlaps(r)) c = false;
+            if (c)
+                ForEachBox(t, [&](const ScreenBox& b) {
+                    for (const ScreenBox& r : liveOpaque)
+                        if (c && b.Overlaps(r) && !b.Behind(r)) c = false;
+                    for (const ScreenBox& r : liveBlended)
+                        if (c && b.Overlaps(r)) c = false;
+                });
             t.cached = c;
             if (c)
                 out.push_back(t.serial);
             else
-                liveBlended.push_back(t.box);
+                ForEachBox(t, [&](const ScreenBox& b) { liveBlended.push_back(b); });
         }
         // The UI is drawn over the whole world: a cached graphic must not
         // have anything live of the world, or live UI before it, under it.
@@ -1606,7 +1648,7 @@ struct RendererImpl {
     void DrawItems(const Matrix4& viewProj, bool all, bool cached) {
         OpaqueState();
         for (const PassItem& o : opaqueItems)
-            if (all || o.cached == cached) DrawMesh(o.mesh, o.material, viewProj);
+            if ((all || o.cached == cached) && !OutsideBuild(o)) DrawMesh(o.mesh, o.material, viewProj);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         Replay(blendedItems, viewProj, all, cached);
@@ -1660,32 +1702,81 @@ struct RendererImpl {
         return true;
     }
 
-    void BuildCache(Camera* cam, const Matrix4& viewProj, int w, int h, uint64_t cameraSignature) {
-        glBindFramebuffer(GL_FRAMEBUFFER, cache.samples > 0 ? cache.msFbo : cache.fbo);
-        glDisable(GL_SCISSOR_TEST);
-        glViewport(0, 0, w, h);
-        const Color c = cam->backgroundColor;
-        glClearColor(c.r, c.g, c.b, 1);
-        glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        DrawItems(viewProj, false, true);
-        DrawVignette(w, h);
-        DrawUiItems(w, h, false, true);
-        overlayDepthCleared = false;  // that was the picture's depth, not the window's
-        if (cache.samples > 0) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, cache.msFbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, cache.fbo);
-            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // The part of the picture that changes from the one held to the one
+    // wanted: where renderers leave it, join it or now look different.
+    // False if that is most of the screen (redrawn whole then).
+    bool ChangedRegion(int w, int h, GLint& x, GLint& y, GLsizei& cw, GLsizei& ch) const {
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        const auto grow = [&](const ScreenBox& b) {
+            x0 = std::min(x0, b.x0), y0 = std::min(y0, b.y0), x1 = std::max(x1, b.x1), y1 = std::max(y1, b.y1);
+        };
+        for (const auto* list : {&opaqueItems, &blendedItems, &uiItems})
+            for (const PassItem& it : *list) {
+                if (!it.cached) continue;
+                const auto held = cache.boxes.find(it.serial);
+                if (held == cache.boxes.end()) {
+                    grow(it.box);
+                } else if (cache.signatures.at(it.serial) != it.signature) {
+                    grow(held->second), grow(it.box);
+                }
+            }
+        for (const auto& [serial, box] : cache.boxes)
+            if (std::find(wantCached.begin(), wantCached.end(), serial) == wantCached.end()) grow(box);
+        // Anti-aliased edges and multisamples reach a little past the geometry.
+        x0 = std::max(0.0f, x0 - 2), y0 = std::max(0.0f, y0 - 2);
+        x1 = std::min(float(w), x1 + 2), y1 = std::min(float(h), y1 + 2);
+        if (x1 <= x0 || y1 <= y0) {
+            x = y = 0, cw = ch = 0;
+            return true;
         }
+        x = static_cast<GLint>(std::floor(x0)), y = static_cast<GLint>(std::floor(y0));
+        cw = static_cast<GLsizei>(std::ceil(x1)) - x, ch = static_cast<GLsizei>(std::ceil(y1)) - y;
+        return float(cw) * float(ch) <= 0.5f * float(w) * float(h);
+    }
+
+    // Draws the wanted picture: only inside the changed region when the
+    // picture held is of this camera and size (a pixel's colour depends only
+    // on the draws that cover it, so the result is the same as a whole
+    // redraw), else everything.
+    void BuildCache(Camera* cam, const Matrix4& viewProj, int w, int h, uint64_t cameraSignature) {
+        GLint rx = 0, ry = 0;
+        GLsizei rw = w, rh = h;
+        partialBuild = cache.valid && cache.cameraSignature == cameraSignature && ChangedRegion(w, h, rx, ry, rw, rh);
+        buildRegion = {float(rx), float(ry), float(rx + rw), float(ry + rh)};
+        stats.cachePartial = partialBuild;
+        glBindFramebuffer(GL_FRAMEBUFFER, cache.samples > 0 ? cache.msFbo : cache.fbo);
+        if (partialBuild) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(rx, ry, rw, rh);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glViewport(0, 0, w, h);
+        if (rw > 0 && rh > 0) {
+            const Color c = cam->backgroundColor;
+            glClearColor(c.r, c.g, c.b, 1);
+            glDepthMask(GL_TRUE);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            DrawItems(viewProj, false, true);
+            DrawVignette(w, h);
+            DrawUiItems(w, h, false, true);
+            overlayDepthCleared = false;  // that was the picture's depth, not the window's
+            if (cache.samples > 0) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, cache.msFbo);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, cache.fbo);
+                glBlitFramebuffer(rx, ry, rx + rw, ry + rh, rx, ry, rx + rw, ry + rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            }
+        }
+        partialBuild = false;
+        glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         cache.valid = true;
         cache.serials = wantCached;
         cache.signatures.clear();
-        for (const PassItem& o : opaqueItems)
-            if (o.cached) cache.signatures[o.serial] = o.signature;
-        for (const auto* list : {&blendedItems, &uiItems})
+        cache.boxes.clear();
+        for (const auto* list : {&opaqueItems, &blendedItems, &uiItems})
             for (const PassItem& t : *list)
-                if (t.cached) cache.signatures[t.serial] = t.signature;
+                if (t.cached) cache.signatures[t.serial] = t.signature, cache.boxes[t.serial] = t.box;
         cache.cameraSignature = cameraSignature;
         cache.builtFrame = frame;
         stats.cacheRebuilt = true;
@@ -1839,7 +1930,7 @@ struct RendererImpl {
     void DrawVignette(int w, int h) {
         if (lighting.vignette <= 0) return;
         glViewport(0, 0, w, h);
-        glDisable(GL_SCISSOR_TEST);
+        if (!partialBuild) glDisable(GL_SCISSOR_TEST);
         glEnable(GL_DEPTH_TEST);
         ClearDepthOnce();
         glEnable(GL_BLEND);

@@ -107,7 +107,12 @@ const Glyph& GlyphAtlas::Get(uint32_t cp) {
     return glyphs_.emplace(cp, g).first->second;
 }
 
-int GlyphAtlas::Kerning(uint32_t a, uint32_t b) { return TTF_GetFontKerningSizeGlyphs32(metricsFont_, a, b); }
+int GlyphAtlas::Kerning(uint32_t a, uint32_t b) {
+    const uint64_t key = (static_cast<uint64_t>(a) << 32) | b;
+    const auto it = kerning_.find(key);
+    if (it != kerning_.end()) return it->second;
+    return kerning_[key] = TTF_GetFontKerningSizeGlyphs32(metricsFont_, a, b);
+}
 
 FontLibrary::FontLibrary() {
     const std::string dir = "/usr/share/fonts/truetype/dejavu/";

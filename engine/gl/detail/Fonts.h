@@ -52,6 +52,9 @@ private:
     int ascent_ = 0, lineSkip_ = 0, height_ = 0;
     std::vector<Page> pages_;
     std::unordered_map<uint32_t, Glyph> glyphs_;
+    // Kerning by (left << 32 | right): asking the font costs two glyph-index
+    // look-ups a pair, and every label is laid out each frame.
+    std::unordered_map<uint64_t, int> kerning_;
 };
 
 // Opens DejaVu fonts on demand by (bold, pixel size, outline).

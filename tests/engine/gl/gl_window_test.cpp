@@ -336,6 +336,33 @@ TEST_P(StillPictureTest, EveryFrameMatchesTheFullDrawing) {
     }
 }
 
+// A picture redrawn only where it changed (the multisampled one the game
+// uses) must equal one drawn whole from the same world. Each case runs on
+// until everything has come to rest and gone into the picture; then a second
+// renderer, new, draws that world until its own picture holds it.
+TEST_P(StillPictureTest, PartlyRedrawnPictureEqualsAWholeOne) {
+    const CacheCase& c = GetParam();
+    renderer->settings().cacheSamples = 4;
+    bool partial = false;
+    const int last = c.checks.back();
+    for (int f = 0; f <= last + 45; ++f) {
+        ball->SetPosition(c.ball(std::min(f, last)));
+        post->SetPosition(c.post(std::min(f, last)));
+        renderer->Render(world);
+        partial = partial || renderer->stats().cachePartial;
+    }
+    ASSERT_TRUE(renderer->stats().cacheUsed);
+    ASSERT_EQ(renderer->stats().liveRenderers, 0);
+    const std::vector<uint8_t> a = Pixels();
+    GLRendererDef def;
+    def.cacheSamples = 4;
+    GLRenderer fresh(*window, renderer->lighting(), def);
+    for (int i = 0; i < 6; ++i) fresh.Render(world);
+    ASSERT_TRUE(fresh.stats().cacheUsed);
+    EXPECT_TRUE(a == Pixels()) << "the partly redrawn picture differs from a whole one";
+    EXPECT_TRUE(partial) << "no partial redraw happened";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cache, StillPictureTest, ::testing::ValuesIn(kCacheCases),
                          [](const ::testing::TestParamInfo<CacheCase>& i) { return std::string(i.param.name); });
 
