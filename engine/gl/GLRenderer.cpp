@@ -532,6 +532,7 @@ struct RendererImpl {
     std::vector<ScreenBox> liveOpaque, liveBlended, liveUi;
     Matrix4 uiViewProj{1};
     std::vector<uint64_t> wantCached, keepCached;
+    bool cullEnabled = false;   // GL_CULL_FACE as the pass set it
     bool partialBuild = false;  // BuildCache is drawing inside a scissor: the overlays keep it
     ScreenBox buildRegion;      // ... that one, in viewport pixels
     // A renderer wholly outside a partial redraw adds nothing to it.
@@ -1255,10 +1256,15 @@ struct RendererImpl {
             DrawLitSetup(model, mat, viewProj);
         }
         const GridLod::Range r = LodRange(*b, model, viewProj);
+        // A closed surface hides its own back faces: dropping them before
+        // set-up halves a software rasteriser's work and changes no pixel.
+        const bool cullHere = mr->mesh->closed && !cullEnabled;
+        if (cullHere) glEnable(GL_CULL_FACE);
         glBindVertexArray(b->vao);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(r.first) * sizeof(uint32_t)));
         glBindVertexArray(0);
+        if (cullHere) glDisable(GL_CULL_FACE);
         ++stats.drawCalls;
         ++stats.meshes;
         stats.triangles += static_cast<int>(r.count / 3);
@@ -1550,8 +1556,10 @@ struct RendererImpl {
                 // Only the near side of a see-through mesh, or a fading ball
                 // shows its far side through itself.
                 glEnable(GL_CULL_FACE);
+                cullEnabled = true;
                 DrawMesh(it.mesh, it.material, viewProj);
                 glDisable(GL_CULL_FACE);
+                cullEnabled = false;
                 continue;
             }
             for (uint32_t s = it.segBegin; s < it.segEnd; ++s) {

@@ -87,6 +87,7 @@ namespace Meshes {
 
 MeshPtr Box(Vector3 size) {
     auto m = NewMesh();
+    m->closed = true;
     const Vector3 h = size * 0.5f;
     // Each face: normal axis, and two tangent axes.
     const Vector3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
@@ -106,6 +107,7 @@ MeshPtr Box(Vector3 size) {
 
 MeshPtr Sphere(float radius, int segments, int rings) {
     auto m = NewMesh();
+    m->closed = true;
     AddGrid(*m, segments, rings, [&](float u, float v) {
         const float lon = u * kTau, lat = (v - 0.5f) * glm::pi<float>();
         const Vector3 n(std::cos(lat) * std::cos(lon), std::sin(lat), -std::cos(lat) * std::sin(lon));
@@ -116,6 +118,7 @@ MeshPtr Sphere(float radius, int segments, int rings) {
 
 MeshPtr Cylinder(float radius, float height, int segments) {
     auto m = NewMesh();
+    m->closed = true;
     AddCylinderWall(*m, radius, height, segments, 1);
     AddAnnulus(*m, 0, radius, height * 0.5f, segments, {0, 1, 0});
     AddAnnulus(*m, 0, radius, -height * 0.5f, segments, {0, -1, 0});
@@ -124,6 +127,7 @@ MeshPtr Cylinder(float radius, float height, int segments) {
 
 MeshPtr Tube(float outerRadius, float innerRadius, float height, int segments) {
     auto m = NewMesh();
+    m->closed = true;
     AddCylinderWall(*m, outerRadius, height, segments, 1);
     AddCylinderWall(*m, innerRadius, height, segments, -1);
     AddAnnulus(*m, innerRadius, outerRadius, height * 0.5f, segments, {0, 1, 0});
@@ -133,6 +137,7 @@ MeshPtr Tube(float outerRadius, float innerRadius, float height, int segments) {
 
 MeshPtr Torus(float majorRadius, float minorRadius, int segments, int sides) {
     auto m = NewMesh();
+    m->closed = true;
     AddGrid(*m, segments, sides, [&](float u, float v) {
         const float a = u * kTau, b = v * kTau;
         const Vector3 ringDir(std::cos(a), 0, std::sin(a));

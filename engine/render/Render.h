@@ -162,6 +162,9 @@ struct Mesh {
     std::vector<uint32_t> indices;
     uint64_t id = 0;
     uint64_t version = 1;
+    // A watertight surface wound consistently outward (the closed shapes of
+    // Meshes): its back faces never show, so a renderer may skip them.
+    bool closed = false;
 
     Mesh();
     void Touch() { ++version; }

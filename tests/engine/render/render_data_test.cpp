@@ -1,6 +1,7 @@
 // Render data without GL: procedural sprites and meshes, materials and their
 // instances, trails, particles and the tween shortcuts.
 #include <cmath>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,32 @@ TEST_P(MeshShapes, WindingAgreesWithNormals) {
     }
     EXPECT_GT(checked, 0);
     for (const Vector3& n : m.normals) EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
+}
+
+// A shape marked closed (the renderer then skips its back faces) must be
+// watertight: each edge, by position, is crossed once in each direction.
+TEST_P(MeshShapes, ClosedShapesAreWatertight) {
+    const Mesh& m = *GetParam().mesh;
+    if (!m.closed) {
+        EXPECT_EQ(GetParam().name, "Quad");  // the one open shape
+        return;
+    }
+    const auto key = [](Vector3 p) {
+        return std::to_string(std::lround(p.x * 1e4f)) + "," + std::to_string(std::lround(p.y * 1e4f)) + "," +
+               std::to_string(std::lround(p.z * 1e4f));
+    };
+    std::map<std::pair<std::string, std::string>, int> edges;
+    for (size_t i = 0; i < m.indices.size(); i += 3)
+        for (int k = 0; k < 3; ++k) {
+            const std::string a = key(m.positions[m.indices[i + k]]), b = key(m.positions[m.indices[i + (k + 1) % 3]]);
+            if (a != b) ++edges[{a, b}];
+        }
+    int unmatched = 0;
+    for (const auto& [e, n] : edges) {
+        const auto back = edges.find({e.second, e.first});
+        if (back == edges.end() || back->second != n) ++unmatched;
+    }
+    EXPECT_EQ(unmatched, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Procedural, MeshShapes,
