@@ -231,7 +231,7 @@ void BuildDemoScene(World& world) {
     GameObject* board = MeshObject(world, "board", Meshes::Box({2.9f, 1.9f, 0.1f}), boardMat, boardPos, {0, -30, 0});
     board->SetTag("board");
     MaterialPtr rimMat = Lit({0.93f, 0.27f, 0.08f, 1}, 0.8f);
-    GameObject* rim = MeshObject(world, "Rim", Meshes::Torus(kRimRadius, kRimTube, 32, 8), rimMat, kRimCentre);
+    GameObject* rim = MeshObject(world, "Rim", Meshes::Torus(kRimRadius, kRimTube, 24, 6), rimMat, kRimCentre);
     rim->SetTag("ring");
     MeshObject(world, "RimBracket", Meshes::Box({0.5f, 0.08f, 0.2f}), rimMat, kRimCentre + Vector3(-0.72f, 0, 0.25f));
 
