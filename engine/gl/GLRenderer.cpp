@@ -369,13 +369,21 @@ constexpr uint32_t kStableFrames = 3;
 constexpr uint64_t kAddGapFrames = 30;
 constexpr uint64_t kRemoveGapFrames = 0;
 
-// 64-bit FNV-1a over raw bytes: the signatures only need to change when the
+// FNV-1a-like over raw bytes: the signatures only need to change when the
 // drawn data changes, not to resist anyone.
 struct Hasher {
     uint64_t h = 1469598103934665603ull;
+    // Eight bytes a step (vertex data runs to tens of kilobytes a frame).
     void Bytes(const void* p, size_t n) {
         const auto* b = static_cast<const uint8_t*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, b + i, 8);
+            h = (h ^ w) * 1099511628211ull;
+            h ^= h >> 32;
+        }
+        for (; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
     }
     template <class T>
     void Add(const T& v) {
