@@ -317,31 +317,6 @@ private:
     int shots_ = 0, baskets_ = 0;
 };
 
-// Spin friction for a ball that has come to a stop: the contact's rolling
-// friction brakes rolling but not a spin about the contact normal, so a ball
-// that lands spinning about the vertical would turn in place for half a
-// minute before the rest test lets it sleep (and fade). Once the ball barely
-// moves, its spin is braked at `brake` per second. A ball in flight never
-// comes near the threshold.
-class RestSpinBrake final : public Component {
-public:
-    float maxSpeed = 0.3f;  // units/s: below this the ball counts as stopped
-    float brake = 4;        // per second
-    float stillSpin = 0.4f;  // rad/s: below the rest test's 0.6
-
-    void FixedUpdate() override {
-        Rigidbody* body = GetComponent<Rigidbody>();
-        if (!body || body->isKinematic() || body->IsSleeping()) return;
-        if (glm::length(body->velocity()) >= maxSpeed) return;
-        // Left alone once the rest test would take it: setting a velocity
-        // restarts that test.
-        const Vector3 w = body->angularVelocity();
-        if (glm::length(w) < stillSpin) return;
-        const float dt = world().time().fixedDeltaTime;
-        body->SetAngularVelocity(w * std::max(0.0f, 1 - brake * dt));
-    }
-};
-
 }  // namespace
 
 void AddAttractMode(World& world, const Court& court, ObjectPool& pool, const AttractDef& def) {
@@ -358,7 +333,6 @@ void AddAttractMode(World& world, const Court& court, ObjectPool& pool, const At
             // Set, so the reset keeps the template's mass.
             ball->thisRigidbody = p.body;
             ball->audioSource = p.audio;
-            p.root->AddComponent<RestSpinBrake>();
             return p.root;
         },
         def.preload);

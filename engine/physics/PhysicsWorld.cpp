@@ -46,6 +46,9 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     cp.m_combinedFriction = 0.5f * (m0.dynamicFriction + m1.dynamicFriction);
     cp.m_combinedRestitution = 0.5f * (m0.bounciness + m1.bounciness);
     cp.m_combinedRollingFriction = s0->rollingArm + s1->rollingArm;
+    // The same arm brakes spin about the contact normal: without it a ball
+    // landing with a twist about the vertical spins on the spot, awake.
+    cp.m_combinedSpinningFriction = cp.m_combinedRollingFriction;
     return true;
 }
 

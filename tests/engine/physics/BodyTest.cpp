@@ -275,6 +275,23 @@ TEST_F(PhysicsTest, BallRollingOnTheFloorComesToRestAndSleeps) {
     EXPECT_EQ(ball->transform()->position(), rest);
 }
 
+// A twist about the vertical (a ball landing with side spin) is braked by the
+// contact like rolling is, so the ball sleeps instead of spinning in place.
+TEST_F(PhysicsTest, BallSpinningAboutTheVerticalStopsAndSleeps) {
+    MakeFloor();
+    GameObject* ball = MakeBall({0, 0.5f, 0});
+    auto* rb = ball->GetComponent<Rigidbody>();
+    Simulate(0.1f);
+    rb->SetAngularVelocity({0, 5, 0});
+    float t = 0;
+    while (!rb->IsSleeping() && t < 10) {
+        Step();
+        t += kStep;
+    }
+    ASSERT_TRUE(rb->IsSleeping()) << "still spinning after 10 s: " << rb->angularVelocity().y << " rad/s";
+    EXPECT_LT(t, 5.0f);
+}
+
 TEST_F(PhysicsTest, BallDroppedIntoARingSettlesAndSleeps) {
     // A ring narrower than the ball: it rests on the tube like an egg in a cup.
     GameObject* ring = world.CreateGameObject("ring");
