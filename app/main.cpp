@@ -84,19 +84,17 @@ int main(int argc, char** argv) {
     auto& ads = world.System<eng::LocalAdNetwork>();
     ads.settings().seed = o.seed + 1;  // its own generator: the game's draws stay as they are
     ads.Reseed(o.seed + 1);
-    eng::AdSuspension suspension;
     // The leaderboard screen of the game services suspends the game as a
-    // full-screen advert does.
-    eng::LeaderboardSuspension boardSuspension;
+    // full-screen advert does; one suspension for both, so the edges are sent
+    // once when the first opens and once when the last closes.
+    eng::OverlaySuspension suspension;
     long frame = 0;
     bool ok = true;
     std::string presentedScene;
     for (;;) {
         const bool open = platform->PumpEvents(world);
         const float dt = platform->FrameDelta();
-        const bool adUp = suspension.Update(world, ads);
-        const bool boardUp = boardSuspension.Update(world, games);
-        if (adUp || boardUp) {
+        if (suspension.Update(world, ads.IsFullScreenShowing() || games.IsLeaderboardShowing())) {
             eng::RunSuspendedFrame(world, dt);
             games.BeginFrame();
         } else {

@@ -357,17 +357,5 @@ void RunSuspendedFrame(World& world, float realSeconds) {
     if (auto* ads = world.GetSystem<LocalAdNetwork>()) ads->BeginFrame();
 }
 
-bool AdSuspension::Update(World& world, const LocalAdNetwork& ads) {
-    const bool up = ads.IsFullScreenShowing();
-    if (up && !suspended_) {
-        world.SendApplicationFocus(false);
-        world.SendApplicationPause(true);
-    } else if (!up && suspended_) {
-        world.SendApplicationFocus(true);
-        world.SendApplicationPause(false);
-    }
-    suspended_ = up;
-    return up;
-}
 
 }  // namespace eng

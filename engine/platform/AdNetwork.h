@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Suspension.h"
 #include "engine/scene/Scene.h"
 
 namespace eng {
@@ -287,16 +288,12 @@ AdNetwork& GetAdNetwork(World& world);
 // no Update, no invokes, tweens or LateUpdate run, so the game is frozen.
 void RunSuspendedFrame(World& world, float realSeconds);
 
-// Sends the suspension edges: focus loss then pause when a full-screen
-// advert opens, focus then resume when it closes. Call once at the start of
-// every app frame; returns whether this frame is a suspended one.
-class AdSuspension {
+// The same for full-screen adverts alone.
+class AdSuspension : public OverlaySuspension {
 public:
-    bool Update(World& world, const LocalAdNetwork& ads);
-    bool suspended() const { return suspended_; }
-
-private:
-    bool suspended_ = false;
+    bool Update(World& world, const LocalAdNetwork& ads) {
+        return OverlaySuspension::Update(world, ads.IsFullScreenShowing());
+    }
 };
 
 }  // namespace eng

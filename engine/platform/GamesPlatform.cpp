@@ -384,19 +384,4 @@ void LocalGamesPlatform::Present() {
 
 GamesPlatform& GetGamesPlatform(World& world) { return world.System<LocalGamesPlatform>(); }
 
-// ---------------------------------------------------------------- suspension
-
-bool LeaderboardSuspension::Update(World& world, const LocalGamesPlatform& games) {
-    const bool up = games.IsLeaderboardShowing();
-    if (up && !suspended_) {
-        world.SendApplicationFocus(false);
-        world.SendApplicationPause(true);
-    } else if (!up && suspended_) {
-        world.SendApplicationFocus(true);
-        world.SendApplicationPause(false);
-    }
-    suspended_ = up;
-    return up;
-}
-
 }  // namespace eng

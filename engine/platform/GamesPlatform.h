@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Suspension.h"
 #include "engine/scene/Scene.h"
 
 namespace eng {
@@ -249,16 +250,12 @@ GamesPlatform& GetGamesPlatform(World& world);
 // The file name of the boards, next to the save store in the data directory.
 inline constexpr const char* kLeaderboardFileName = "leaderboards.db";
 
-// Sends the suspension edges for the leaderboard screen: focus loss then
-// pause when it opens, focus then resume when it closes. Call once at the
-// start of every app frame; returns whether this frame is a suspended one.
-class LeaderboardSuspension {
+// OverlaySuspension for the leaderboard screen alone.
+class LeaderboardSuspension : public OverlaySuspension {
 public:
-    bool Update(World& world, const LocalGamesPlatform& games);
-    bool suspended() const { return suspended_; }
-
-private:
-    bool suspended_ = false;
+    bool Update(World& world, const LocalGamesPlatform& games) {
+        return OverlaySuspension::Update(world, games.IsLeaderboardShowing());
+    }
 };
 
 }  // namespace eng
