@@ -60,7 +60,7 @@ GameServices InstallServices(World& world, const ServiceOptions& options) {
     AdOverlay::Create(world);
     // The local game services keep their boards next to the save store; their
     // leaderboard screen lives for the whole run too, below the adverts.
-    world.System<LocalGamesPlatform>().OpenStore(
+    world.System<LocalGamesPlatform>().OpenStoreOnFirstUse(
         (options.dataDir.empty() ? DefaultDataDir() : options.dataDir) + "/" + kLeaderboardFileName);
     LeaderboardOverlay::Create(world);
     return s;

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/Core.h"
 #include "engine/platform/detail/SaveStoreImpl.h"
@@ -181,7 +182,17 @@ float LocalGamesPlatform::Uniform() {
     return static_cast<float>(z >> 40) / 16777216.0f;  // 0 <= u < 1
 }
 
+LocalGamesPlatform::Store& LocalGamesPlatform::UsedStore() const {
+    if (!deferredPath_.empty()) {
+        auto* self = const_cast<LocalGamesPlatform*>(this);  // opening is not a change the caller sees
+        const std::string path = std::exchange(self->deferredPath_, std::string());
+        self->OpenStore(path);
+    }
+    return *store_;
+}
+
 BoardStoreStatus LocalGamesPlatform::OpenStore(const std::string& path) {
+    deferredPath_.clear();
     std::error_code ec;
     if (fs::path(path).has_parent_path()) fs::create_directories(fs::path(path).parent_path(), ec);
     BoardStoreStatus status = BoardStoreStatus::Opened;
@@ -215,7 +226,7 @@ BoardStoreStatus LocalGamesPlatform::OpenStore(const std::string& path) {
     return status;
 }
 
-const std::string& LocalGamesPlatform::storePath() const { return store_->path; }
+const std::string& LocalGamesPlatform::storePath() const { return UsedStore().path; }
 
 void LocalGamesPlatform::After(double seconds, std::function<void()> fire) {
     pending_.push_back({now_ + std::max(0.0, seconds), serial_++, std::move(fire)});
@@ -298,7 +309,7 @@ void LocalGamesPlatform::ReportScore(int64_t score, const std::string& leaderboa
         bool ok = accept;
         if (ok) {
             std::string why;
-            ok = store_->Submit(leaderboardId, settings_.playerId, settings_.playerName, score, false, &why);
+            ok = UsedStore().Submit(leaderboardId, settings_.playerId, settings_.playerName, score, false, &why);
             if (!ok) Log::Warning(kTag, "score for '" + leaderboardId + "' not stored: " + why);
         } else {
             Log::Info(kTag, "score for '" + leaderboardId + "' failed by the service");
@@ -310,11 +321,11 @@ void LocalGamesPlatform::ReportScore(int64_t score, const std::string& leaderboa
 }
 
 std::vector<LeaderboardRow> LocalGamesPlatform::Scores(const std::string& leaderboardId, int limit) const {
-    return store_->Rows(leaderboardId, settings_.playerId, limit);
+    return UsedStore().Rows(leaderboardId, settings_.playerId, limit);
 }
 
 std::optional<LeaderboardRow> LocalGamesPlatform::PlayerScore(const std::string& leaderboardId) const {
-    return store_->Row(leaderboardId, settings_.playerId);
+    return UsedStore().Row(leaderboardId, settings_.playerId);
 }
 
 void LocalGamesPlatform::ShowLeaderboardUI(const std::string& leaderboardId) {

@@ -185,6 +185,10 @@ public:
     // (kept) and a fresh one made; one that cannot be written leaves the
     // boards in memory. Every outcome is logged once.
     BoardStoreStatus OpenStore(const std::string& path);
+    // OpenStore, put off until the boards are first read or written (a
+    // score, the screen): making the file costs milliseconds that the
+    // start-up need not pay.
+    void OpenStoreOnFirstUse(const std::string& path) { deferredPath_ = path; }
     const std::string& storePath() const;
 
     void Authenticate(std::function<void(SignInStatus)> callback) override;
@@ -233,6 +237,9 @@ private:
     World& world_;
     GamesPlatformSettings settings_;
     std::unique_ptr<Store> store_;
+    std::string deferredPath_;  // OpenStoreOnFirstUse's, until the boards are first used
+    // The store, opened first if that was put off.
+    Store& UsedStore() const;
     uint64_t rng_ = 1;
     double now_ = 0;
     uint64_t serial_ = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include <sqlite3.h>
@@ -205,6 +206,28 @@ TEST_F(GamesPlatformTest, BoardKeepsEachPlayersBestAndSurvivesAReopen) {
     EXPECT_FALSE(rows[0].isPlayer);
     EXPECT_EQ(again.PlayerScore(kMetres)->score, 9);
     EXPECT_EQ(again.PlayerScore(kMetres)->rank, 2);
+}
+
+// The app puts the opening off to the first use: no file at start-up, and
+// the first score read or written finds the boards the file already held.
+TEST_F(GamesPlatformTest, StoreOpenedOnFirstUseHoldsWhatTheFileHeld) {
+    const std::string file = dir / "lb.db";
+    {
+        World earlier;
+        auto& first = earlier.AddSystem<LocalGamesPlatform>(earlier, SmallBoards());
+        first.OpenStoreOnFirstUse(file);
+        EXPECT_FALSE(std::filesystem::exists(file)) << "opened before any use";
+        first.settings().forcedSignIns.push_back({SignInStatus::Success, 0});
+        first.Authenticate(nullptr);
+        first.Tick(0);
+        first.ReportScore(75, kArcade, nullptr);
+        first.Tick(first.settings().reportLatency + 0.01f);
+        EXPECT_TRUE(std::filesystem::exists(file));
+    }
+    games.OpenStoreOnFirstUse(file);
+    ASSERT_TRUE(games.PlayerScore(kArcade));
+    EXPECT_EQ(games.PlayerScore(kArcade)->score, 75);
+    EXPECT_EQ(games.storePath(), file);
 }
 
 TEST_F(GamesPlatformTest, EqualScoresShareARankAndTheEarlierOneIsListedFirst) {
