@@ -102,7 +102,8 @@ void BM_FrameRatio(benchmark::State& state) {
     constexpr int kBlock = 24;
     std::vector<double> emptyMs, demoMs;
     double tickMs = 0, emptyCpu = 0, demoCpu = 0, renderMs = 0, swapMs = 0;
-    int cached = 0, frames = 0;
+    int cached = 0, repaired = 0, live = 0, frames = 0;
+    double repairedPixels = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         double c0 = ThreadMs();
@@ -131,6 +132,9 @@ void BM_FrameRatio(benchmark::State& state) {
             demo += Ms(s, Clock::now());
             demoCpu += ThreadMs() - c;
             cached += renderer.stats().cacheUsed ? 1 : 0;
+            repaired += renderer.stats().pictureRepaired ? 1 : 0;
+            repairedPixels += static_cast<double>(renderer.stats().repairedPixels);
+            live += renderer.stats().liveRenderers;
             ++frames;
         }
         demoMs.push_back(demo / kBlock);
@@ -145,8 +149,12 @@ void BM_FrameRatio(benchmark::State& state) {
     state.counters["renderCpu"] = renderMs / frames, state.counters["swapCpu"] = swapMs / frames;
     if (animated) state.counters["tickMs"] = tickMs / frames;
     state.counters["cachedFrames%"] = 100.0 * cached / std::max(1, frames);
-    state.counters["drawCalls"] = renderer.stats().drawCalls;
-    state.counters["liveRenderers"] = renderer.stats().liveRenderers;
+    // Frames drawn over the one the window kept, and the share of the
+    // window copied back from the picture in them.
+    state.counters["repairedFrames%"] = 100.0 * repaired / std::max(1, frames);
+    state.counters["repairedArea%"] =
+        100.0 * repairedPixels / std::max(1, repaired) / (double(window.drawableWidth()) * window.drawableHeight());
+    state.counters["liveRenderers"] = static_cast<double>(live) / std::max(1, frames);
 }
 
 double StartupEmpty() {

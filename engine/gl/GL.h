@@ -37,6 +37,10 @@ struct GLWindowSettings {
     // multisampled window makes every frame several times dearer on a
     // software rasteriser.
     int msaaSamples = 0;
+    // On a software rasteriser, present by copying the back buffer into the
+    // window where the platform can, so that it still holds the last frame
+    // and the renderer repaints only what changed (see keepsBackBuffer).
+    bool keepBackBuffer = true;
     // The OpenGL core version asked for (the shaders are GLSL 3.30, written
     // to port to GLSL ES 3.00).
     int glMajor = 3;
@@ -51,6 +55,9 @@ enum class GLWindowError {
 };
 
 class GLWindow;
+namespace gl_detail {
+class CopyPresent;
+}
 struct GLWindowResult {
     std::unique_ptr<GLWindow> window;
     GLWindowError error = GLWindowError::None;
@@ -78,6 +85,8 @@ public:
     int drawableHeight() const;
     void Swap();
     void SetVsync(bool on);
+    // True when Swap leaves the back buffer holding the frame it presented.
+    bool keepsBackBuffer() const { return copyPresent_ != nullptr; }
 
     SDL_Window* sdlWindow() const { return window_; }
     const std::string& glVersion() const { return glVersion_; }  // as the driver reports it
@@ -89,6 +98,7 @@ private:
     void* context_ = nullptr;
     std::string glVersion_, glRenderer_;
     bool ownsSdlVideo_ = false;
+    std::unique_ptr<gl_detail::CopyPresent> copyPresent_;
 };
 
 // How the court is lit (art direction: a warm key light from above, a little
@@ -131,6 +141,8 @@ struct RenderStats {
     bool cacheUsed = false;    // the frame started from the cached picture
     bool cacheRebuilt = false; // ... which was redrawn in this frame
     bool cachePartial = false; // ... only where it changed
+    bool pictureRepaired = false;  // the window kept the last frame: the picture was copied only where live things were or are
+    int64_t repairedPixels = 0;    // ... so many pixels
 };
 
 namespace gl_detail {

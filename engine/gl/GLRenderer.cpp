@@ -21,9 +21,12 @@
 // inside its rectangle. A still blended renderer stays out of the picture
 // when something live is drawn under it (earlier in the blended order, or
 // an opaque mesh it is not wholly behind), so the order of blending holds.
-// The alternative, a dirty-rectangle redraw of the window, was rejected:
-// the swap does not keep the back buffer, and it would bind every renderer
-// type to a clip region.
+// Where the window keeps its back buffer across presents (a software
+// rasteriser on X, see GLWindow::keepsBackBuffer), the picture is not
+// copied whole each frame: only the rectangles where live things were drawn
+// last frame or are drawn now are copied back from it, in one draw. Every
+// renderer still draws as usual; only that copy is cut to rectangles, so
+// the boxes that stand for a renderer must hold every pixel it draws.
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
@@ -39,6 +42,7 @@
 
 #include "engine/cloth/Cloth.h"
 #include "engine/gl/GL.h"
+#include "engine/gl/detail/Damage.h"
 #include "engine/gl/detail/Fonts.h"
 #include "engine/ui/UI.h"
 
@@ -368,6 +372,9 @@ constexpr uint32_t kStableFrames = 3;
 // redraw at once (a partial redraw costs less than a frame drawn in full).
 constexpr uint64_t kAddGapFrames = 30;
 constexpr uint64_t kRemoveGapFrames = 0;
+// Most rectangles copied from the picture into a window that kept its last
+// frame (they go out as one draw; fewer, larger ones waste pixels).
+constexpr size_t kRepairQuads = 16;
 
 // FNV-1a-like over raw bytes: the signatures only need to change when the
 // drawn data changes, not to resist anyone.
@@ -515,6 +522,7 @@ struct RendererImpl {
     // Scratch, reused.
     std::vector<DrawItem> items;
     std::vector<Vector3> stripPoints;
+    std::vector<Vector3> partPoints;  // AddParts' scratch
     std::vector<ScreenBox> partBoxes;  // see PassItem::partBegin
     std::vector<float> stripWidths, stripU;
     std::vector<Color> stripColors;
@@ -1224,12 +1232,8 @@ struct RendererImpl {
         stats.canvases = static_cast<int>(canvases.size());
         glViewport(0, 0, w, h);
         glDisable(GL_SCISSOR_TEST);
-        // The same depth and blend state as the world's blended pass (one
-        // shader variant fewer to compile on a software rasteriser); a
-        // cleared depth buffer lets every UI quad through.
-        glEnable(GL_DEPTH_TEST);
-        ClearDepthOnce();
-        BeginBatch(glm::ortho(0.0f, float(w), 0.0f, float(h), -1.0f, 1.0f));
+        OverlayDepthState();
+        BeginBatch(OnNearPlane(glm::ortho(0.0f, float(w), 0.0f, float(h), -1.0f, 1.0f)));
         for (Graphic* g : ui->DrawList()) {
             if (auto* img = dynamic_cast<Image*>(g))
                 DrawImage(img);
@@ -1346,17 +1350,23 @@ struct RendererImpl {
     }
 
     // A thin curve across the screen (the aiming line, a trail) has a box
-    // far larger than its pixels; runs of its consecutive vertices give
+    // far larger than its pixels; runs of its consecutive triangles give
     // boxes close to them, so what it passes near is neither taken out of
-    // the still picture nor re-drawn into the depth buffer.
-    void AddParts(PassItem& pi, const Matrix4& viewProj, float vw, float vh) {
-        constexpr size_t kRun = 16, kMinPoints = 3 * kRun;
+    // the still picture nor re-drawn into the depth buffer. Boxed by whole
+    // triangles (not runs of vertices, which split a strip's quads) so
+    // that together the parts hold every pixel the item draws.
+    void AddParts(PassItem& pi, size_t firstIndex, const Matrix4& viewProj, float vw, float vh) {
+        constexpr size_t kRun = 8, kMinTriangles = 48;
         constexpr float kMinArea = 128.0f * 128.0f;
         pi.partBegin = pi.partEnd = static_cast<uint32_t>(partBoxes.size());
-        const size_t n = stripPoints.size();
-        if (n < kMinPoints || (pi.box.x1 - pi.box.x0) * (pi.box.y1 - pi.box.y0) < kMinArea) return;
-        for (size_t i = 0; i < n; i += kRun)
-            partBoxes.push_back(BoxOf(stripPoints.data() + i, std::min(kRun, n - i), viewProj, vw, vh));
+        const size_t triangles = (indices.size() - firstIndex) / 3;
+        if (triangles < kMinTriangles || (pi.box.x1 - pi.box.x0) * (pi.box.y1 - pi.box.y0) < kMinArea) return;
+        for (size_t t = 0; t < triangles; t += kRun) {
+            partPoints.clear();
+            const size_t end = firstIndex + 3 * std::min(t + kRun, triangles);
+            for (size_t k = firstIndex + 3 * t; k < end; ++k) partPoints.push_back(verts[indices[k]].pos);
+            partBoxes.push_back(BoxOf(partPoints.data(), partPoints.size(), viewProj, vw, vh));
+        }
         pi.partEnd = static_cast<uint32_t>(partBoxes.size());
     }
 
@@ -1484,7 +1494,7 @@ struct RendererImpl {
                 stripPoints.clear();
                 for (size_t v = v0; v < verts.size(); ++v) stripPoints.push_back(verts[v].pos);
                 pi.box = BoxOf(stripPoints.data(), stripPoints.size(), viewProj, vw, vh);
-                AddParts(pi, viewProj, vw, vh);
+                AddParts(pi, i0, viewProj, vw, vh);
             }
             pi.still = track && Still(pi.serial, pi.signature);
             blendedItems.push_back(pi);
@@ -1515,7 +1525,7 @@ struct RendererImpl {
         const auto canvases = ui->Canvases();
         if (canvases.empty()) return;
         stats.canvases = static_cast<int>(canvases.size());
-        uiViewProj = glm::ortho(0.0f, float(w), 0.0f, float(h), -1.0f, 1.0f);
+        uiViewProj = OnNearPlane(glm::ortho(0.0f, float(w), 0.0f, float(h), -1.0f, 1.0f));
         uint32_t index = 0;
         for (Graphic* g : ui->DrawList()) {
             const size_t v0 = verts.size(), i0 = indices.size();
@@ -1589,8 +1599,7 @@ struct RendererImpl {
         if (uiItems.empty()) return;
         glViewport(0, 0, w, h);
         if (!partialBuild) glDisable(GL_SCISSOR_TEST);
-        glEnable(GL_DEPTH_TEST);
-        ClearDepthOnce();
+        OverlayDepthState();
         glEnable(GL_BLEND);
         Replay(uiItems, uiViewProj, all, cached);
         glDepthMask(GL_TRUE);
@@ -1674,8 +1683,9 @@ struct RendererImpl {
     void FreeCacheTargets() {
         glDeleteFramebuffers(1, &cache.msFbo);
         glDeleteFramebuffers(1, &cache.fbo);
-        const GLuint rbs[4] = {cache.msColor, cache.msDepth, cache.color, cache.depth};
-        glDeleteRenderbuffers(4, rbs);
+        const GLuint rbs[3] = {cache.msColor, cache.msDepth, cache.depth};
+        glDeleteRenderbuffers(3, rbs);
+        glDeleteTextures(1, &cache.color);
         cache.msFbo = cache.msColor = cache.msDepth = cache.fbo = cache.color = cache.depth = 0;
         cache.width = cache.height = 0, cache.samples = -1;
         cache.valid = false;
@@ -1692,16 +1702,30 @@ struct RendererImpl {
         }
         if (cache.fbo && cache.width == w && cache.height == h && cache.samples == samples) return true;
         FreeCacheTargets();
+        // The single-sampled picture's colour is a texture: repairs of a
+        // kept frame draw it (CopyPicture).
         const auto make = [w, h](GLuint& fbo, GLuint& color, GLuint& depth, int n) {
             glGenFramebuffers(1, &fbo);
-            glGenRenderbuffers(1, &color);
             glGenRenderbuffers(1, &depth);
-            glBindRenderbuffer(GL_RENDERBUFFER, color);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, w, h);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            if (n == 0) {
+                glGenTextures(1, &color);
+                glBindTexture(GL_TEXTURE_2D, color);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                glBindTexture(GL_TEXTURE_2D, 0);
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+            } else {
+                glGenRenderbuffers(1, &color);
+                glBindRenderbuffer(GL_RENDERBUFFER, color);
+                glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, w, h);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+            }
             glBindRenderbuffer(GL_RENDERBUFFER, depth);
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH_COMPONENT24, w, h);
-            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
             return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         };
@@ -1776,7 +1800,6 @@ struct RendererImpl {
             DrawItems(viewProj, false, true);
             DrawVignette(w, h);
             DrawUiItems(w, h, false, true);
-            overlayDepthCleared = false;  // that was the picture's depth, not the window's
             if (cache.samples > 0) {
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, cache.msFbo);
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER, cache.fbo);
@@ -1824,6 +1847,75 @@ struct RendererImpl {
         }
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glScissor(vx, vy, vw, vh);
+    }
+
+    // What the window's back buffer holds of the last frame drawn from the
+    // picture (when the window keeps it across presents): the frame, the
+    // picture it came from and where live things were drawn over it.
+    struct {
+        uint64_t frame = 0, built = 0;
+        int width = 0, height = 0;
+        std::vector<PixelRect> live;
+    } held;
+    std::vector<PixelRect> liveNow, repair;
+
+    // This frame's live boxes in window pixels, with a margin for the
+    // rasteriser's rounding and anti-aliased edges.
+    void LiveRects(GLint vx, GLint vy, int w, int h) {
+        liveNow.clear();
+        const auto add = [&](const ScreenBox& b, GLint ox, GLint oy) {
+            PixelRect r{static_cast<int>(std::floor(std::max(b.x0, -1e6f))) + ox - 2,
+                        static_cast<int>(std::floor(std::max(b.y0, -1e6f))) + oy - 2,
+                        static_cast<int>(std::ceil(std::min(b.x1, 1e6f))) + ox + 2,
+                        static_cast<int>(std::ceil(std::min(b.y1, 1e6f))) + oy + 2};
+            r.x0 = std::max(r.x0, 0), r.y0 = std::max(r.y0, 0), r.x1 = std::min(r.x1, w), r.y1 = std::min(r.y1, h);
+            if (!r.Empty()) liveNow.push_back(r);
+        };
+        for (const auto* list : {&liveOpaque, &liveBlended})
+            for (const ScreenBox& b : *list) add(b, vx, vy);
+        for (const ScreenBox& b : liveUi) add(b, 0, 0);  // the UI's boxes are in window pixels already
+    }
+
+    // The repair rectangles of the picture into the window, as one draw:
+    // a software rasteriser pays a blit's set-up per rectangle.
+    void DrawPictureQuads(int w, int h) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+        glDisable(GL_BLEND);  // the picture's alpha is whatever its blending left
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        BeginBatch(glm::ortho(0.0f, float(w), 0.0f, float(h), -1.0f, 1.0f));
+        SetState(cache.color, Sampling::Clamp, Blend::Alpha);
+        const uint32_t white = PackColor(Colors::white);
+        for (const PixelRect& r : repair) {
+            const float x0 = float(r.x0), y0 = float(r.y0), x1 = float(r.x1), y1 = float(r.y1);
+            const Vector3 p[4] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
+            const Vector2 uv[4] = {{x0 / w, y0 / h}, {x1 / w, y0 / h}, {x1 / w, y1 / h}, {x0 / w, y1 / h}};
+            Quad(p, uv, white);
+        }
+        Flush();
+        glDepthMask(GL_TRUE);
+    }
+
+    // Copies the picture (bound for reading) into the window: in full, or,
+    // when the window still holds the last frame drawn from this same
+    // picture, only where live things were drawn then or are drawn now.
+    void CopyPicture(GLint vx, GLint vy, int w, int h) {
+        LiveRects(vx, vy, w, h);
+        const bool repairs = window.keepsBackBuffer() && held.frame + 1 == frame && held.built == cache.builtFrame &&
+                             held.width == w && held.height == h;
+        if (repairs) {
+            repair = held.live;
+            repair.insert(repair.end(), liveNow.begin(), liveNow.end());
+            MergeRects(repair, kRepairQuads);
+            DrawPictureQuads(w, h);
+            stats.pictureRepaired = true;
+            for (const PixelRect& r : repair) stats.repairedPixels += r.Area();
+        } else {
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        held.frame = frame, held.built = cache.builtFrame, held.width = w, held.height = h;
+        held.live.swap(liveNow);
     }
 
     // Draws one camera; with `cacheable` (the only camera, filling the
@@ -1907,7 +1999,7 @@ struct RendererImpl {
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, cache.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        CopyPicture(vx, vy, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(vx, vy, vw, vh);
         glEnable(GL_SCISSOR_TEST);
@@ -1931,26 +2023,29 @@ struct RendererImpl {
         return glm::smoothstep(0.45f, 1.0f, r);
     }
 
-    // The overlays (vignette, UI) test against a cleared depth buffer so
-    // that they share the world's blended shader state; one clear serves both.
-    bool overlayDepthCleared = false;
-    void ClearDepthOnce() {
-        if (!overlayDepthCleared) {
-            glDepthMask(GL_TRUE);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            overlayDepthCleared = true;
-        }
+    // The overlays (vignette, UI) lie on the near plane, where the depth
+    // test (LEQUAL) lets them through whatever the world left in the depth
+    // buffer: they share the world's blended shader state (one variant fewer
+    // to compile on a software rasteriser) without a second full-screen
+    // depth clear, which a software rasteriser pays for every pixel.
+    static void OverlayDepthState() {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
+    }
+    // Puts z = 0 of a projection on the near plane (normalised depth -1).
+    static Matrix4 OnNearPlane(Matrix4 m) {
+        m[3][2] = -1;
+        return m;
     }
 
     void DrawVignette(int w, int h) {
         if (lighting.vignette <= 0) return;
         glViewport(0, 0, w, h);
         if (!partialBuild) glDisable(GL_SCISSOR_TEST);
-        glEnable(GL_DEPTH_TEST);
-        ClearDepthOnce();
+        OverlayDepthState();
         glEnable(GL_BLEND);
-        BeginBatch(Matrix4(1));
+        BeginBatch(OnNearPlane(Matrix4(1)));
         SetState(whiteTex, Sampling::Clamp, Blend::Alpha);
         constexpr int nx = 16, ny = 10;
         const Vector2 uv[4] = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
@@ -1996,7 +2091,6 @@ struct RendererImpl {
             glClearColor(0, 0, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
-        overlayDepthCleared = false;
         // The still picture serves one camera that fills the screen (the
         // game's case); several cameras are drawn in full.
         const bool cacheable = def.cacheStatic && covered && cams.size() == 1;
@@ -2028,6 +2122,7 @@ GLRenderer::~GLRenderer() = default;
 void GLRenderer::Render(World& world) { impl_->Render(world); }
 
 void GLRenderer::Clear(Color c) {
+    impl_->held.frame = 0;  // the window no longer holds a frame of the picture
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, impl_->window.drawableWidth(), impl_->window.drawableHeight());
     glClearColor(c.r, c.g, c.b, c.a);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/gl/GL.h"
+#include "engine/gl/detail/CopyPresent.h"
 
 namespace eng {
 namespace {
@@ -103,11 +104,14 @@ GLWindowResult GLWindow::Create(const GLWindowSettings& s) {
     if (const GLubyte* v = glGetString(GL_VERSION)) win->glVersion_ = reinterpret_cast<const char*>(v);
     if (const GLubyte* r = glGetString(GL_RENDERER)) win->glRenderer_ = reinterpret_cast<const char*>(r);
     win->SetVsync(s.vsync);
+    if (s.keepBackBuffer && gl_detail::IsSoftwareRenderer(win->glRenderer_.c_str()))
+        win->copyPresent_ = gl_detail::CopyPresent::Make(win->window_);
     result.window = std::move(win);
     return result;
 }
 
 GLWindow::~GLWindow() {
+    copyPresent_.reset();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     if (ownsSdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -162,6 +166,14 @@ bool GLWindow::HandleEvent(const SDL_Event& e, World& world) {
     return false;
 }
 
-void GLWindow::Swap() { SDL_GL_SwapWindow(window_); }
+void GLWindow::Swap() {
+    if (copyPresent_) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        copyPresent_->Present(w, h);
+        return;
+    }
+    SDL_GL_SwapWindow(window_);
+}
 
 }  // namespace eng

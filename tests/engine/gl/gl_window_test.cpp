@@ -16,6 +16,7 @@
 #include "content/demo/DemoScene.h"
 #include "engine/cloth/Cloth.h"
 #include "engine/gl/GL.h"
+#include "engine/gl/detail/Damage.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/UI.h"
 
@@ -53,12 +54,14 @@ class GLTest : public ::testing::Test {
 protected:
     // The demo is drawn at the size the game opens with.
     virtual Vector2 WindowSize() const { return {640, 360}; }
+    virtual bool KeepBackBuffer() const { return true; }
     void SetUp() override {
         ChooseVideoDriver();
         GLWindowSettings s;
         s.width = static_cast<int>(WindowSize().x);
         s.height = static_cast<int>(WindowSize().y);
         s.vsync = false;
+        s.keepBackBuffer = KeepBackBuffer();
         auto made = GLWindow::Create(s);
         if (!made) GTEST_SKIP() << "no OpenGL here: " << made.message;
         window = std::move(made.window);
@@ -326,13 +329,19 @@ TEST_P(StillPictureTest, EveryFrameMatchesTheFullDrawing) {
         ball->SetPosition(c.ball(f));
         post->SetPosition(c.post(f));
         renderer->Render(world);
-        if (std::find(c.checks.begin(), c.checks.end(), f) == c.checks.end()) continue;
-        const bool mustCache = std::find(c.cached.begin(), c.cached.end(), f) != c.cached.end();
-        if (mustCache) {
-            EXPECT_TRUE(renderer->stats().cacheUsed) << "frame " << f;
+        if (std::find(c.checks.begin(), c.checks.end(), f) != c.checks.end()) {
+            const RenderStats st = renderer->stats();
+            if (std::find(c.cached.begin(), c.cached.end(), f) != c.cached.end()) {
+                EXPECT_TRUE(st.cacheUsed) << "frame " << f;
+                // A window that kept the last frame gets only the live boxes copied back.
+                if (window->keepsBackBuffer() && !st.cacheRebuilt) {
+                    EXPECT_TRUE(st.pictureRepaired) << "frame " << f;
+                }
+            }
+            // Under 0.1 %: a ghost or a missing object is thousands of pixels.
+            EXPECT_LT(Mismatch(), 0.001) << "frame " << f;
         }
-        // Under 0.1 %: a ghost or a missing object is thousands of pixels.
-        EXPECT_LT(Mismatch(), 0.001) << "frame " << f;
+        window->Swap();
     }
 }
 
@@ -385,10 +394,30 @@ TEST_F(GLTest, StillWorldIsDrawnFromThePictureAndRedrawnWhenTheCameraMoves) {
     ExpectColor(Pixel(w / 2 + static_cast<int>(h / 10.0f * 0.5f), h / 2), {0.1f, 0.1f, 0.2f, 1});
 }
 
+// A window that keeps its back buffer across presents must really keep it:
+// the renderer repaints only what changed on top of what it finds there.
+TEST_F(GLTest, AKeptBackBufferHoldsThePresentedFrame) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string r = window->glRenderer();
+    if (driver && std::string(driver) == "x11" && r.find("llvmpipe") != std::string::npos) {
+        EXPECT_TRUE(window->keepsBackBuffer()) << "a software rasteriser on X presents by copying";
+    }
+    if (!window->keepsBackBuffer()) GTEST_SKIP() << "this window swaps its buffers";
+    const int w = window->drawableWidth(), h = window->drawableHeight();
+    for (const Color c : {Color(1, 0, 0, 1), Color(0, 1, 0, 1)}) {
+        renderer->Clear(c);
+        window->Swap();
+        window->Swap();  // nothing drawn in between
+        ExpectColor(Pixel(3, 3), c);
+        ExpectColor(Pixel(w - 3, h - 3), c);
+    }
+}
+
 // ---------------------------------------------------------------- the demo
 class DemoTest : public GLTest {
 protected:
     Vector2 WindowSize() const override { return {1280, 720}; }
+    void ExpectEveryFrameMatchesAFullDrawing();
 };
 
 TEST_F(DemoTest, RendersAFullPicture) {
@@ -528,6 +557,92 @@ TEST_P(MeshLevelTest, OutlineStaysOnTheSurface) {
 
 INSTANTIATE_TEST_SUITE_P(Lod, MeshLevelTest, ::testing::ValuesIn(kLodCases),
                          [](const ::testing::TestParamInfo<LodCase>& i) { return std::string(i.param.name); });
+
+// The whole demo (ball, trail, net, burst, pop-up, score) through a shot and
+// the next, presented each frame: every frame drawn over the kept one must
+// equal the same world drawn in full.
+void DemoTest::ExpectEveryFrameMatchesAFullDrawing() {
+    world.RegisterScene(content::kDemoScene, content::BuildDemoScene);
+    ASSERT_TRUE(world.LoadScene(content::kDemoScene));
+    renderer->settings().cacheSamples = 0;  // exact comparison: no multisampled edges
+    GLRendererDef full;
+    full.cacheStatic = false;
+    GLRenderer reference(*window, renderer->lighting(), full);
+    int repaired = 0;
+    for (int f = 1; f <= 330; ++f) {
+        world.Tick(1 / 60.0f);
+        renderer->Render(world);
+        repaired += renderer->stats().pictureRepaired;
+        if (f % 30 == 0) {
+            const std::vector<uint8_t> a = Pixels();
+            reference.Render(world);
+            const std::vector<uint8_t> b = Pixels();
+            size_t bad = 0;
+            for (size_t i = 0; i < a.size(); i += 4)
+                for (int k = 0; k < 3; ++k)
+                    if (std::abs(int(a[i + k]) - int(b[i + k])) > 3) {
+                        ++bad;
+                        break;
+                    }
+            EXPECT_LE(bad, 10u) << "frame " << f;  // a ghost or a dot blended twice is a hundred
+        }
+        window->Swap();
+    }
+    if (window->keepsBackBuffer()) {
+        EXPECT_GT(repaired, 250);
+    } else {
+        EXPECT_EQ(repaired, 0);
+    }
+}
+
+TEST_F(DemoTest, FramesRepairedOverTheLastOneMatchAFullDrawing) { ExpectEveryFrameMatchesAFullDrawing(); }
+
+// A window that swaps its buffers gets the whole picture copied every frame.
+class DemoSwapTest : public DemoTest {
+protected:
+    bool KeepBackBuffer() const override { return false; }
+};
+
+TEST_F(DemoSwapTest, FramesOverAnUnkeptBackBufferMatchAFullDrawing) {
+    ASSERT_FALSE(window->keepsBackBuffer());
+    ExpectEveryFrameMatchesAFullDrawing();
+}
+
+// ---------------------------------------------------------------- repaint rectangles
+struct MergeCase {
+    const char* name;
+    std::vector<gl_detail::PixelRect> in;
+    size_t maxCount;
+    size_t expectCount;
+};
+void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
+
+const MergeCase kMergeCases[] = {
+    {"OverlappingBecomeOne", {{0, 0, 100, 100}, {50, 50, 150, 150}}, 4, 1},
+    {"ContainedIsAbsorbed", {{0, 0, 100, 100}, {10, 10, 20, 20}}, 4, 1},
+    {"TouchingNeighboursJoin", {{0, 0, 100, 40}, {100, 0, 200, 40}}, 4, 1},
+    {"FarApartStaySeparate", {{0, 0, 40, 40}, {600, 300, 640, 340}}, 4, 2},
+    {"CapForcesTheCheapestMerges", {{0, 0, 40, 40}, {200, 0, 240, 40}, {600, 300, 640, 340}, {900, 600, 940, 640}}, 2, 2},
+    {"EmptyOnesDrop", {{0, 0, 0, 40}, {5, 5, 5, 5}, {0, 0, 10, 10}}, 4, 1},
+    {"NothingStaysNothing", {}, 2, 0},
+};
+
+class MergeRectsTest : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(MergeRectsTest, CoversEveryInputWithinTheCap) {
+    const MergeCase& c = GetParam();
+    std::vector<gl_detail::PixelRect> out = c.in;
+    gl_detail::MergeRects(out, c.maxCount);
+    EXPECT_EQ(out.size(), c.expectCount);
+    for (const auto& r : c.in) {
+        if (r.Empty()) continue;
+        EXPECT_TRUE(std::any_of(out.begin(), out.end(), [&](const gl_detail::PixelRect& o) { return o.Contains(r); }))
+            << r.x0 << "," << r.y0 << " " << r.x1 << "," << r.y1 << " is not covered";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Repaint, MergeRectsTest, ::testing::ValuesIn(kMergeCases),
+                         [](const ::testing::TestParamInfo<MergeCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace eng
