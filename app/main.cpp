@@ -8,6 +8,7 @@
 #include "app/Platform.h"
 #include "app/StateOut.h"
 #include "content/Scenes.h"
+#include "content/frontend/FrontendScenes.h"
 #include "content/sounds/SoundBank.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AdNetwork.h"
@@ -52,11 +53,13 @@ int main(int argc, char** argv) {
         script = std::move(r.events);
     }
 
-    // The clip bank (about 130 ms of synthesis, needed by the menu's build)
-    // is made on a worker while the window and its GL context are made and
-    // the first frames are drawn, instead of holding up the menu. The bank is
-    // immutable once made; the future joins the worker at exit.
+    // The clip bank (about 100 ms of synthesis, needed by the menu's build)
+    // and the menu's pictures (about 6 ms) are made on workers while the
+    // window and its GL context are made and the first frames are drawn,
+    // instead of holding up the menu. Both are immutable once made; the
+    // futures join the workers at exit.
     const std::future<void> clips = std::async(std::launch::async, [] { content::SoundBank::Shared(); });
+    const std::future<void> pictures = std::async(std::launch::async, [] { content::frontend::WarmMenuPictures(); });
     int exitCode = 0;
     std::unique_ptr<app::Platform> platform =
         o.headless ? app::MakeHeadlessPlatform(o, world) : app::MakeWindowPlatform(o, world, &exitCode);

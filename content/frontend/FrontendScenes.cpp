@@ -53,11 +53,13 @@ Camera* PlainCamera(World& w, Color background) {
     return cam;
 }
 
+SpritePtr BackdropSprite() { return Sprites::VerticalGradient(Color(0.14f, 0.12f, 0.22f, 1), Color(0.03f, 0.04f, 0.09f, 1)); }
+
 // A full-screen backdrop: the arena's blue, darker at the top.
 void Backdrop(World& w, Transform* canvas) {
     RectTransform* bg = UiObject(w, "Backdrop", canvas, RectDef::Stretch());
     auto* img = bg->gameObject()->AddComponent<Image>();
-    img->sprite = Sprites::VerticalGradient(Color(0.14f, 0.12f, 0.22f, 1), Color(0.03f, 0.04f, 0.09f, 1));
+    img->sprite = BackdropSprite();
     img->raycastTarget = false;
 }
 
@@ -240,6 +242,15 @@ void RegisterFrontendScenes(World& world) {
     world.RegisterScene(kStartSceneName, BuildStartScene);
     world.RegisterScene(kLoadingSceneName, BuildLoadingScene);
     world.RegisterScene(kMainSceneName, BuildMainScene);
+}
+
+void WarmMenuPictures() {
+    WarmCourtPictures();
+    BackdropSprite();
+    Icons::Basketball();
+    Icons::SoundOn();
+    Icons::SoundOff();
+    Icons::Leaderboard();
 }
 
 }  // namespace content::frontend

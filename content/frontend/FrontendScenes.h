@@ -20,6 +20,9 @@ void BuildLoadingScene(eng::World& world);
 void BuildMainScene(eng::World& world);
 // Registers the three scenes above.
 void RegisterFrontendScenes(eng::World& world);
+// Makes the pictures "Main" draws (each is made once per process and is
+// immutable), so that a worker can have them ready while the window opens.
+void WarmMenuPictures();
 
 // The long-lived objects, so that a scene works when it is the first one
 // loaded: the scene-to-load holder, the player record and the advert

@@ -124,6 +124,13 @@ public:
 
 }  // namespace
 
+void WarmCourtPictures() {
+    WoodTexture();
+    WallTexture();
+    BoardTexture();
+    art::BallTexture();
+}
+
 Court BuildCourt(World& world, const CourtDef& def) {
     Court court;
     // ------------------------------------------------------------ layers

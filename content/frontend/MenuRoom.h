@@ -40,6 +40,8 @@ struct Court {
 
 // Defines the layers "Ball" and "InOrNoIn" (balls never touch balls) and builds the court.
 Court BuildCourt(eng::World& world, const CourtDef& def = {});
+// Makes the court's textures (once per process; safe on any thread).
+void WarmCourtPictures();
 
 // The attract-mode player of the court: its ball and how it flies.
 struct AttractDef {
