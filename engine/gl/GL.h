@@ -87,6 +87,10 @@ public:
     void SetVsync(bool on);
     // True when Swap leaves the back buffer holding the frame it presented.
     bool keepsBackBuffer() const { return copyPresent_ != nullptr; }
+    // Changes whenever the window may have been given new buffers (resized,
+    // shown, restored, full screen toggled): what the back buffer held is
+    // then not to be trusted.
+    uint64_t bufferGeneration() const { return bufferGeneration_; }
 
     SDL_Window* sdlWindow() const { return window_; }
     const std::string& glVersion() const { return glVersion_; }  // as the driver reports it
@@ -99,6 +103,7 @@ private:
     std::string glVersion_, glRenderer_;
     bool ownsSdlVideo_ = false;
     std::unique_ptr<gl_detail::CopyPresent> copyPresent_;
+    uint64_t bufferGeneration_ = 0;
 };
 
 // How the court is lit (art direction: a warm key light from above, a little

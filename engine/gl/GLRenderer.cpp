@@ -1853,7 +1853,7 @@ struct RendererImpl {
     // picture (when the window keeps it across presents): the frame, the
     // picture it came from and where live things were drawn over it.
     struct {
-        uint64_t frame = 0, built = 0;
+        uint64_t frame = 0, built = 0, generation = 0;
         int width = 0, height = 0;
         std::vector<PixelRect> live;
     } held;
@@ -1903,7 +1903,7 @@ struct RendererImpl {
     void CopyPicture(GLint vx, GLint vy, int w, int h) {
         LiveRects(vx, vy, w, h);
         const bool repairs = window.keepsBackBuffer() && held.frame + 1 == frame && held.built == cache.builtFrame &&
-                             held.width == w && held.height == h;
+                             held.width == w && held.height == h && held.generation == window.bufferGeneration();
         if (repairs) {
             repair = held.live;
             repair.insert(repair.end(), liveNow.begin(), liveNow.end());
@@ -1915,6 +1915,7 @@ struct RendererImpl {
             glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
         held.frame = frame, held.built = cache.builtFrame, held.width = w, held.height = h;
+        held.generation = window.bufferGeneration();
         held.live.swap(liveNow);
     }
 

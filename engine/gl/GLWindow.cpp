@@ -152,6 +152,17 @@ void GLWindow::ToggleFullscreen() { SDL_SetWindowFullscreen(window_, fullscreen(
 
 bool GLWindow::HandleEvent(const SDL_Event& e, World& world) {
     if (e.type == SDL_WINDOWEVENT && e.window.windowID == SDL_GetWindowID(window_)) {
+        // Whatever may have given the window new buffers: the next frame is drawn whole.
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: ++bufferGeneration_; break;
+        default: break;
+        }
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
             SyncScreen(world);
             return true;
@@ -159,6 +170,7 @@ bool GLWindow::HandleEvent(const SDL_Event& e, World& world) {
         return false;
     }
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+        ++bufferGeneration_;
         ToggleFullscreen();
         SyncScreen(world);
         return true;

@@ -413,6 +413,31 @@ TEST_F(GLTest, AKeptBackBufferHoldsThePresentedFrame) {
     }
 }
 
+// New buffers (a resize, a restore, F11...) make the next frame whole: the
+// back buffer may hold anything then.
+TEST_F(GLTest, AWindowEventThatMayRenewTheBuffersForcesAWholeFrame) {
+    if (!window->keepsBackBuffer()) GTEST_SKIP() << "this window swaps its buffers";
+    MakeCamera({0.1f, 0.1f, 0.2f, 1});
+    MakeSprite({-2, 0, 0}, {2, 2}, {1, 0, 0, 1}, 0);
+    SpriteRenderer* moving = MakeSprite({0, 0, 0}, {1, 1}, {0, 1, 0, 1}, 1);
+    const auto frame = [&](int f) {
+        moving->transform()->SetPosition({0.1f * static_cast<float>(f), 0, 0});
+        renderer->Render(world);
+        window->Swap();
+        return renderer->stats().pictureRepaired;
+    };
+    int f = 0;
+    while (f < 8) frame(f++);
+    ASSERT_TRUE(frame(f++));
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window->sdlWindow());
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    window->HandleEvent(e, world);
+    EXPECT_FALSE(frame(f++));
+    EXPECT_TRUE(frame(f++));
+}
+
 // ---------------------------------------------------------------- the demo
 class DemoTest : public GLTest {
 protected:
