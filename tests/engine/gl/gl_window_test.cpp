@@ -119,6 +119,18 @@ protected:
     std::unique_ptr<GLRenderer> renderer;
 };
 
+// Pixels of two RGBA pictures whose colour differs by more than rounding.
+size_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    size_t bad = 0;
+    for (size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4)
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(int(a[i + k]) - int(b[i + k])) > 3) {
+                ++bad;
+                break;
+            }
+    return bad;
+}
+
 void ExpectColor(Color actual, Color expected, float eps = 0.02f) {
     EXPECT_NEAR(actual.r, expected.r, eps);
     EXPECT_NEAR(actual.g, expected.g, eps);
@@ -306,15 +318,7 @@ protected:
     double Mismatch() {
         const std::vector<uint8_t> a = Pixels();
         reference->Render(world);
-        const std::vector<uint8_t> b = Pixels();
-        size_t bad = 0;
-        for (size_t i = 0; i < a.size(); i += 4)
-            for (int k = 0; k < 3; ++k)
-                if (std::abs(int(a[i + k]) - int(b[i + k])) > 3) {
-                    ++bad;
-                    break;
-                }
-        return static_cast<double>(bad) / static_cast<double>(a.size() / 4);
+        return static_cast<double>(DifferingPixels(a, Pixels())) / static_cast<double>(a.size() / 4);
     }
 
     std::unique_ptr<GLRenderer> reference;
@@ -402,7 +406,7 @@ TEST_F(GLTest, AKeptBackBufferHoldsThePresentedFrame) {
     if (driver && std::string(driver) == "x11" && r.find("llvmpipe") != std::string::npos) {
         EXPECT_TRUE(window->keepsBackBuffer()) << "a software rasteriser on X presents by copying";
     }
-    if (!window->keepsBackBuffer()) GTEST_SKIP() << "this window swaps its buffers";
+    if (!window->keepsBackBuffer()) GTEST_SKIP() << "this window swaps its buffers (" << (driver ? driver : "?") << ", " << r << ")";
     const int w = window->drawableWidth(), h = window->drawableHeight();
     for (const Color c : {Color(1, 0, 0, 1), Color(0, 1, 0, 1)}) {
         renderer->Clear(c);
@@ -416,7 +420,7 @@ TEST_F(GLTest, AKeptBackBufferHoldsThePresentedFrame) {
 // New buffers (a resize, a restore, F11...) make the next frame whole: the
 // back buffer may hold anything then.
 TEST_F(GLTest, AWindowEventThatMayRenewTheBuffersForcesAWholeFrame) {
-    if (!window->keepsBackBuffer()) GTEST_SKIP() << "this window swaps its buffers";
+    if (!window->keepsBackBuffer()) GTEST_SKIP() << "this window swaps its buffers (" << window->glRenderer() << ")";
     MakeCamera({0.1f, 0.1f, 0.2f, 1});
     MakeSprite({-2, 0, 0}, {2, 2}, {1, 0, 0, 1}, 0);
     SpriteRenderer* moving = MakeSprite({0, 0, 0}, {1, 1}, {0, 1, 0, 1}, 1);
@@ -601,15 +605,8 @@ void DemoTest::ExpectEveryFrameMatchesAFullDrawing() {
         if (f % 30 == 0) {
             const std::vector<uint8_t> a = Pixels();
             reference.Render(world);
-            const std::vector<uint8_t> b = Pixels();
-            size_t bad = 0;
-            for (size_t i = 0; i < a.size(); i += 4)
-                for (int k = 0; k < 3; ++k)
-                    if (std::abs(int(a[i + k]) - int(b[i + k])) > 3) {
-                        ++bad;
-                        break;
-                    }
-            EXPECT_LE(bad, 10u) << "frame " << f;  // a ghost or a dot blended twice is a hundred
+            // A ghost or a dot blended twice is a hundred pixels.
+            EXPECT_LE(DifferingPixels(a, Pixels()), 10u) << "frame " << f;
         }
         window->Swap();
     }
