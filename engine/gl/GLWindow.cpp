@@ -148,7 +148,10 @@ bool GLWindow::fullscreen() const {
     return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
-void GLWindow::ToggleFullscreen() { SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP); }
+void GLWindow::ToggleFullscreen() {
+    ++bufferGeneration_;
+    SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
 
 bool GLWindow::HandleEvent(const SDL_Event& e, World& world) {
     if (e.type == SDL_WINDOWEVENT && e.window.windowID == SDL_GetWindowID(window_)) {
@@ -170,7 +173,6 @@ bool GLWindow::HandleEvent(const SDL_Event& e, World& world) {
         return false;
     }
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-        ++bufferGeneration_;
         ToggleFullscreen();
         SyncScreen(world);
         return true;
