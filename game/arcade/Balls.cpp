@@ -384,11 +384,7 @@ void Balls::SetFailed() {
 }
 
 void Balls::ShowFailed() {
-    const BallRules::Fade fade = BallRules::FadeStep(colMatColor, matFailed);
-    if (fade == BallRules::Fade::Fading) return;
-    CancelInvoke("ShowFailed");
-    if (fade == BallRules::Fade::Gone) return;
-    if (!BallRules::IsSpawned(world(), transform())) return;
+    if (!BallRules::FadeOut(*this, "ShowFailed", colMatColor, matFailed)) return;
     RequestNextBall();
     ReturnToPool();
 }

@@ -225,11 +225,7 @@ void DistanceBall::SetFailed() {
 }
 
 void DistanceBall::ShowFailed() {
-    const BallRules::Fade fade = BallRules::FadeStep(colMatColor, matFailed);
-    if (fade == BallRules::Fade::Fading) return;
-    CancelInvoke("ShowFailed");
-    if (fade == BallRules::Fade::Gone) return;
-    if (!BallRules::IsSpawned(world(), transform())) return;
+    if (!BallRules::FadeOut(*this, "ShowFailed", colMatColor, matFailed)) return;
     RequestNextBall();
     BallRules::ReturnToPool(world(), transform(), thisRigidbody.get(), matNomal, matFailed);
 }

@@ -58,6 +58,13 @@ bool IsSpawned(World& world, Transform* ball) {
     return pool && ball && pool->IsSpawned(ball);
 }
 
+bool FadeOut(Component& ball, const char* invoke, Color& colMatColor, const MaterialPtr& matFailed) {
+    const Fade fade = FadeStep(colMatColor, matFailed);
+    if (fade == Fade::Fading) return false;
+    ball.CancelInvoke(invoke);
+    return fade == Fade::Faded && IsSpawned(ball.world(), ball.transform());
+}
+
 void ReturnToPool(World& world, Transform* ball, Rigidbody* body, const MaterialPtr& matNomal,
                   const MaterialPtr& matFailed) {
     ObjectPool* pool = PoolsManager::ScenePool(world);

@@ -65,6 +65,12 @@ Fade FadeStep(eng::Color& colMatColor, const eng::MaterialPtr& matFailed);
 // The ball is still out of the scene's pool (not returned yet).
 bool IsSpawned(eng::World& world, eng::Transform* ball);
 
+// One call of a failed ball's repeating fade `invoke` (every kFadePeriod): a
+// step darker; once faded out, or with the failed material gone, the repeat
+// is cancelled. True when the ball has faded out and is still spawned: the
+// caller then asks for the next ball and returns this one to the pool.
+bool FadeOut(eng::Component& ball, const char* invoke, eng::Color& colMatColor, const eng::MaterialPtr& matFailed);
+
 // A spent ball goes back to the pool: no drag, kinematic, both of its own
 // material copies destroyed, despawned. Does nothing for a ball the pool no
 // longer counts as spawned (it was returned already).

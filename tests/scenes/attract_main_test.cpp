@@ -23,12 +23,6 @@
 namespace frontscene {
 namespace {
 
-std::string At(double t, const std::string& what) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.3f ", t);
-    return buf + what + "\n";
-}
-
 // Follows every ball of the menu frame by frame: a shot is a launch; a
 // basket is a launched ball whose centre comes down through the ring's
 // plane inside the ring and then drops below the net's bottom still inside

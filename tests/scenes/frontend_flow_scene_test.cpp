@@ -14,12 +14,6 @@
 namespace frontscene {
 namespace {
 
-std::string At(double t, const std::string& what) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.3f ", t);
-    return buf + what + "\n";
-}
-
 // Taps a button now (a one-line script) and runs until the tap is answered.
 void TapNow(GameRun& g, const std::string& name) {
     g.Script(At(g.now() + 0.01, "tap " + name));

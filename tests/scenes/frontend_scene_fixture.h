@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -113,5 +114,12 @@ struct TempStore {
     ~TempStore() { std::filesystem::remove_all(path); }
     std::string str() const { return path.string(); }
 };
+
+// A line of a test's event log: the time, then what happened.
+inline std::string At(double t, const std::string& what) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f ", t);
+    return buf + what + "\n";
+}
 
 }  // namespace frontscene

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "GameProbe.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AdOverlay.h"
 #include "engine/ui/UI.h"
@@ -291,14 +292,7 @@ TEST_F(AdNetworkTest, BannerShownBeforeItsLoadAppearsOnceLoadedAndHidesWithoutUn
 
 // ---------------------------------------------------------------- overlay and suspension
 
-// Counts what the game below the advert sees.
-struct GameProbe : Component {
-    int updates = 0;
-    std::vector<std::string> events;
-    void Update() override { ++updates; }
-    void OnApplicationFocus(bool f) override { events.push_back(f ? "focus" : "focus lost"); }
-    void OnApplicationPause(bool p) override { events.push_back(p ? "pause" : "resume"); }
-};
+using test::GameProbe;
 
 class AdOverlayTest : public AdNetworkTest {
 protected:

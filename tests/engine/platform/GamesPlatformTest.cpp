@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include "StoreTestSupport.h"
+#include "GameProbe.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AdNetwork.h"
 #include "engine/platform/LeaderboardOverlay.h"
@@ -304,13 +305,7 @@ TEST_F(GamesPlatformTest, UnreadableFileIsKeptAsideAndUnwritablePlaceFallsBackTo
 
 // ---------------------------------------------------------------- leaderboard screen
 
-struct GameProbe : Component {
-    int updates = 0;
-    std::vector<std::string> events;
-    void Update() override { ++updates; }
-    void OnApplicationFocus(bool f) override { events.push_back(f ? "focus" : "focus lost"); }
-    void OnApplicationPause(bool p) override { events.push_back(p ? "pause" : "resume"); }
-};
+using test::GameProbe;
 
 class LeaderboardScreenTest : public GamesPlatformTest {
 protected:
