@@ -2120,7 +2120,11 @@ GLRenderer::GLRenderer(GLWindow& window, LightingDef lighting, GLRendererDef def
 
 GLRenderer::~GLRenderer() = default;
 
-void GLRenderer::Render(World& world) { impl_->Render(world); }
+void GLRenderer::Render(World& world) {
+    // Bodies (and what rides on them) at their poses between physics steps.
+    StepInterpolation::DrawScope drawnPoses(world);
+    impl_->Render(world);
+}
 
 void GLRenderer::Clear(Color c) {
     impl_->held.frame = 0;  // the window no longer holds a frame of the picture

@@ -128,10 +128,13 @@ void Rigidbody::OnEnable() {
 
 void Rigidbody::OnDisable() {
     if (physics_) physics_->impl_->RemoveBody(this);
+    // Back in play (a pooled ball) it is drawn where it is put until it steps.
+    if (auto* drawing = world().GetSystem<StepInterpolation>()) drawing->Forget(transform());
 }
 
 void Rigidbody::OnDestroy() {
     if (physics_) physics_->impl_->RemoveBody(this);
+    if (auto* drawing = world().GetSystem<StepInterpolation>()) drawing->Forget(transform());
 }
 
 void Rigidbody::SetMass(float kg) {

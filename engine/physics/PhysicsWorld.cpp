@@ -918,11 +918,17 @@ int PhysicsWorld::objectCount() const { return static_cast<int>(impl_->slots.siz
 
 void PhysicsWorld::FixedStep(float dt) {
     PhysicsImpl& p = *impl_;
+    // Every body's pose before the step (after whatever the game did to it)
+    // and after it: drawing interpolates between the two.
+    p.posesBefore.clear();
+    for (Rigidbody* rb : p.bodies) p.posesBefore.push_back({rb, rb->transform()->position(), rb->transform()->rotation()});
     p.DetectChanges();
     p.Sync();
     p.PreStep(dt);
     p.dynamics.stepSimulation(dt, 1, dt);
     p.PostStep(dt);
+    auto& drawing = world_.System<StepInterpolation>();
+    for (const auto& b : p.posesBefore) drawing.Record(b.rb->transform(), b.p, b.q);
     p.FindContacts();
     p.FindTriggers();
 }

@@ -27,7 +27,9 @@ Camera* CameraRig::ResolveCamera() const {
     return GetComponentInChildren<Camera>(true);
 }
 
-CameraRig::Goal CameraRig::ComputeGoal() const {
+CameraRig::Goal CameraRig::ComputeGoal() const { return GoalFrom(nullptr); }
+
+CameraRig::Goal CameraRig::GoalFrom(const StepInterpolation* drawing) const {
     Goal goal;
     Camera* cam = ResolveCamera();
     if (!cam) return goal;
@@ -41,7 +43,7 @@ CameraRig::Goal CameraRig::ComputeGoal() const {
         GameObject* g = m.target.get();
         if (!g || g->isDestroyPending() || !g->activeInHierarchy()) continue;
         Transform* t = g->transform();
-        live.push_back({plane(t->position()), m.weight, std::max(0.0f, m.radius)});
+        live.push_back({plane(drawing ? drawing->DrawnPosition(t) : t->position()), m.weight, std::max(0.0f, m.radius)});
         if (m.weight > 0) weightSum += m.weight;
     }
     if (live.empty()) return goal;
@@ -98,7 +100,28 @@ void CameraRig::Step(float alpha, bool snap) {
         const Vector3 p = cam->transform()->position();
         const Vector2 gap = goal.centre - Vector2(glm::dot(p, right), glm::dot(p, up));
         transform()->Translate((right * gap.x + up * gap.y) * alpha);
+        StepDrawnView(goal, alpha, snap);
+    } else {
+        drawnShift_ = Vector2(0);
     }
+}
+
+// The view as drawn chases the goal of the targets as drawn (between physics
+// steps), with the same damping; what it differs by from the view the game
+// sees decays like any gap. The game's view (rays, the state dump) stays the
+// physics one.
+void CameraRig::StepDrawnView(const Goal& goal, float alpha, bool snap) {
+    auto* drawing = world().GetSystem<StepInterpolation>();
+    if (!drawing || snap) {
+        drawnShift_ = Vector2(0);
+        return;
+    }
+    const Goal drawnGoal = GoalFrom(drawing);
+    if (!drawnGoal.valid) return;
+    drawnShift_ += (drawnGoal.centre - goal.centre - drawnShift_) * alpha;
+    Camera* cam = ResolveCamera();
+    const Vector3 shift = cam->transform()->right() * drawnShift_.x + cam->transform()->up() * drawnShift_.y;
+    if (shift != Vector3(0)) drawing->DrawAt(transform(), transform()->position() + shift);
 }
 
 void CameraRig::SnapToGoal() { Step(1, true); }

@@ -101,11 +101,14 @@ public:
 
 private:
     Camera* ResolveCamera() const;
+    Goal GoalFrom(const StepInterpolation* drawing) const;
     void Step(float alpha, bool snap);
+    void StepDrawnView(const Goal& goal, float alpha, bool snap);
 
     std::vector<TargetGroupMember> members_;
     bool framing_ = true;
     bool pan_ = true;
+    Vector2 drawnShift_{0};  // drawn view minus the game's, in the camera's right/up axes
 };
 
 }  // namespace eng

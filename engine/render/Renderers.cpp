@@ -86,7 +86,9 @@ void TrailRenderer::LateUpdate() {
     const double now = world().time().time;
     while (!points_.empty() && now - points_.front().time > static_cast<double>(time)) points_.pop_front();
     if (!emitting || time <= 0) return;
-    const Vector3 p = transform()->position();
+    // Where the object is drawn: the trail's head stays on a body drawn between steps.
+    const StepInterpolation* drawing = world().GetSystem<StepInterpolation>();
+    const Vector3 p = drawing ? drawing->DrawnPosition(transform()) : transform()->position();
     if (points_.empty() || glm::distance(points_.back().position, p) >= minVertexDistance) points_.push_back({p, now});
 }
 

@@ -122,8 +122,12 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    friend class StepInterpolation;
     explicit Transform(GameObject* owner) : gameObject_(owner) {}
     void MarkDirty();
+    // Moves the world pose for drawing only: the version stays, so nothing
+    // that watches for moves (physics, nets) sees it.
+    void SetDrawnLocalPose(Vector3 p, Quaternion q);
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
@@ -406,6 +410,9 @@ public:
     const Time& time() const { return time_; }
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
+    // How far (0..1) scaled time has run into the next fixed step: what
+    // drawing interpolates bodies by.
+    float fixedStepFraction() const;
 
     // Application events, sent to every live component.
     void SendApplicationFocus(bool hasFocus);
@@ -491,6 +498,65 @@ private:
     std::unordered_map<std::type_index, WorldSystem*> systemsByType_;
     std::vector<std::string> layers_;
     bool quitRequested_ = false;
+};
+
+// ---------------------------------------------------------------- drawing between steps
+// Physics moves bodies in fixed steps of 0.02 s while frames come at the
+// display's rate; drawn as they are, a ball would repeat a pose every few
+// frames. The physics records each body's pose before and after every step;
+// drawing shows it at the pose between the two by the elapsed fraction of
+// the next step (world.fixedStepFraction()), one step behind, the way game
+// engines interpolate rigid bodies. Children are drawn with their body.
+//
+// Only drawing changes: game code, triggers and the state dump read the
+// transforms, which keep the physics poses. A transform moved by anything
+// else since the step (a reset, a respawn, a tween) is drawn where it is,
+// never swept from its old place. Components that follow a body on screen
+// (trails, the camera rig) read DrawnPosition; the rig hands its drawn view
+// back with DrawAt.
+class StepInterpolation final : public WorldSystem {
+public:
+    explicit StepInterpolation(World& world) : world_(world) {}
+
+    // The physics: `t` went from (fromPos, fromRot) to its current world pose in this step.
+    void Record(Transform* t, Vector3 fromPos, Quaternion fromRot);
+    void Forget(const Transform* t);
+    // Where `t` is drawn this frame (world units): interpolated when it is,
+    // or rides on, a recorded body that nothing has moved since its step.
+    Vector3 DrawnPosition(const Transform* t) const;
+    // Draws `t` at worldPos for the next drawing only (a follower's drawn
+    // place that is not a body's, e.g. the camera rig's view).
+    void DrawAt(Transform* t, Vector3 worldPos);
+
+    // Around drawing: puts the drawn poses on the transforms, then puts the
+    // physics poses back exactly. DrawScope does both.
+    void BeginDraw();
+    void EndDraw();
+    struct DrawScope {
+        explicit DrawScope(World& w);
+        ~DrawScope();
+        StepInterpolation* s;
+    };
+
+    void BeginFrame() override { overrides_.clear(); }  // a follower hands its place every frame
+    void OnObjectDestroyed(GameObject* obj) override;
+
+private:
+    struct Step {
+        Ref<GameObject> object;
+        Vector3 fromPos{0}, toPos{0};
+        Quaternion fromRot{1, 0, 0, 0}, toRot{1, 0, 0, 0};
+        uint64_t version = 0;  // the transform's, just after the step
+    };
+    const Step* Current(const Transform* t) const;
+    bool Drawn(const Step& s, Vector3* pos, Quaternion* rot) const;
+
+    World& world_;
+    std::unordered_map<const Transform*, Step> steps_;
+    struct Override { Ref<GameObject> object; Vector3 pos; };
+    std::vector<Override> overrides_;
+    struct Saved { Transform* t; Vector3 p; Quaternion q; };
+    std::vector<Saved> saved_;
 };
 
 }  // namespace eng

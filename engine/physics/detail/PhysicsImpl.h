@@ -130,6 +130,8 @@ struct PhysicsImpl {
 
     PairList contacts, triggers, nextContacts, nextTriggers;
     std::vector<BodySlot*> triggerSlots, bodySlots, staticSlots, relayered;  // scratch
+    struct PoseBefore { Rigidbody* rb; Vector3 p; Quaternion q; };
+    std::vector<PoseBefore> posesBefore;  // scratch: each body's pose as a step begins
 
     enum class EventKind { TriggerEnter, TriggerExit, CollisionEnter };
     struct Event {

@@ -229,3 +229,32 @@ TEST_F(CameraRigTest, ZoomAndPanTweensWinWhileTheyRunAndReachTheirValues) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// A target drawn between physics steps: the view as drawn follows the drawn
+// target, while the camera the game sees (rays, the state dump) follows the
+// physics pose.
+TEST_F(CameraRigTest, TheDrawnViewFollowsTheTargetAsDrawn) {
+    Transform* ball = Target({0, 0, 0});
+    rig->SetTargets({{ball, 1, 0.5f}});
+    rig->settings.damping = 0;  // the view sits on its goal every frame
+    rig->SnapToGoal();
+    world.Tick(0.01f);  // half a fixed step owed
+    ball->SetPosition({4, 0, 0});
+    auto& drawing = world.System<StepInterpolation>();
+    drawing.Record(ball, Vector3(0), kIdentity);  // one step carried it from 0 to 4
+    world.Tick(0.005f);  // 3/4 of the next step
+    ASSERT_FLOAT_EQ(world.fixedStepFraction(), 0.75f);
+    EXPECT_NEAR(CameraXY().x, 4, 1e-4f);
+    {
+        StepInterpolation::DrawScope drawn(world);
+        EXPECT_NEAR(ball->position().x, 3, 1e-4f);
+        EXPECT_NEAR(CameraXY().x, 3, 1e-4f);
+    }
+    EXPECT_NEAR(CameraXY().x, 4, 1e-4f);
+}
+
+}  // namespace
+}  // namespace eng
