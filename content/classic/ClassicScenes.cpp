@@ -26,6 +26,7 @@
 #include "game/classic/Shooter.h"
 #include "game/classic/Slider.h"
 #include "game/classic/Transformer.h"
+#include "game/frontend/SceneGlobal.h"
 
 using namespace eng;
 using namespace content::frontend;
@@ -371,6 +372,13 @@ void BuildMenuScene(World& world) {
                       [menu] { menu->StartDistanceMode(); });
     MakeClassicButton(world, col, "SettingsButton", "SETTINGS", {0, -226}, {360, 80}, [menu] { menu->switchSettings(); },
                       false);
+    // Back to the main menu, at the top left where every scene keeps its way out.
+    ButtonDef back{"BackButton", RectDef::At({0, 1}, {40, -36}, {220, 84}, {0, 1}), "BACK",
+                   Color(0.2f, 0.24f, 0.36f, 0.95f), Colors::white, 36};
+    MakeButton(world, c, back)->onClick.AddListener([menu] { menu->BackToMain(); });
+    // The scene-change holder for a start straight into this menu (--scene
+    // Menu); reached from "Main", the registered one stays and this copy idles.
+    world.CreateGameObject("SceneGlobal")->AddComponent<SceneGlobal>();
 
     GameObject* settings = MakePanel(world, c, "PanelSettings", {620, 440}, "SETTINGS");
     Transform* sc = settings->transform()->Find("Card");

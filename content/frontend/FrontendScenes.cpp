@@ -198,10 +198,19 @@ void BuildMainScene(World& world) {
     GameObject* objBestScore = BestLine(world, p, "objBestScore", -190, &bestScore);
     GameObject* objBestMeters = BestLine(world, p, "objBestMeters", -270, &bestMeters);
 
-    Button* arcade = MakeButton(world, p, {"btnArcade", RectDef::At({1, 0.5f}, {-72, 78}, {400, 116}, {1, 0.5f}),
-                                           "ARCADE", kAccent, kInk, 50});
-    Button* distance = MakeButton(world, p, {"btnDistance", RectDef::At({1, 0.5f}, {-72, -62}, {400, 116}, {1, 0.5f}),
-                                             "DISTANCE", Color(0.98f, 0.98f, 0.98f, 1), kInk, 50});
+    // The three modes in a column on the right, the classic bests under the
+    // last one, all above the round buttons of the bottom row.
+    Button* arcade = MakeButton(world, p, {"btnArcade", RectDef::At({1, 0.5f}, {-72, 202}, {400, 104}, {1, 0.5f}),
+                                           "ARCADE", kAccent, kInk, 48});
+    Button* distance = MakeButton(world, p, {"btnDistance", RectDef::At({1, 0.5f}, {-72, 82}, {400, 104}, {1, 0.5f}),
+                                             "DISTANCE", Color(0.98f, 0.98f, 0.98f, 1), kInk, 48});
+    Button* classic = MakeButton(world, p, {"btnClassic", RectDef::At({1, 0.5f}, {-72, -38}, {400, 104}, {1, 0.5f}),
+                                            "CLASSIC", Color(0.2f, 0.24f, 0.36f, 0.95f), Colors::white, 48});
+    RectTransform* classicBests =
+        UiObject(world, "objBestClassic", p, RectDef::At({1, 0.5f}, {-72, -98}, {400, 92}, {1, 1}));
+    AddCard(classicBests->gameObject());
+    RectTransform* classicText = UiObject(world, "Text", classicBests->transform(), RectDef::Stretch(Vector4(14, 4, 14, 4)));
+    Label* txtBestClassic = AddLabel(classicText->gameObject(), "", 24, true, Colors::white);
 
     Button* audio = MakeButton(world, p, {"btnAudio", RectDef::At({1, 0}, {-72 - 112 - 24, 48}, {112, 112}, {1, 0}),
                                           "", kCard});
@@ -214,7 +223,7 @@ void BuildMainScene(World& world) {
                                           Color(0.04f, 0.05f, 0.1f, 0.45f), Color(1, 1, 1, 0.7f), 28});
     auto* resetter = reset->gameObject()->AddComponent<ResetAllData>();
     Ref<ResetAllData> resetRef(resetter);
-    for (Button* b : {arcade, distance, audio, google, reset}) AddClickSound(b);
+    for (Button* b : {arcade, distance, classic, audio, google, reset}) AddClickSound(b);
     reset->onClick.AddListener([resetRef] {
         if (resetRef) resetRef->OnClick();
     });
@@ -226,6 +235,9 @@ void BuildMainScene(World& world) {
     menu->btnDistance = distance;
     menu->btnAudio = audio;
     menu->btnGoogle = google;
+    menu->btnClassic = classic;
+    menu->objBestClassic = classicBests->gameObject();
+    menu->txtBestClassic = txtBestClassic;
     menu->sprAudioOn = on->gameObject();
     menu->sprAudioOff = off->gameObject();
     menu->ExitUI = quit->gameObject();

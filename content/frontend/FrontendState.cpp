@@ -33,6 +33,7 @@ void FrontendStateReporter::Describe(nlohmann::ordered_json& out) const {
     out["MainUI"] = {{"sprAudioOn", shown(m->sprAudioOn)},       {"sprAudioOff", shown(m->sprAudioOff)},
                      {"objBestScore", shown(m->objBestScore)},   {"txtBestScore", text(m->txtBestScore)},
                      {"objBestMeters", shown(m->objBestMeters)}, {"txtBestMeters", text(m->txtBestMeters)},
+                     {"objBestClassic", shown(m->objBestClassic)}, {"txtBestClassic", text(m->txtBestClassic)},
                      {"ExitUI", shown(m->ExitUI)}};
 }
 

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
 #include "game/classic/ClassicPrefs.h"
+#include "game/frontend/SceneGlobal.h"
 
 using namespace eng;
 
@@ -32,8 +33,19 @@ void MenuController::OnEnable() {
 }
 
 void MenuController::Update() {
-    if (world().System<Input>().GetKey(KeyCode::R)) world().LoadScene(world().activeSceneName());
+    Input& input = world().System<Input>();
+    if (input.GetKey(KeyCode::R)) world().LoadScene(world().activeSceneName());
+    // The back key steps back one level, as on a phone: out of the settings
+    // panel first, then out of the classic modes.
+    if (input.GetKeyDown(KeyCode::Escape)) {
+        if (panelSettings && panelSettings->activeSelf())
+            panelSettings->SetActive(false);
+        else
+            BackToMain();
+    }
 }
+
+void MenuController::BackToMain() { SceneGlobal::LoadViaLoading("Main"); }
 
 void MenuController::StartArcadeMode() { world().LoadScene("gameArcade"); }
 void MenuController::StartTimeAttackMode() { world().LoadScene("gameTimeAttack"); }

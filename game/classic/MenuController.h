@@ -1,5 +1,6 @@
 // The classic menu ("Menu"): the three mode buttons, the settings panel and
-// its sound and inverse-aim switches (both stored as preferences).
+// its sound and inverse-aim switches (both stored as preferences), and the
+// way back to the main menu (its button, and the back key).
 #pragma once
 
 #include "engine/scene/Scene.h"
@@ -26,6 +27,8 @@ public:
     void switchSound();
     // Flips the "inverseAim" preference (the name is historical: it is the aim switch).
     void switchShadow();
+    // Back to the main menu "Main" through the loading screen.
+    void BackToMain();
 
 private:
     bool enabledBefore_ = false;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/audio/Audio.h"
 #include "game/frontend/MainUI.h"
 #include "game/services/DataManager.h"
 #include "game/shared/GamePlayDatas.h"
@@ -36,6 +37,10 @@ void MainSceneManager::InitAll() {
 
     GamePlayDatas::InitPlayDatas();
     DataManager::ApplyMusicSwitch();
+    // The classic modes mute through the master volume; here the two switches
+    // govern effects and music apart, so a classic mute must not follow the
+    // player back into this menu and silence its tune.
+    AudioListener::SetVolume(world(), 1);
 
     if (!MainUI::_instance) return Missing("MainUI._instance");
     MainUI::_instance->InitAll();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/input/Input.h"
+#include "game/classic/ClassicPrefs.h"
 #include "game/frontend/SceneGlobal.h"
 #include "game/services/DataManager.h"
 #include "game/services/GoogleManager.h"
@@ -25,6 +26,7 @@ void MainUI::OnEnable() {
     bind(btnDistance, &MainUI::OnDistance);
     bind(btnAudio, &MainUI::OnAudio);
     bind(btnGoogle, &MainUI::OnGoogle);
+    bind(btnClassic, &MainUI::OnClassic);
 }
 
 void MainUI::Update() {
@@ -63,11 +65,30 @@ void MainUI::LoadBest() {
     } else if (GameObject* o = objBestMeters.get()) {
         o->SetActive(false);
     }
+    const auto& prefs = world().System<ClassicPreferences>();
+    const std::string classic = ClassicBestsText(
+        prefs.GetInt(ClassicPrefs::kArcadeBestScore, ClassicPrefs::kArcadeBestScoreDefault),
+        prefs.GetInt(ClassicPrefs::kTimeAttackBestScore, ClassicPrefs::kTimeAttackBestScoreDefault),
+        prefs.GetInt(ClassicPrefs::kDistanceBestScore, ClassicPrefs::kDistanceBestScoreCompareDefault));
+    if (!classic.empty())
+        if (Label* t = txtBestClassic.get()) t->text = classic;
+    if (GameObject* o = objBestClassic.get()) o->SetActive(!classic.empty());
+}
+
+std::string MainUI::ClassicBestsText(int64_t arcade, int64_t timeAttack, int64_t distance) {
+    std::string text;
+    auto add = [&text](const std::string& line) { text += (text.empty() ? "" : "\n") + line; };
+    if (arcade >= 1) add("Arcade " + std::to_string(arcade));
+    if (timeAttack >= 1) add("Time Attack " + std::to_string(timeAttack));
+    if (distance >= 1) add("Distance " + std::to_string(distance) + "m");
+    return text;
 }
 
 void MainUI::OnStartArcade() { SceneGlobal::LoadViaLoading("PlayArcade"); }
 
 void MainUI::OnDistance() { SceneGlobal::LoadViaLoading("Distance"); }
+
+void MainUI::OnClassic() { SceneGlobal::LoadViaLoading("Menu"); }
 
 void MainUI::OnAudio() {
     DataManager* data = DataManager::_instance.get();

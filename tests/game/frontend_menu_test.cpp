@@ -2,6 +2,7 @@
 // dialogs and play panels, the reset button and the first-game hint.
 #include "engine/platform/SaveStore.h"
 #include "engine/tween/Tween.h"
+#include "game/classic/ClassicPrefs.h"
 #include "game/frontend/ExitUI.h"
 #include "game/frontend/FirstGameShow.h"
 #include "game/frontend/GameExitUI.h"
@@ -67,6 +68,10 @@ protected:
         menu->txtBestMeters = menu->objBestMeters->AddComponent<Label>();
         menu->txtBestScore->text = "untouched";
         menu->txtBestMeters->text = "untouched";
+        menu->btnClassic = MakeButton(world, "btnClassic");
+        menu->objBestClassic = world.CreateGameObject("objBestClassic");
+        menu->txtBestClassic = menu->objBestClassic->AddComponent<Label>();
+        menu->txtBestClassic->text = "untouched";
         panel->AddComponent<MainSceneManager>();
         world.EndBatch();
     }
@@ -128,6 +133,39 @@ INSTANTIATE_TEST_SUITE_P(
                                "Best 4294967297m"},
                       BestCase{"NegativeHides", -3, -1, false, false, "untouched", "untouched"}),
     [](const ::testing::TestParamInfo<BestCase>& i) { return std::string(i.param.name); });
+
+// The classic bests come from the classic modes' own preferences.
+struct ClassicBestCase {
+    const char* name;
+    int arcade, timeAttack, distance;  // < 0: never stored
+    bool shown;
+    const char* text;
+};
+void PrintTo(const ClassicBestCase& c, std::ostream* os) { *os << c.name; }
+
+class ClassicBestLines : public Menu, public ::testing::WithParamInterface<ClassicBestCase> {};
+
+TEST_P(ClassicBestLines, ListTheBestsOfAtLeastOneInModeOrder) {
+    const ClassicBestCase& c = GetParam();
+    auto& prefs = world.System<ClassicPreferences>();
+    for (auto [key, value] : {std::pair{ClassicPrefs::kArcadeBestScore, c.arcade},
+                              std::pair{ClassicPrefs::kTimeAttackBestScore, c.timeAttack},
+                              std::pair{ClassicPrefs::kDistanceBestScore, c.distance}})
+        if (value >= 0) prefs.SetInt(key, value);
+    Build();
+    EXPECT_EQ(menu->objBestClassic->activeSelf(), c.shown);
+    EXPECT_EQ(menu->txtBestClassic->text, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ClassicBestLines,
+    ::testing::Values(ClassicBestCase{"NeverPlayed", -1, -1, -1, false, "untouched"},
+                      ClassicBestCase{"AllZero", 0, 0, 0, false, "untouched"},
+                      ClassicBestCase{"TimeAttackOnly", 0, 45, -1, true, "Time Attack 45"},
+                      ClassicBestCase{"DistanceOfOne", -1, -1, 1, true, "Distance 1m"},
+                      ClassicBestCase{"All", 120, 45, 7, true, "Arcade 120\nTime Attack 45\nDistance 7m"},
+                      ClassicBestCase{"NegativeSkipped", -5, 3, 0, true, "Time Attack 3"}),
+    [](const ::testing::TestParamInfo<ClassicBestCase>& i) { return std::string(i.param.name); });
 
 TEST_F(Menu, BackKeyHeldShowsTheQuitDialogOnceAndKeepsIt) {
     Build();
@@ -193,6 +231,18 @@ TEST_F(Menu, ModeButtonWritesItsTargetAndLoadsTheLoadingScreen) {
     EXPECT_EQ(world.activeSceneName(), "Loading");
     Run(1.0f);
     EXPECT_EQ(world.activeSceneName(), "Distance");
+}
+
+TEST_F(Menu, ClassicButtonGoesToTheClassicMenuThroughTheLoadingScreen) {
+    world.RegisterScene("Menu", [](World&) {});
+    Build();
+    world.Tick(0.01f);
+    world.CreateGameObject("Clicker")->AddComponent<ClickInFrame>()->buttons = {menu->btnClassic};
+    world.Tick(0.01f);
+    EXPECT_EQ(SceneGlobal::STR_LOADSCENE, "Menu");
+    EXPECT_EQ(world.activeSceneName(), "Loading");
+    Run(1.0f);
+    EXPECT_EQ(world.activeSceneName(), "Menu");
 }
 
 TEST_F(Menu, BothModeButtonsInOneFrameMakeOneSceneChange) {

@@ -71,7 +71,8 @@ TEST_P(ModeButton, GoesThroughTheLoadingScreenToItsMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Menu, ModeButton,
-                         ::testing::Values(ModeCase{"btnArcade", "PlayArcade"}, ModeCase{"btnDistance", "Distance"}),
+                         ::testing::Values(ModeCase{"btnArcade", "PlayArcade"}, ModeCase{"btnDistance", "Distance"},
+                                           ModeCase{"btnClassic", "Menu"}),
                          [](const ::testing::TestParamInfo<ModeCase>& i) { return std::string(i.param.scene); });
 
 // ---------------------------------------------------------------- leave-game dialog
