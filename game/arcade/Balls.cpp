@@ -62,7 +62,8 @@ void Balls::InitLanqiu() {
         if (p) p->startColor = colADSParticle;
     if (objAdsParticlesParent) objAdsParticlesParent->SetActive(false);
 
-    // 3: the advert trail's settings.
+    // 3: the advert trail's settings, from the trail as the template made it.
+    BallRules::RestoreTrail(trailLook_, trailADS.get());
     fADSTrailTime = 0.5f;
     fADSTrailAlpha = 0.5647f;
     colADSTrail = trailADS ? trailADS->startColor : Colors::white;

@@ -14,6 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
+#include "game/shared/BallRules.h"
 
 class Balls : public eng::Component {
 public:
@@ -112,6 +113,7 @@ public:
     void FailedClearADSEFX();
 
 private:
+    BallRules::TrailLook trailLook_;  // the trail as the template made it
     void Judge(eng::GameObject* volume, int k);
     void EndBall();
     void RequestNextBall();

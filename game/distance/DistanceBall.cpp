@@ -42,7 +42,8 @@ void DistanceBall::InitLanqiu() {
         if (p) p->startColor = colADSParticle;
     if (objAdsParticlesParent) objAdsParticlesParent->SetActive(false);
 
-    // 2: the advert trail's settings.
+    // 2: the advert trail's settings, from the trail as the template made it.
+    BallRules::RestoreTrail(trailLook_, trailADS.get());
     fADSTrailTime = 0.5f;
     fADSTrailAlpha = 0.5647f;
     colADSTrail = trailADS ? trailADS->startColor : Colors::white;

@@ -15,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
+#include "game/shared/BallRules.h"
 
 class DistanceBall : public eng::Component {
 public:
@@ -90,6 +91,7 @@ public:
     void FailedClearADSEFX();
 
 private:
+    BallRules::TrailLook trailLook_;  // the trail as the template made it
     void Judge(eng::GameObject* volume);
     void EndBall();
     void RequestNextBall();

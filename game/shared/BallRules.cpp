@@ -104,6 +104,16 @@ bool FadeAdvertEffects(Color& colADSParticle, const std::vector<Ref<ParticleSyst
     return colADSParticle.a <= 0;
 }
 
+void RestoreTrail(TrailLook& look, TrailRenderer* trail) {
+    if (!trail) return;
+    if (!look.bKept) {
+        look = {trail->time, trail->startColor, true};
+        return;
+    }
+    trail->time = look.time;
+    trail->startColor = look.startColor;
+}
+
 namespace {
 bool SamePair(const ClothColliderPair& a, const ClothColliderPair& b) {
     return a.first == b.first && a.second == b.second;

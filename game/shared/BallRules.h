@@ -88,6 +88,17 @@ void RemakeMaterials(eng::MaterialPtr& matNomal, eng::MaterialPtr& matFailed, en
 bool FadeAdvertEffects(eng::Color& colADSParticle, const std::vector<eng::Ref<eng::ParticleSystem>>& psADS,
                        eng::TrailRenderer* trailADS, float& fADSTrailAlpha, eng::Color& colADSTrail);
 
+// The ball's trail as its template made it. The advert ball lengthens it and
+// a failed advert ball fades it to nothing, on the pooled object itself, so a
+// reset puts it back: the first reset keeps the template's look, every later
+// one restores it.
+struct TrailLook {
+    float time = 0;          // seconds
+    eng::Color startColor;
+    bool bKept = false;
+};
+void RestoreTrail(TrailLook& look, eng::TrailRenderer* trail);
+
 // A net's list of ball collider pairs: add when absent / remove when present,
 // then hand the cloth the whole list. False when nothing changed.
 bool AddToNet(std::vector<eng::ClothColliderPair>& lst, eng::Cloth* cloth,

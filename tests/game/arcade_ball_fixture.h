@@ -37,6 +37,9 @@ using namespace eng;
 using playtest::RecordingSoundEFX;
 
 inline constexpr float kBallRadius = 0.25f;
+// The template's trail: short and faint; the advert ball lengthens it.
+inline constexpr float kTrailTime = 0.2f;
+inline constexpr Color kTrailColour{1, 0.88f, 0.62f, 0.5647f};
 
 class BallFixture : public playtest::PlayFixture {
 protected:
@@ -123,8 +126,18 @@ protected:
         g->AddComponent<SphereCollider>(kBallRadius);
         g->AddComponent<MeshRenderer>()->mesh = Meshes::Sphere(kBallRadius);
         g->AddComponent<RecordingSoundEFX>();
+        TrailRenderer* trail = g->AddComponent<TrailRenderer>();
+        trail->time = kTrailTime;
+        trail->startColor = kTrailColour;
+        GameObject* fire = w.CreateGameObject("FireParticles", g->transform());
+        GameObject* advert = w.CreateGameObject("ADSParticles", g->transform());
         Balls* b = g->AddComponent<Balls>();
         b->fNoScoreLineDistance = 3;
+        b->trailADS = trail;
+        b->objParticlesParent = fire;
+        b->ps = {fire->AddComponent<ParticleSystem>()};
+        b->objAdsParticlesParent = advert;
+        b->psADS = {advert->AddComponent<ParticleSystem>()};
         return g;
     }
 

@@ -379,6 +379,20 @@ TEST_F(DistanceContactRules, FailedAdvertBallFadesItsEffects) {
     EXPECT_EQ(ball->fADSTrailAlpha, 0) << "0.5647 - 4 x 0.2, not below 0";
 }
 
+TEST_F(DistanceContactRules, ResetAfterAFadedAdvertBallGivesTheTemplatesTrailBack) {
+    const float time = ball->trailADS->time;
+    const Color colour = ball->trailADS->startColor;
+    ball->SetADSBall();
+    ball->SetFailed();
+    Run(2.5f);
+    ball->InitLanqiu();
+    EXPECT_FLOAT_EQ(ball->trailADS->time, time) << "a pooled ball reused after an advert ball keeps its trail";
+    EXPECT_EQ(ball->trailADS->startColor, colour);
+    ball->SetADSBall();
+    EXPECT_FLOAT_EQ(ball->trailADS->time, 0.5f);
+    EXPECT_NEAR(ball->trailADS->startColor.a, 0.5647f, 1e-4f);
+}
+
 // ---------------------------------------------------------------- best distance and reset
 TEST_F(DistanceRimCourt, ReachingTheStoredBestMarksItForPosting) {
     DistanceBall* b = SpawnBall(Vector3(-20, 60, 0));
