@@ -106,8 +106,8 @@ PlayScene BuildPlayScene(World& w, Mode mode) {
     BeginClassicScene(w);
     PlayScene s;
 
-    // ------------------------------------------------ controller first: the mode
-    // controller's creation sets the dot count the shooter makes at its own.
+    // ------------------------------------------------ controller (its mode rules
+    // join the same object once the mode's interface is built)
     s.controllerObj = w.CreateGameObject("GameController");
     s.controllerObj->AddComponent<AudioSource>();  // the mode's jingles (and Time Attack's tick)
     s.gc = s.controllerObj->AddComponent<GameController>();

@@ -34,9 +34,7 @@ void Shooter::Awake() {
     trajectoryPoints.clear();
     isPressed = false;
     isBallThrown = false;
-    // As many dots as aimDotsNum holds now: the mode controller, made first,
-    // has set it to the most the rules ever draw.
-    for (int i = 0; i < aimDotsNum; ++i) {
+    for (int i = 0; i < kAimDotsMade; ++i) {
         GameObject* dot = TrajectoryPointPrefab ? world().Instantiate(TrajectoryPointPrefab, Vector3(0), kIdentity,
                                                                       dots->transform())
                                                 : world().CreateGameObject("Dot", dots->transform());

@@ -32,9 +32,11 @@ public:
     bool isPressed = false;
     bool isBallThrown = false;
     eng::Vector3 newBallPosition{0};      // where the next ball goes; written by the mode rules
-    // Dots drawn; the mode rules change it. Only as many dots exist as this
-    // held when the shooter was created (the mode controllers set 60 first).
+    // Dots drawn; the mode rules change it. It outlives the scene, so the
+    // shooter never sizes its dots by it: it makes kAimDotsMade, the most
+    // the rules draw, whatever the scene before left here.
     static inline int aimDotsNum = 60;
+    static constexpr int kAimDotsMade = 60;
     std::vector<eng::Ref<eng::GameObject>> trajectoryPoints;
     std::array<eng::ClothColliderPair, 5> colPair;  // balls the net collides with
     eng::Ref<eng::GameObject> SpawnedObjects;       // container of balls and dots

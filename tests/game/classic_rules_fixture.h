@@ -1,6 +1,6 @@
-// A small classic play scene for the mode-rule tests: the game controller
-// with a mode controller on its object (made before the shooter, as the
-// scenes make them), the shooter (no ball template: the rules are driven by
+// A small classic play scene for the mode-rule tests: the game controller,
+// the shooter, then a mode controller on the game controller's object (the
+// order the scenes make them in), the shooter (no ball template: the rules are driven by
 // calling their ball-event handlers, or by raising the ball events), the rim
 // "ring" at the spot the ring bonus puts back, a spawn box, a canvas of
 // labels that pulse (each with a Transformer) and the help panel.
@@ -83,8 +83,6 @@ protected:
             readout = w.CreateGameObject("MaxHeight", canvas->transform());
             gc->maxHeightTxt = w.CreateGameObject("maxHeightTxt", readout->transform())->AddComponent<Label>();
             readout->SetActive(false);
-            made = gcObj->AddComponent<C>();
-            made->startPanel = startPanel;
 
             GameObject* court = w.CreateGameObject("Court");
             ring = w.CreateGameObject("ring", court->transform());
@@ -95,6 +93,8 @@ protected:
             spawn->SetTrigger(true);
 
             shooter = w.CreateGameObject("Shooter")->AddComponent<Shooter>();
+            made = gcObj->AddComponent<C>();
+            made->startPanel = startPanel;
             if (fields) fields(*made);
             if (more) more();
         });

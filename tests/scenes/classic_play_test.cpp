@@ -335,6 +335,41 @@ TEST_F(ClassicRun, MenuButtonsLeadToTheModesAndBack) {
     EXPECT_FLOAT_EQ(run.world.time().timeScale, 1.5f);
 }
 
+// The dot count is process-wide and Distance leaves it short (distance + 7):
+// the Arcade run after it must still draw its own count, and the 60-dot aim
+// bonus whole.
+TEST_F(ClassicRun, ArcadeAfterDistanceDrawsItsOwnAimingDots) {
+    Load("Menu");
+    ASSERT_TRUE(run.TapButton("DistanceButton"));
+    run.Frame();
+    ASSERT_TRUE(run.TapButton("StartButton"));
+    ASSERT_TRUE(run.TapButton("PauseButton"));
+    ASSERT_TRUE(run.TapButton("MenuButton"));
+    run.Frame();
+    ASSERT_EQ(Shooter::aimDotsNum, 8) << "distance 1 + 7, as the Distance run left it";
+    ASSERT_TRUE(run.TapButton("ArcadeButton"));
+    run.Frame();
+    ASSERT_EQ(run.world.activeSceneName(), "gameArcade");
+    EXPECT_EQ(shooter()->trajectoryPoints.size(), 60u);
+    StartRun();
+
+    auto drawn = [&] {
+        int n = 0;
+        for (const auto& dot : shooter()->trajectoryPoints) n += dot && dot->activeSelf() ? 1 : 0;
+        return n;
+    };
+    Input& in = run.world.System<Input>();
+    const Vector2 press = in.ViewportToScreen({0.6f, 0.5f});
+    run.Queue(InputEvent::MouseDown(press));
+    run.Frame();
+    run.Queue(InputEvent::MouseMove(press + Vector2(-80, -60)));
+    run.Frame();
+    EXPECT_EQ(drawn(), 30) << "the Arcade count at level 0";
+    Shooter::aimDotsNum = 60;  // the aim bonus
+    run.Frame();
+    EXPECT_EQ(drawn(), 60);
+}
+
 }  // namespace
 }  // namespace classicscene
 
