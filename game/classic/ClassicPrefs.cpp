@@ -1,10 +1,14 @@
 #include "game/classic/ClassicPrefs.h"
 
+#include <algorithm>
 #include <string>
+
+#include "engine/audio/Audio.h"
 
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/SaveStore.h"
 #include "game/services/DataManager.h"
+#include "game/shared/GamePlayDatas.h"
 
 using namespace eng;
 
@@ -39,4 +43,10 @@ bool ClassicPreferences::HasKey(std::string_view key) const { return store_->Has
 void ClassicPreferences::DeleteAll() {
     for (const char* key : ClassicPrefs::kAllKeys) store_->DeleteKey(key);
     SaveNow(world_, *store_);
+}
+
+void ApplyClassicSound(World& world, int sound) {
+    AudioListener::SetVolume(world, std::clamp(static_cast<float>(sound), 0.0f, 1.0f));
+    GamePlayDatas::b_Sound = sound > 0;
+    GamePlayDatas::b_Music = sound > 0;
 }

@@ -51,6 +51,13 @@ inline constexpr std::array<const char*, 7> kAllKeys{kSound,           kInverseA
 
 }  // namespace ClassicPrefs
 
+// Applies a "sound" value at a classic scene's start and at the menu's
+// switch: the master volume (1 full, 0 silence; a stray stored value outside
+// that range is clamped) and the play state's sound and music switches, which
+// the shared jingle, wind and effect players read. Without the latter the
+// classic modes played no jingle at all: only the main flow's set-ups set them.
+void ApplyClassicSound(eng::World& world, int sound);
+
 // The world's preference store: world.System<ClassicPreferences>(). Made on
 // first use over the world's save store (the one the app opened from
 // --data-dir; a world without one gets a memory-only store). Every write is

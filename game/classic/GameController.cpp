@@ -18,12 +18,6 @@ namespace {
 
 void ReloadScene(World& world) { world.LoadScene(world.activeSceneName()); }
 
-// The "sound" value as the master volume: 1 full, 0 silence (the listener
-// volume is 0..1, so a stray stored value outside that range is clamped).
-void ApplySoundVolume(World& world, int sound) {
-    AudioListener::SetVolume(world, std::clamp(static_cast<float>(sound), 0.0f, 1.0f));
-}
-
 }  // namespace
 
 void GameController::Awake() {
@@ -36,7 +30,7 @@ void GameController::Awake() {
     // playing in a state that ignores the pause key.
     gameState = State::StartUp;
     gameObject()->BroadcastMessage("ShowStartPanel");
-    ApplySoundVolume(world(), world().System<ClassicPreferences>().GetInt(ClassicPrefs::kSound,
+    ApplyClassicSound(world(), world().System<ClassicPreferences>().GetInt(ClassicPrefs::kSound,
                                                                             ClassicPrefs::kSoundDefault));
 }
 

@@ -1,6 +1,5 @@
 #include "game/classic/MenuController.h"
 
-#include <algorithm>
 
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
@@ -10,14 +9,6 @@
 
 using namespace eng;
 
-namespace {
-
-void ApplySoundVolume(World& world, int sound) {
-    AudioListener::SetVolume(world, std::clamp(static_cast<float>(sound), 0.0f, 1.0f));
-}
-
-}  // namespace
-
 void MenuController::OnEnable() {
     if (enabledBefore_) return;
     enabledBefore_ = true;
@@ -26,7 +17,7 @@ void MenuController::OnEnable() {
     // Without notifying: the toggles' listeners are the switches themselves,
     // and showing the stored value must not flip it.
     if (soundToggle) soundToggle->SetIsOnWithoutNotify(sound == 1);
-    ApplySoundVolume(world(), sound);
+    ApplyClassicSound(world(), sound);
     if (inverseAimToggle)
         inverseAimToggle->SetIsOnWithoutNotify(
             prefs.GetInt(ClassicPrefs::kInverseAim, ClassicPrefs::kInverseAimDefault) == 1);
@@ -59,7 +50,7 @@ void MenuController::switchSound() {
     auto& prefs = world().System<ClassicPreferences>();
     const int now = prefs.GetInt(ClassicPrefs::kSound, ClassicPrefs::kSoundDefault) == 1 ? 0 : 1;
     prefs.SetInt(ClassicPrefs::kSound, now);
-    ApplySoundVolume(world(), now);
+    ApplyClassicSound(world(), now);
 }
 
 void MenuController::switchShadow() {

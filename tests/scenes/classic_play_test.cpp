@@ -15,6 +15,8 @@
 #include "content/classic/ClassicScenes.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/UI.h"
+#include "engine/audio/Audio.h"
+#include "game/audio/SoundController.h"
 #include "game/classic/AdaptiveCamera.h"
 #include "game/classic/AutoThrow.h"
 #include "game/classic/Ball.h"
@@ -25,6 +27,7 @@
 #include "game/classic/GameController.h"
 #include "game/classic/MenuController.h"
 #include "game/classic/Shooter.h"
+#include "game/shared/GamePlayDatas.h"
 #include "tests/scenes/play_scene_fixture.h"
 
 namespace classicscene {
@@ -369,6 +372,68 @@ TEST_F(ClassicRun, ArcadeAfterDistanceDrawsItsOwnAimingDots) {
     run.Frame();
     EXPECT_EQ(drawn(), 60);
 }
+
+// ---------------------------------------------------------------- sound
+// Each jingle of the classic modes, and the wind of a ball in flight, plays
+// on its event when the "sound" preference is on, whatever the play state's
+// sound switch held before the scene (the main flow sets it; a classic
+// scene alone never passes there); none plays with it off.
+struct JingleCase {
+    const char* name;
+    const char* scene;
+    eng::AudioClipPtr SoundController::*clip;
+    void (*event)(GameController&);
+};
+void PrintTo(const JingleCase& c, std::ostream* os) { *os << c.name; }
+
+const JingleCase kJingles[] = {
+    {"GameOver", "gameArcade", &SoundController::gameOver, [](GameController& gc) { gc.Complete(); }},
+    {"Goal", "gameArcade", &SoundController::goal,
+     [](GameController& gc) { gc.GetComponent<ControllerArcade>()->Goal(4, 2, false, false, false); }},
+    {"CleanGoal", "gameArcade", &SoundController::goalClear,
+     [](GameController& gc) { gc.GetComponent<ControllerArcade>()->Goal(4, 2, false, true, false); }},
+    {"SuperBallGoal", "gameArcade", &SoundController::goalClearSpecial,
+     [](GameController& gc) { gc.GetComponent<ControllerArcade>()->Goal(4, 2, false, true, true); }},
+    {"NewRecord", "gameArcade", &SoundController::newRecord,
+     [](GameController& gc) {
+         auto* mode = gc.GetComponent<ControllerArcade>();
+         mode->lastRecord = 1;
+         mode->AddScore(5);
+     }},
+    {"DistanceGoal", "gameDistance", &SoundController::goal,
+     [](GameController& gc) { gc.GetComponent<ControllerDistance>()->Goal(4, 2, false, false, false); }},
+    {"WindOfABallInFlight", "gameTimeAttack", &SoundController::ballInWind,
+     [](GameController&) { SoundController::data->playBallInWind(); }},
+};
+
+class ClassicJingles : public ClassicRun, public ::testing::WithParamInterface<JingleCase> {
+protected:
+    int Plays(const std::string& clip) {
+        int n = 0;
+        for (const auto& p : run.world.System<AudioSystem>().silentBackend()->plays()) n += p.clip == clip ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_P(ClassicJingles, PlayOnTheirEventWhenTheSoundPreferenceIsOn) {
+    const JingleCase& c = GetParam();
+    for (int sound : {1, 0}) {
+        SCOPED_TRACE(sound);
+        GamePlayDatas::b_Sound = sound == 0;  // the opposite of the preference
+        run.world.System<ClassicPreferences>().SetInt(ClassicPrefs::kSound, sound);
+        Load(c.scene);
+        ASSERT_TRUE(SoundController::data && (SoundController::data.get()->*c.clip));
+        const std::string clip = (SoundController::data.get()->*c.clip)->name();
+        const int before = Plays(clip);
+        c.event(*gc());
+        run.Frame();
+        EXPECT_EQ(Plays(clip) - before, sound) << clip;
+        EXPECT_EQ(GamePlayDatas::b_Music, sound == 1) << "no classic scene plays the main flow's music against it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Classic, ClassicJingles, ::testing::ValuesIn(kJingles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace classicscene

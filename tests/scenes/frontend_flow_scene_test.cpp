@@ -2,6 +2,7 @@
 // as a player (or a tool) drives the swish program.
 #include <cstdio>
 
+#include "engine/audio/Audio.h"
 #include "engine/platform/SaveStore.h"
 #include "game/arcade/FaildUI.h"
 #include "game/frontend/FirstGameShow.h"
@@ -363,6 +364,28 @@ TEST(FrontEndScenes, FirstGameHintOncePerFreshStore) {
     again.Start();
     again.RunUntil(0.4);
     EXPECT_FALSE(hintShownIn(again)) << "after a restart";
+}
+
+// ---------------------------------------------------------------- music
+// The menu's tune follows the record's music switch each time the menu
+// starts, whatever the play state held from the scene before.
+TEST(FrontEndScenes, MenuMusicFollowsTheRecordsSwitchAtEveryStart) {
+    TempStore store;
+    GameRun g(store.str());
+    g.Start();
+    g.RunUntil(0.5);
+    ASSERT_EQ(g.scene(), "Main");
+    for (bool on : {false, true, false}) {
+        SCOPED_TRACE(on);
+        DataManager::_instance->bIsMusic = on;  // as the settings switch leaves it
+        GamePlayDatas::b_Music = !on;
+        g.world.LoadScene("Main");
+        g.RunFor(0.3);
+        GameObject* music = g.world.Find("Music");
+        ASSERT_TRUE(music);
+        EXPECT_EQ(music->GetComponent<AudioSource>()->isPlaying(), on);
+        EXPECT_EQ(GamePlayDatas::b_Music, on);
+    }
 }
 
 }  // namespace
