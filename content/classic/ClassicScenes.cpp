@@ -153,8 +153,10 @@ PlayScene BuildPlayScene(World& w, Mode mode) {
     s.hud = UiObject(w, "Hud", s.canvas, RectDef::Stretch())->transform();
     MakeClassicButton(w, s.hud, "PauseButton", "II", {572, 292}, {96, 96}, [gc = s.gc] { gc->togglePause(); }, false);
 
-    // Max height read-out of the special camera: shown only while it films.
-    RectTransform* readout = UiObject(w, "MaxHeight", s.hud, RectDef::At({0.5f, 1}, {0, -150}, {360, 110}));
+    // Max height read-out of the special camera: shown only while it films,
+    // below the score card and the Arcade bar under it (ending 147 down), so
+    // that it hides neither's caption.
+    RectTransform* readout = UiObject(w, "MaxHeight", s.hud, RectDef::At({0.5f, 1}, {0, -225}, {360, 110}));
     AddCard(readout->gameObject());
     MakeText(w, readout->transform(), "Caption", RectDef::At({0.5f, 1}, {0, -24}, {340, 36}), "MAX HEIGHT", 24,
              kAccent);

@@ -5,6 +5,7 @@
 #include "content/frontend/FrontendDialogs.h"
 #include "content/frontend/FrontendState.h"
 #include "content/frontend/MenuRoom.h"
+#include "content/shared/BannerPlacement.h"
 #include "content/sounds/SoundBank.h"
 #include "engine/audio/Audio.h"
 #include "engine/ui/UI.h"
@@ -97,7 +98,10 @@ void AddUiSoundItems(ObjectPool& pool) {
 void AddLongLivedObjects(World& world) {
     world.CreateGameObject("SceneGlobal")->AddComponent<SceneGlobal>();
     world.CreateGameObject("DataManager")->AddComponent<DataManager>();
-    world.CreateGameObject("ADSManager")->AddComponent<ADSManager>();
+    // The banner at the bottom centre, between the menu's corner buttons.
+    auto* ads = world.CreateGameObject("ADSManager")->AddComponent<ADSManager>();
+    ads->bIsBanner = true;
+    ads->bannerPosition = BannerPosition::BottomCenter;
 }
 
 // ---------------------------------------------------------------- Start
@@ -186,6 +190,7 @@ void BuildMainScene(World& world) {
     musicPlayer->MUSIC = {SoundBank::Shared().menuMusic};
     musicPlayer->Volume = 0.55f;
     music->AddComponent<MenuMusicStart>();
+    music->AddComponent<BannerPlacement>()->bShowBanner = true;
 
     // ------------------------------------------------------------ menu
     Canvas* canvas = MakeCanvas(world, "MenuCanvas");
@@ -212,14 +217,16 @@ void BuildMainScene(World& world) {
     RectTransform* classicText = UiObject(world, "Text", classicBests->transform(), RectDef::Stretch(Vector4(14, 4, 14, 4)));
     Label* txtBestClassic = AddLabel(classicText->gameObject(), "", 24, true, Colors::white);
 
-    Button* audio = MakeButton(world, p, {"btnAudio", RectDef::At({1, 0}, {-72 - 112 - 24, 48}, {112, 112}, {1, 0}),
+    // The bottom row sits above the banner strip (50 units high, bottom centre).
+    constexpr float kAboveBanner = 62;
+    Button* audio = MakeButton(world, p, {"btnAudio", RectDef::At({1, 0}, {-72 - 112 - 24, kAboveBanner}, {112, 112}, {1, 0}),
                                           "", kCard});
     Image* on = AddIcon(world, audio->transform(), "sprAudioOn", Icons::SoundOn(), Colors::white, 18);
     Image* off = AddIcon(world, audio->transform(), "sprAudioOff", Icons::SoundOff(), Color(1, 0.55f, 0.5f, 1), 18);
-    Button* google = MakeButton(world, p, {"btnGoogle", RectDef::At({1, 0}, {-72, 48}, {112, 112}, {1, 0}), "", kCard});
+    Button* google = MakeButton(world, p, {"btnGoogle", RectDef::At({1, 0}, {-72, kAboveBanner}, {112, 112}, {1, 0}), "", kCard});
     AddIcon(world, google->transform(), "Icon", Icons::Leaderboard(), kAccent, 20);
 
-    Button* reset = MakeButton(world, p, {"btnReset", RectDef::At({0, 0}, {40, 32}, {150, 64}, {0, 0}), "Reset",
+    Button* reset = MakeButton(world, p, {"btnReset", RectDef::At({0, 0}, {40, kAboveBanner}, {150, 64}, {0, 0}), "Reset",
                                           Color(0.04f, 0.05f, 0.1f, 0.45f), Color(1, 1, 1, 0.7f), 28});
     auto* resetter = reset->gameObject()->AddComponent<ResetAllData>();
     Ref<ResetAllData> resetRef(resetter);

@@ -1,6 +1,7 @@
 #include "content/shared/PlayScene.h"
 
 #include "content/frontend/FrontendScenes.h"
+#include "content/shared/BannerPlacement.h"
 #include "content/shared/CourtArt.h"
 #include "content/shared/SceneParts.h"
 #include "content/shared/StateReporters.h"
@@ -21,6 +22,7 @@ namespace content {
 void BeginPlayScene(World& world) {
     frontend::AddLongLivedObjects(world);
     world.CreateGameObject("RecordLoader")->AddComponent<RecordLoader>();
+    world.CreateGameObject("BannerPlacement")->AddComponent<BannerPlacement>();
     DefinePlayLayers(world);
     world.System<ClothSystem>();
 }

@@ -51,11 +51,12 @@ AdOverlay* AdOverlay::Create(World& world, int sortingOrder) {
     AdOverlay* self = root->AddComponent<AdOverlay>();
     Transform* rt = root->transform();
 
-    // Banner: a strip 728 x 90 reference units, placed by the banner position;
-    // made first so that a full-screen advert covers it.
-    GameObject* banner = Element(world, "AdBanner", rt, RectDef::At({0.5f, 0}, {0, 0}, {728, 90}, {0.5f, 0}));
+    // Banner: a phone banner strip, 300 x 50 reference units (the 728-wide
+    // desktop strip is wider than a portrait screen), placed by the banner
+    // position; made first so that a full-screen advert covers it.
+    GameObject* banner = Element(world, "AdBanner", rt, RectDef::At({0.5f, 0}, {0, 0}, {300, 50}, {0.5f, 0}));
     AddImage(banner, kCard, Sprites::RoundedRect(64, 64, 12));
-    Label* bannerText = AddLabel(world, banner->transform(), "AdBannerText", RectDef::Stretch(), 28, true);
+    Label* bannerText = AddLabel(world, banner->transform(), "AdBannerText", RectDef::Stretch(), 24, true);
     bannerText->text = "Advert banner";
     bannerText->color = kAccent;
     self->banner_ = banner;

@@ -373,6 +373,58 @@ TEST_F(ClassicRun, ArcadeAfterDistanceDrawsItsOwnAimingDots) {
     EXPECT_EQ(drawn(), 60);
 }
 
+// ---------------------------------------------------------------- layout
+// The max-height read-out shows over the running HUD while the special
+// camera films: at every screen shape it stays on screen and clear of every
+// other HUD item, whose captions it would hide.
+struct HudCase {
+    const char* scene;
+    int width, height;
+};
+void PrintTo(const HudCase& c, std::ostream* os) { *os << c.scene << " " << c.width << "x" << c.height; }
+
+class ClassicHud : public ClassicRun, public ::testing::WithParamInterface<HudCase> {};
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+TEST_P(ClassicHud, MaxHeightReadoutOverlapsNothing) {
+    const HudCase& c = GetParam();
+    run.world.screen() = Screen{c.width, c.height};
+    Load(c.scene);
+    ASSERT_TRUE(gc() && gc()->maxHeightTxt);
+    GameObject* readout = gc()->maxHeightTxt->transform()->parent()->gameObject();
+    ASSERT_EQ(readout->name(), "MaxHeight");
+    readout->SetActive(true);
+    run.Frame();
+    const Rect r = readout->GetComponent<RectTransform>()->GetViewportRect();
+    EXPECT_GE(r.x, 0);
+    EXPECT_GE(r.y, 0);
+    EXPECT_LE(r.xMax(), 1);
+    EXPECT_LE(r.yMax(), 1);
+    Transform* hud = readout->transform()->parent();
+    int others = 0;
+    for (int i = 0; i < hud->childCount(); ++i) {
+        GameObject* item = hud->GetChild(i)->gameObject();
+        auto* rt = item->GetComponent<RectTransform>();
+        if (item == readout || !item->activeInHierarchy() || !rt) continue;
+        ++others;
+        EXPECT_FALSE(Overlap(r, rt->GetViewportRect())) << item->name();
+    }
+    EXPECT_GE(others, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Classic, ClassicHud,
+                         ::testing::Values(HudCase{"gameArcade", 1280, 720}, HudCase{"gameArcade", 720, 1280},
+                                           HudCase{"gameArcade", 800, 600}, HudCase{"gameArcade", 2560, 1080},
+                                           HudCase{"gameTimeAttack", 1280, 720}, HudCase{"gameTimeAttack", 720, 1280},
+                                           HudCase{"gameDistance", 1280, 720}, HudCase{"gameDistance", 720, 1280}),
+                         [](const auto& info) {
+                             return std::string(info.param.scene) + "_" + std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
 // ---------------------------------------------------------------- sound
 // Each jingle of the classic modes, and the wind of a ball in flight, plays
 // on its event when the "sound" preference is on, whatever the play state's

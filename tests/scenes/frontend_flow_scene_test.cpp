@@ -388,5 +388,71 @@ TEST(FrontEndScenes, MenuMusicFollowsTheRecordsSwitchAtEveryStart) {
     }
 }
 
+// ---------------------------------------------------------------- banner
+// The banner shows on the menu, clear of every button at every screen shape,
+// is gone for the whole of a run and comes back with the menu.
+struct BannerCase {
+    int width, height;
+};
+void PrintTo(const BannerCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+
+class MenuBanner : public ::testing::TestWithParam<BannerCase> {};
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+TEST_P(MenuBanner, ShowsOnTheMenuClearOfItsButtonsAndNeverOverPlay) {
+    TempStore store;
+    GameRun g(store.str(), 5, 1.0f);
+    g.world.screen() = Screen{GetParam().width, GetParam().height};
+    g.Start();
+    auto banner = [&] { return g.world.System<LocalAdNetwork>().viewState().bannerVisible; };
+    g.RunUntil(4.0);  // the network starts, the manager asks a second later, the banner loads within 2 s
+    ASSERT_EQ(g.scene(), "Main");
+    ASSERT_TRUE(banner());
+    GameObject* strip = g.world.Find("AdBanner");
+    ASSERT_TRUE(strip && strip->activeInHierarchy());
+    const Rect r = strip->GetComponent<RectTransform>()->GetViewportRect();
+    EXPECT_GE(r.x, 0);
+    EXPECT_LE(r.xMax(), 1);
+    EXPECT_NEAR(r.y, 0, 1e-4) << "at the bottom";
+    const auto buttons = g.world.System<UiSystem>().ActiveButtons();
+    EXPECT_GE(buttons.size(), 4u);
+    for (const ButtonInfo& b : buttons) EXPECT_FALSE(Overlap(r, b.viewport)) << b.name;
+
+    EnterMode(g, "btnArcade", "PlayArcade");
+    EXPECT_FALSE(banner());
+    g.RunFor(2.0);
+    EXPECT_FALSE(banner()) << "not during play";
+    TapNow(g, "btnGameExitUI");
+    TapNow(g, "btnYes");
+    g.RunFor(1.0);
+    ASSERT_EQ(g.scene(), "Main");
+    EXPECT_TRUE(banner()) << "back with the menu";
+}
+
+// The manager's own first request, answered while the run has already
+// begun, is taken down at once.
+TEST(FrontEndScenes, BannerThatLoadsDuringPlayIsTakenDown) {
+    TempStore store;
+    GameRun g(store.str(), 5, 1.0f);
+    g.Start();
+    g.RunUntil(0.3);
+    EnterMode(g, "btnArcade", "PlayArcade");
+    for (int i = 0; i < 5 * 60; ++i) {
+        g.RunFor(1.0 / 60);
+        ASSERT_FALSE(g.world.System<LocalAdNetwork>().viewState().bannerVisible) << g.now();
+    }
+    EXPECT_GE(g.Count("Showing Banner"), 1) << "the manager did ask";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MenuBanner,
+                         ::testing::Values(BannerCase{1280, 720}, BannerCase{720, 1280}, BannerCase{800, 600},
+                                           BannerCase{2560, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
 }  // namespace
 }  // namespace frontscene
