@@ -88,10 +88,12 @@ void Cloth::Reset() {
             pos_[static_cast<size_t>(VertexIndex(r, s))] = t->TransformPoint(RestLocal(r, s));
     prev_ = pos_;
     pinnedVersion_ = t->version();
+    Wake();
     ++version_;
 }
 
 void Cloth::SetSphereColliders(std::vector<ClothColliderPair> pairs) {
+    Wake();
     pairs_ = std::move(pairs);
     pairHadFirst_.resize(pairs_.size());
     pairHadSecond_.resize(pairs_.size());
@@ -169,8 +171,28 @@ void Cloth::Collide(const std::vector<Capsule>& caps) {
     }
 }
 
+// A collider whose capsule's box (with its radius and the margin) meets the
+// box of the vertices may touch the net.
+bool Cloth::AnyCapsuleNear(const std::vector<Capsule>& caps) const {
+    for (const Capsule& c : caps) {
+        const float r = std::max(c.ra, c.rb) + def_.collisionMargin;
+        const Vector3 lo = glm::min(c.a, c.b) - Vector3(r), hi = glm::max(c.a, c.b) + Vector3(r);
+        if (lo.x <= boundsHi_.x && lo.y <= boundsHi_.y && lo.z <= boundsHi_.z && hi.x >= boundsLo_.x &&
+            hi.y >= boundsLo_.y && hi.z >= boundsLo_.z)
+            return true;
+    }
+    return false;
+}
+
 void Cloth::Step(float dt, Vector3 gravity) {
     if (!built_) Build();
+    if (asleep_) {
+        if (transform()->version() == pinnedVersion_) {
+            GatherColliders(scratch_);
+            if (!AnyCapsuleNear(scratch_)) return;
+        }
+        Wake();
+    }
     PinTopRing();
     const size_t first = static_cast<size_t>(def_.segments);
     const Vector3 accel = gravity * def_.gravityScale * (dt * dt);
@@ -191,6 +213,18 @@ void Cloth::Step(float dt, Vector3 gravity) {
             pos_[c.b] -= corr * c.kb;
         }
         if (!scratch_.empty()) Collide(scratch_);
+    }
+    float maxMove2 = 0;
+    boundsLo_ = boundsHi_ = pos_[0];
+    for (size_t i = 0; i < pos_.size(); ++i) {
+        const Vector3 d = pos_[i] - prev_[i];
+        maxMove2 = std::max(maxMove2, glm::dot(d, d));
+        boundsLo_ = glm::min(boundsLo_, pos_[i]), boundsHi_ = glm::max(boundsHi_, pos_[i]);
+    }
+    quietSteps_ = maxMove2 < kSleepMove * kSleepMove && !AnyCapsuleNear(scratch_) ? quietSteps_ + 1 : 0;
+    if (quietSteps_ >= kSleepSteps) {
+        asleep_ = true;
+        prev_ = pos_;  // wakes from rest
     }
     ++version_;
 }

@@ -13,6 +13,13 @@
 // where the balls are after that step. Gravity is the PhysicsWorld's when the
 // world has one, (0, -9.81, 0) otherwise.
 //
+// Sleeping: a net whose vertices have all moved less than kSleepMove per step
+// for kSleepSteps steps, with no collider near it, stops stepping (its
+// vertices and version() stay as they are, so a still picture can hold it);
+// it wakes when its transform moves, when a collider comes near its bounds
+// or when its pair list is replaced. The net pushes nothing, so sleeping
+// changes nothing else in the world.
+//
 // For the renderer: vertices() are world-space positions, rewritten each
 // step; version() changes whenever they do. lineIndices() draw the net's
 // diamond pattern (the diagonals of each cell, plus the bottom ring);
@@ -78,6 +85,9 @@ public:
     // Triples of indices into vertices(), counter-clockwise seen from outside.
     const std::vector<uint32_t>& triangleIndices() const { return triangles_; }
     uint64_t version() const { return version_; }
+    bool asleep() const { return asleep_; }
+    static constexpr float kSleepMove = 1e-4f;  // world units per step
+    static constexpr int kSleepSteps = 25;
 
     // Puts every vertex back at rest below the current transform, still.
     void Reset();
@@ -104,6 +114,8 @@ private:
     void PinTopRing();
     void GatherColliders(std::vector<Capsule>& out) const;
     void Collide(const std::vector<Capsule>& caps);
+    bool AnyCapsuleNear(const std::vector<Capsule>& caps) const;
+    void Wake() { asleep_ = false, quietSteps_ = 0; }
 
     ClothDef def_;
     std::vector<Vector3> pos_, prev_;
@@ -117,6 +129,9 @@ private:
     uint64_t pinnedVersion_ = 0;  // transform version the pinned ring was placed at
     bool built_ = false;
     bool enabledBefore_ = false;
+    bool asleep_ = false;
+    int quietSteps_ = 0;
+    Vector3 boundsLo_{0}, boundsHi_{0};  // of the vertices after the last step
 };
 
 // Steps every enabled Cloth of a world after the physics step.

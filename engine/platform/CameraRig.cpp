@@ -10,6 +10,10 @@ namespace {
 
 // ln(20): after `damping` seconds exp(-k t) leaves 5 % of the gap.
 constexpr float kLn20 = 2.9957323f;
+// A gap under this share of a screen pixel is closed at once: the
+// exponential approach would otherwise creep for ever and the view would
+// never be still (a still view is drawn from a cached picture).
+constexpr float kDeadBandPixels = 0.25f;
 
 struct LiveMember {
     Vector2 p;  // in the camera's right/up axes, world units
@@ -93,14 +97,24 @@ void CameraRig::Step(float alpha, bool snap) {
     const bool moveTweened =
         !snap && tweens && (tweens->IsTweening(transform()) || tweens->IsTweening(cam->transform()));
 
-    if (framing_ && !sizeTweened) cam->orthographicSize += (goal.size - cam->orthographicSize) * alpha;
+    // World units of a screen pixel.
+    const float pixel = 2 * cam->orthographicSize / static_cast<float>(std::max(1, world().screen().height));
+    const float deadBand = kDeadBandPixels * pixel;
+    // What a closed gap leaves of rounding is left alone, or the view would
+    // step by the last bit of its position frame after frame.
+    const float closed = 1e-3f * pixel;
+    if (framing_ && !sizeTweened) {
+        const float gap = goal.size - cam->orthographicSize;
+        if (std::fabs(gap) >= closed) cam->orthographicSize += std::fabs(gap) < deadBand ? gap : gap * alpha;
+    }
     if (pan_ && !moveTweened) {
         const Vector3 right = cam->transform()->right();
         const Vector3 up = cam->transform()->up();
         const Vector3 p = cam->transform()->position();
         const Vector2 gap = goal.centre - Vector2(glm::dot(p, right), glm::dot(p, up));
-        transform()->Translate((right * gap.x + up * gap.y) * alpha);
-        StepDrawnView(goal, alpha, snap);
+        const float g = glm::length(gap);
+        if (g >= closed) transform()->Translate((right * gap.x + up * gap.y) * (g < deadBand ? 1 : alpha));
+        StepDrawnView(goal, alpha, snap, deadBand);
     } else {
         drawnShift_ = Vector2(0);
     }
@@ -110,7 +124,7 @@ void CameraRig::Step(float alpha, bool snap) {
 // steps), with the same damping; what it differs by from the view the game
 // sees decays like any gap. The game's view (rays, the state dump) stays the
 // physics one.
-void CameraRig::StepDrawnView(const Goal& goal, float alpha, bool snap) {
+void CameraRig::StepDrawnView(const Goal& goal, float alpha, bool snap, float deadBand) {
     auto* drawing = world().GetSystem<StepInterpolation>();
     if (!drawing || snap) {
         drawnShift_ = Vector2(0);
@@ -118,7 +132,8 @@ void CameraRig::StepDrawnView(const Goal& goal, float alpha, bool snap) {
     }
     const Goal drawnGoal = GoalFrom(drawing);
     if (!drawnGoal.valid) return;
-    drawnShift_ += (drawnGoal.centre - goal.centre - drawnShift_) * alpha;
+    const Vector2 gap = drawnGoal.centre - goal.centre - drawnShift_;
+    drawnShift_ += glm::length(gap) < deadBand ? gap : gap * alpha;
     Camera* cam = ResolveCamera();
     const Vector3 shift = cam->transform()->right() * drawnShift_.x + cam->transform()->up() * drawnShift_.y;
     if (shift != Vector3(0)) drawing->DrawAt(transform(), transform()->position() + shift);

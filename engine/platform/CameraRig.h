@@ -103,7 +103,7 @@ private:
     Camera* ResolveCamera() const;
     Goal GoalFrom(const StepInterpolation* drawing) const;
     void Step(float alpha, bool snap);
-    void StepDrawnView(const Goal& goal, float alpha, bool snap);
+    void StepDrawnView(const Goal& goal, float alpha, bool snap, float deadBand);
 
     std::vector<TargetGroupMember> members_;
     bool framing_ = true;

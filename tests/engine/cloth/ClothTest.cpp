@@ -208,6 +208,53 @@ TEST_F(ClothTest, MovingTheRimMovesThePinnedRingAndTheNetFollows) {
     EXPECT_NEAR(RingCentre(def().rings - 1).y, 2 - def().height, 0.05f);
 }
 
+// A net left alone comes to rest and stops changing (a still picture can
+// hold it); a ball coming near and a rim that moves wake it, and it swings.
+TEST_F(ClothTest, AStillNetSleepsAndWakesOnContactOrWhenItsRimMoves) {
+    GameObject* ball = world.CreateGameObject("ball");
+    ball->transform()->SetPosition(kRimPos + Vector3(3, 0, 0));
+    RigidbodyDef bd;
+    bd.useGravity = false;
+    auto* body = ball->AddComponent<Rigidbody>(bd);
+    SphereCollider* sphere = ball->AddComponent<SphereCollider>(0.3f);
+    net->SetSphereColliders({{sphere, nullptr}});
+    const auto settleSteps = [&] {
+        for (int i = 1; i <= 1000; ++i) {
+            Frames(1);
+            if (net->asleep()) return i;
+        }
+        return -1;
+    };
+    const int steps = settleSteps();
+    ASSERT_GT(steps, 0) << "the net never came to rest";
+    const uint64_t version = net->version();
+    const auto rest = net->vertices();
+    Frames(30);
+    EXPECT_EQ(net->version(), version);
+    EXPECT_EQ(net->vertices(), rest);
+
+    // The ball flies in sideways through the net's middle.
+    body->SetVelocity({-3, 0, 0});
+    ball->transform()->SetPosition(kRimPos + Vector3(1.5f, -0.35f, 0));
+    float maxMove = 0;
+    for (int i = 0; i < 40; ++i) {
+        Frames(1);
+        EXPECT_LE(DeepestInside(sphere->WorldCenter(), 0.3f), 1e-4f) << "frame " << i;
+        for (size_t k = 0; k < rest.size(); ++k) maxMove = std::max(maxMove, glm::length(net->vertices()[k] - rest[k]));
+    }
+    EXPECT_GT(maxMove, 0.05f);
+    EXPECT_NEAR(body->velocity().x, -3, 1e-4f) << "the net pushes nothing";
+
+    // Gone far away, the ball leaves the net to sleep again; then its rim moves.
+    ball->transform()->SetPosition(kRimPos + Vector3(-30, 0, 0));
+    body->SetVelocity({0, 0, 0});
+    ASSERT_GT(settleSteps(), 0);
+    rim->transform()->Translate({0.3f, 0, 0});
+    Frames(1);
+    EXPECT_FALSE(net->asleep());
+    for (int s = 0; s < def().segments; ++s) EXPECT_LT(glm::length(V(0, s) - PinnedSpot(s)), 1e-5f);
+}
+
 TEST_F(ClothTest, ThreeNetsStepWellUnderATenthOfAMillisecond) {
     GameObject* rim2 = world.CreateGameObject("rim2");
     rim2->transform()->SetPosition({10, 5, 0});

@@ -162,6 +162,33 @@ TEST_F(CameraRigTest, DampingClosesTheGapOnTimeAtAnyFrameRate) {
     EXPECT_NEAR(CameraXY().x, 10, 1e-3f);
 }
 
+// The approach ends: once the view is within a fraction of a pixel of its
+// goal it takes the goal and stops, position and size alike, so the frames
+// after it are still.
+TEST_F(CameraRigTest, TheApproachEndsAtTheGoalAndTheViewStaysStill) {
+    Transform* a = Target({0, 0, 0});
+    Transform* b = Target({4, 1, 0});
+    rig->SetTargets({{a, 1, 1}, {b, 1, 1}});
+    rig->SnapToGoal();
+    a->SetPosition({-6, 2, 0});
+    const CameraRig::Goal goal = rig->ComputeGoal();
+    int frames = 0;
+    Vector3 last = camera->transform()->position();
+    float lastSize = camera->orthographicSize;
+    for (int still = 0; still < 10 && frames < 600; ++frames) {
+        Run(1.0f / 60);
+        const bool same = camera->transform()->position() == last && camera->orthographicSize == lastSize;
+        still = same ? still + 1 : 0;
+        last = camera->transform()->position(), lastSize = camera->orthographicSize;
+    }
+    // A 6-unit gap closes to a quarter pixel in about 75 frames; without the
+    // dead band the view creeps on until rounding stops it (170).
+    EXPECT_LT(frames, 100) << "the view still creeps";
+    EXPECT_NEAR(CameraXY().x, goal.centre.x, 1e-4f);
+    EXPECT_NEAR(CameraXY().y, goal.centre.y, 1e-4f);
+    EXPECT_NEAR(camera->orthographicSize, goal.size, 1e-4f);
+}
+
 TEST_F(CameraRigTest, ReplacedListTakesEffectAndDeadOrInactiveMembersAreSkipped) {
     Transform* a = Target({0, 0, 0});
     Transform* b = Target({20, 0, 0});
