@@ -12,4 +12,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libbullet-dev libsqlite3-dev libepoxy-dev libglm-dev libstb-dev \
   libcli11-dev nlohmann-json3-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
+  libcpp-httplib-dev libpqxx-dev libssl-dev postgresql curl \
   xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils
