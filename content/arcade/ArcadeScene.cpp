@@ -128,6 +128,9 @@ void BuildPlayArcadeScene(World& world) {
     throwBall->lineThree = {DottedLine(world, "LineThree1", thrower->transform(), Color(1, 1, 1, 0.95f)),
                             DottedLine(world, "LineThree2", thrower->transform(), Color(1, 0.92f, 0.5f, 0.9f)),
                             DottedLine(world, "LineThree3", thrower->transform(), Color(1, 0.8f, 0.3f, 0.85f))};
+    const AimLineExtras extras = BuildAimLineExtras(world, thrower->transform());
+    throwBall->lineNoScore = extras.noScore;
+    throwBall->lineCancelFade = extras.cancelFade;
     throwBall->nDotsNum = T::nDotsNum;
     throwBall->nMaxBall = T::nMaxBall;
     throwBall->nEasyBallNum = T::nEasyBallNum;

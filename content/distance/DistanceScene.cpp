@@ -276,12 +276,13 @@ void BuildDistanceScene(World& world) {
     // ------------------------------------------------------------ shooting position and the advert offer
     GameObject* shootPos = world.CreateGameObject("ShootPos");
     shootPos->transform()->SetPosition({DistanceThrowBall::kMarkerMinX, 3, 0});
-    AdvertOffer offer = BuildAdvertOffer(world, shootPos->transform(), T::kOfferOffset, "x4");
+    AdvertOffer offer = BuildAdvertOffer(world, shootPos->transform(), T::kOfferOffset, "+4 m / +8 m clean");
 
     // ------------------------------------------------------------ thrower
     GameObject* thrower = world.CreateGameObject("DistanceThrowBall");
     StyleAimLine(thrower->AddComponent<LineRenderer>(), Color(1, 1, 1, 0.95f));
     auto* throwBall = thrower->AddComponent<DistanceThrowBall>();
+    throwBall->lineCancelFade = BuildAimLineExtras(world, thrower->transform(), /*withNoScore=*/false).cancelFade;
     throwBall->nDotsNum = T::nDotsNum;
     throwBall->transRim1ViewPos = court.rimViewPos;
     throwBall->objDeadZoneBack = court.deadZoneBack;

@@ -7,6 +7,7 @@
 #include "game/arcade/ShowADS.h"
 #include "game/cameras/CameraController.h"
 #include "game/cameras/VCamController.h"
+#include "game/shared/LineFade.h"
 
 using namespace eng;
 
@@ -101,6 +102,21 @@ void StyleAimLine(LineRenderer* line, Color c) {
     line->endColor = Color(c.r, c.g, c.b, 0.3f);
     line->sortingOrder = 8;
     line->SetEnabled(false);
+}
+
+AimLineExtras BuildAimLineExtras(World& world, Transform* parent, bool withNoScore) {
+    AimLineExtras out;
+    GameObject* ghost = world.CreateGameObject("LineCancelFade", parent);
+    StyleAimLine(ghost->AddComponent<LineRenderer>(), Colors::white);
+    out.cancelFade = ghost->AddComponent<LineFade>();
+    if (!withNoScore) return out;
+    out.noScore = world.CreateGameObject("LineNoScore", parent)->AddComponent<LineRenderer>();
+    StyleAimLine(out.noScore, Color(1, 0.25f, 0.45f, 1));
+    out.noScore->texture = Sprites::Ring(32, 7)->image;
+    out.noScore->startWidth = out.noScore->endWidth = 0.6f;
+    out.noScore->endColor = Color(1, 0.25f, 0.45f, 0.85f);
+    out.noScore->sortingOrder = 9;
+    return out;
 }
 
 AdvertOffer BuildAdvertOffer(World& world, Transform* parent, Vector3 offset, const std::string& badge) {

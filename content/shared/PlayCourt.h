@@ -15,6 +15,7 @@
 #include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
 
+class LineFade;
 class ShowADS;
 
 namespace content {
@@ -62,6 +63,17 @@ PlayCamera BuildPlayCamera(eng::World& world, const PlayCameraDef& def);
 // The aiming preview's look: round dots that fade toward the end; disabled
 // until the first aim.
 void StyleAimLine(eng::LineRenderer* line, eng::Color c);
+
+// The preview's two companions under `parent`: "LineNoScore", the tail in
+// a rim's no-score zone as hollow red rings (shape and colour both differ
+// from the white dots), and "LineCancelFade", the ghost that fades a
+// preview the screen edge called off. Both start disabled; the no-score
+// tail only where the bad-ball rule can apply (withNoScore).
+struct AimLineExtras {
+    eng::LineRenderer* noScore = nullptr;
+    LineFade* cancelFade = nullptr;
+};
+AimLineExtras BuildAimLineExtras(eng::World& world, eng::Transform* parent, bool withNoScore = true);
 
 struct AdvertOffer {
     ShowADS* showAds = nullptr;

@@ -6,6 +6,8 @@
 #include "game/arcade/ADSBonusBallUI.h"
 #include "game/arcade/UIGetRoot.h"
 #include "game/arcade/UIManager.h"
+#include "content/sounds/SoundBank.h"
+#include "game/audio/SoundEFX.h"
 #include "game/audio/UISound.h"
 #include "game/frontend/FirstGameShow.h"
 
@@ -51,12 +53,12 @@ PlayInterface BuildPlayInterface(World& world, const PlayInterfaceDef& def) {
     out.canvas = canvas;
 
     // Bad-ball notice: never in the way of a press.
-    RectTransform* bad = fe::UiObject(world, "uisBadball", c, RectDef::At({0.5f, 0.62f}, {0, 0}, {560, 120}));
+    RectTransform* bad = fe::UiObject(world, "uisBadball", c, RectDef::At({0.5f, 0.62f}, {0, 0}, {560, 150}));
     fe::AddCard(bad->gameObject(), Color(0.45f, 0.05f, 0.04f, 0.82f));
     RectTransform* badTitle = fe::UiObject(world, "Title", bad->transform(), RectDef::At({0.5f, 1}, {0, -12}, {540, 56}, {0.5f, 1}));
     fe::AddLabel(badTitle->gameObject(), "BAD BALL", 46, true, Colors::white);
-    RectTransform* badText = fe::UiObject(world, "Text", bad->transform(), RectDef::At({0.5f, 0}, {0, 12}, {540, 40}, {0.5f, 0}));
-    fe::AddLabel(badText->gameObject(), def.badBallText, 22, false, kLabel);
+    RectTransform* badText = fe::UiObject(world, "Text", bad->transform(), RectDef::At({0.5f, 0}, {0, 12}, {540, 70}, {0.5f, 0}));
+    fe::AddLabel(badText->gameObject(), def.badBallText, 24, false, kLabel);
 
     // First-game hint: a finger showing the swipe.
     RectTransform* hint = fe::UiObject(world, "FirstGameShow", c, RectDef::Stretch());
@@ -111,6 +113,7 @@ PlayInterface BuildPlayInterface(World& world, const PlayInterfaceDef& def) {
 
     GameObject* uiMgr = world.CreateGameObject("UIManager");
     auto* mgr = uiMgr->AddComponent<UIManager>();
+    uiMgr->AddComponent<SoundEFX>()->AUDIO = {SoundBank::Shared().badBall};
     mgr->uisBadball = bad->gameObject();
     mgr->Falidui = end.root->gameObject();
     out.manager = mgr;

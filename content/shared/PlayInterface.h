@@ -16,7 +16,7 @@ namespace content {
 
 struct PlayInterfaceDef {
     FaildUI::SceneName mode = FaildUI::SceneName::Arcade;
-    std::string badBallText = "Aim short: the dotted line must end before the rim";
+    std::string badBallText = "The line ran into the rim (red rings): no score.\nEnd the line short of the rim";
     std::string hintText = "Drag toward the rim and let go";
     std::string bonusText = "Sink it for x5 points,\nx10 in the red rim";
     std::string resultCaption = "SCORE";  // over the end panel's number

@@ -909,7 +909,7 @@ struct RendererImpl {
     }
 
     void DrawLine(LineRenderer* lr) {
-        const int n = lr->positionCount();
+        const int n = lr->drawCount >= 0 ? std::min(lr->drawCount, lr->positionCount()) : lr->positionCount();
         if (n < 2) return;
         stripPoints.clear(), stripWidths.clear(), stripColors.clear(), stripU.clear();
         float total = 0;

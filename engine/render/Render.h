@@ -320,6 +320,9 @@ public:
     float tileLength = 1;  // world units per repeat in Tile mode
     std::shared_ptr<const Image2D> texture;  // empty: solid
     bool useWorldSpace = true;  // false: positions are in the object's local space
+    // Draw only the first drawCount points (-1: all). The positions stay
+    // whole, so a caller can show part of a line another line continues.
+    int drawCount = -1;
 
     int positionCount() const { return static_cast<int>(positions.size()); }
     void SetPositionCount(int n) { positions.resize(static_cast<size_t>(n < 0 ? 0 : n)); }

@@ -13,6 +13,8 @@
 #include "game/audio/SoundEFX.h"
 #include "game/services/ADSManager.h"
 #include "game/shared/GamePlayDatas.h"
+#include "game/shared/LineFade.h"
+#include "game/shared/NoScoreLine.h"
 #include "game/shared/ThrowMath.h"
 
 using namespace eng;
@@ -62,6 +64,7 @@ void ThrowBall::PointerStep() {
             bIsPress = true;
             bAimedSincePress_ = false;
             const Vector2 m = input.mousePosition();
+            vecPressPixel_ = m;
             mouseStartPos = cam->ScreenToWorldPoint(Vector3(m.x, m.y, 0));
             vecInputStartPos = Vector3(mouseStartPos.x, mouseStartPos.y, 0);
         }
@@ -71,6 +74,12 @@ void ThrowBall::PointerStep() {
         // A release made by a focus loss or a canceled touch is not the
         // player letting go: the press is dropped as at the screen edge.
         if (input.pointerCanceled()) {
+            bIsPress = false;
+            ClearDots();
+            return;
+        }
+        // A tap (or a wobble of the finger) is not a throw: no ball is spent.
+        if (ThrowMath::IsTap(input, vecPressPixel_, input.mousePosition())) {
             bIsPress = false;
             ClearDots();
             return;
@@ -102,6 +111,7 @@ void ThrowBall::AimStep() {
         ThrowForce = Vector3(f.x, f.y, 0);
         const float mass = NewBallRigidbody && NewBallRigidbody->mass() > 0 ? NewBallRigidbody->mass() : 1.0f;
         UpdateTrajectory(objNewBall->transform()->position(), ThrowForce / mass);
+        MarkNoScore(line.get(), objNewBall.get(), objNewBall->transform()->position(), ThrowForce / mass, false);
         bAimedSincePress_ = true;
     } else {
         if (objThreeBalls.size() < 3 || !objThreeBalls[0] || !objThreeBalls[1] || !objThreeBalls[2]) return;
@@ -110,10 +120,55 @@ void ThrowBall::AimStep() {
         bAimedSincePress_ = true;
     }
 
-    if (ThrowMath::AtScreenEdge(cam->ScreenToViewportPoint(Vector3(pointer.x, pointer.y, 0)))) {
-        bIsPress = false;
-        ClearDots();
+    if (ThrowMath::AtScreenEdge(cam->ScreenToViewportPoint(Vector3(pointer.x, pointer.y, 0)))) CancelPress();
+}
+
+// The screen edge drops the press; the preview fades out where it was so
+// that the player sees the throw was called off.
+void ThrowBall::CancelPress() {
+    LineRenderer* shown = bThreeBall ? lineThree[0].get() : line.get();
+    if (lineCancelFade && shown && shown->enabled()) lineCancelFade->Play(*shown);
+    bIsPress = false;
+    ClearDots();
+}
+
+void ThrowBall::MarkNoScore(LineRenderer* shown, const GameObject* ball, Vector3 start, Vector3 velocity,
+                            bool threeBall) {
+    bLineNoScore = false;
+    nLineAimRim = -1;
+    size_t from = vecLinePos.size();
+    const Balls* b = ball ? ball->GetComponent<Balls>() : nullptr;
+    // A single easy ball is exempt from the rule; it is never marked.
+    if (b && (threeBall || !b->bIsEasy)) {
+        std::vector<NoScoreLine::Rim> rims;
+        std::vector<int> index;
+        const Ref<GameObject>* objs[3] = {&objRim1, &objRim2, &objRim3};
+        for (int i = 0; i < 3; ++i) {
+            const GameObject* rim = objs[i]->get();
+            if (!rim || !rim->activeInHierarchy()) continue;
+            const Vector3 p = rim->transform()->position();
+            rims.push_back({p.x, p.y});
+            index.push_back(i);
+        }
+        const float g = glm::length(world().System<PhysicsWorld>().gravity());
+        const int k = NoScoreLine::AimedRim(start, Vector2(velocity.x, velocity.y), g, rims);
+        if (k >= 0) {
+            nLineAimRim = index[static_cast<size_t>(k)];
+            from = NoScoreLine::MarkedFrom(vecLinePos, rims[static_cast<size_t>(k)].x, b->fNoScoreLineDistance,
+                                           threeBall);
+        }
     }
+    bLineNoScore = from < vecLinePos.size();
+    // The shown line stops where the marked tail begins; the two share a dot.
+    const size_t join = from > 0 ? from - 1 : 0;
+    if (shown) shown->drawCount = bLineNoScore ? static_cast<int>(join + 1) : -1;
+    if (!lineNoScore) return;
+    if (!bLineNoScore) {
+        if (lineNoScore->enabled()) lineNoScore->SetEnabled(false);
+        return;
+    }
+    lineNoScore->positions.assign(vecLinePos.begin() + static_cast<std::ptrdiff_t>(join), vecLinePos.end());
+    if (!lineNoScore->enabled()) lineNoScore->SetEnabled(true);
 }
 
 void ThrowBall::AimThreeBalls() {
@@ -133,6 +188,8 @@ void ThrowBall::AimThreeBalls() {
     if (ThreeThrowForce.size() < 3) ThreeThrowForce.resize(3, Vector3(0));
 
     aimAt(0, M);
+    MarkNoScore(lineThree[0].get(), objThreeBalls[0].get(), objThreeBalls[0]->transform()->position(),
+                ThreeThrowForce[0] / massOf(0), true);
 
     fThreeBallOffAngle = AngleDegrees(M - I, Vector3(1, 0, 0));
     fThreeBallAngleOffx = std::fabs(M.y - I.y) / 2.5f;
@@ -185,6 +242,7 @@ void ThrowBall::UpdateTrajectoryThreeBall(Vector3 startPos, Vector3 forceVector,
 }
 
 void ThrowBall::ClearDots() {
+    if (lineNoScore && lineNoScore->enabled()) lineNoScore->SetEnabled(false);
     if (bThreeBall) {
         for (auto& l : lineThree)
             if (l) l->SetEnabled(false);

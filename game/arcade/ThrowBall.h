@@ -16,6 +16,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
+#include "game/shared/LineFade.h"
 
 class ThrowBall : public eng::Component {
 public:
@@ -25,6 +26,12 @@ public:
     // Aim and launch.
     std::array<eng::Ref<eng::LineRenderer>, 3> lineThree;  // one trajectory line per ball of a three-ball shot
     int nDotsNum = 15;  // dots per trajectory line; only sizes the lines at initialisation
+    // The tail of the preview that lies in the no-score zone of the rim the
+    // throw comes down through, drawn apart (hollow red rings) over the
+    // line it continues; and the ghost that fades a preview the screen edge
+    // cancelled.
+    eng::Ref<eng::LineRenderer> lineNoScore;
+    eng::Ref<LineFade> lineCancelFade;
     // Supply and special balls.
     int nMaxBall = 10;         // supply at the start of a run and its upper limit
     int nEasyBallNum = 3;      // misses in a row that earn the easy ball
@@ -59,6 +66,10 @@ public:
     std::vector<eng::Vector3> ThreeThrowForce;  // impulses of the three balls of a three-ball shot
     std::vector<eng::Vector3> vecLinePos;       // dot buffer shared by all trajectory lines
     float fLineLastX = 0;       // x of the last dot of the latest single line (or fan line 0)
+    // The latest preview ends in the no-score zone of the rim it comes down
+    // through (nLineAimRim: 0, 1, 2; -1 none): a basket from it would be a bad ball.
+    bool bLineNoScore = false;
+    int nLineAimRim = -1;
     float fThreeBallOffY = 0.4f;  // vertical step of the fan, world units
     float fThreeBallOffAngle = 0, fThreeBallAngleOffx = 0, fThreeBallAngleOffy = 0;  // degrees
     // Working values of the aim computation.
@@ -149,6 +160,9 @@ private:
     void AimThreeBalls();
     void EndRun();
     void FillTrajectory(eng::Vector3 startPos, eng::Vector3 forceVector);
+    void MarkNoScore(eng::LineRenderer* shown, const eng::GameObject* ball, eng::Vector3 start, eng::Vector3 velocity,
+                     bool threeBall);
+    void CancelPress();
     void Launch(eng::GameObject* ball, eng::Rigidbody* body, eng::Vector3 force);
     void SetupNewBall(eng::GameObject* ball, bool bThreeBallShot);
     void ShootPosAfterIn();
@@ -169,4 +183,5 @@ private:
     // physics step before it would otherwise launch with the force of the
     // previous throw (and skip the screen-edge guard): it aims once first.
     bool bAimedSincePress_ = false;
+    eng::Vector2 vecPressPixel_{0};  // where the press began, screen pixels
 };

@@ -5,6 +5,7 @@
 #include "game/arcade/FaildUI.h"
 #include "game/arcade/ShowLeftBallNum.h"
 #include "game/arcade/ShowScore.h"
+#include "game/audio/SoundEFX.h"
 #include "game/shared/PoolNames.h"
 #include "game/shared/PoolsManager.h"
 
@@ -25,6 +26,8 @@ void UIManager::Awake() {
 
 void UIManager::ShowBadBall() {
     if (uisBadball) uisBadball->SetActive(true);
+    // The buzz tells the player at once that the basket did not count.
+    if (SoundEFX* efx = GetComponent<SoundEFX>()) efx->PlayClipNoLoop(kBadBallSlot, kBadBallVolume);
     CancelInvoke("DisableBadBall");
     Invoke("DisableBadBall", kBadBallSeconds);
 }

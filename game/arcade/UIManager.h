@@ -17,6 +17,9 @@ public:
 
     // How long the bad-ball notice stays after the last bad ball, seconds.
     static constexpr float kBadBallSeconds = 2;
+    // The bad-ball buzz: slot and volume of the SoundEFX on this object (if any).
+    static constexpr int kBadBallSlot = 0;
+    static constexpr float kBadBallVolume = 0.8f;
 
     UIManager();
     void Awake() override;

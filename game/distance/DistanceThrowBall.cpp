@@ -16,6 +16,7 @@
 #include "game/services/DataManager.h"
 #include "game/shared/BallRules.h"
 #include "game/shared/GamePlayDatas.h"
+#include "game/shared/LineFade.h"
 #include "game/shared/GamePublicObjects.h"
 #include "game/shared/PoolNames.h"
 #include "game/shared/PoolsManager.h"
@@ -136,6 +137,7 @@ void DistanceThrowBall::PointerStep() {
             bIsPress = true;
             bAimedSincePress_ = false;
             const Vector2 m = input.mousePosition();
+            vecPressPixel_ = m;
             mouseStartPos = cam->ScreenToWorldPoint(Vector3(m.x, m.y, 0));
             vecInputStartPos = Vector3(mouseStartPos.x, mouseStartPos.y, 0);
         }
@@ -145,6 +147,12 @@ void DistanceThrowBall::PointerStep() {
         // A release made by a focus loss or a cancelled touch is not the
         // player letting go: the press is dropped as at the screen edge.
         if (input.pointerCanceled()) {
+            bIsPress = false;
+            ClearDots();
+            return;
+        }
+        // A tap (or a wobble of the finger) is not a throw: no metres at stake.
+        if (ThrowMath::IsTap(input, vecPressPixel_, input.mousePosition())) {
             bIsPress = false;
             ClearDots();
             return;
@@ -177,6 +185,8 @@ void DistanceThrowBall::AimStep() {
 
     bOutScreen = ThrowMath::AtScreenEdge(cam->ScreenToViewportPoint(Vector3(pointer.x, pointer.y, 0)));
     if (bOutScreen) {
+        // The preview fades out where it was: the throw was called off.
+        if (lineCancelFade && line && line->enabled()) lineCancelFade->Play(*line);
         bIsPress = false;
         ClearDots();
     }

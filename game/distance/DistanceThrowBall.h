@@ -19,6 +19,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
+#include "game/shared/LineFade.h"
 
 class DistanceThrowBall : public eng::Component {
 public:
@@ -32,6 +33,7 @@ public:
     eng::Transform* tranShootpos = nullptr;      // set in the scene: shoot-position marker (camera target)
     int nLevelAddX = 0;   // how far the shooting position has moved back from x = 17: 0..101
     eng::Ref<eng::LineRenderer> line;  // the aim line on this object, taken at initialisation
+    eng::Ref<LineFade> lineCancelFade;  // set in the scene: fades a preview the screen edge cancelled
     std::vector<eng::Vector3> vecLinePos;  // dot buffer, nDotsNum long
     float velocity = 0, angle = 0, timeStep = 0, dx = 0, dy = 0;  // aim-line working values (angle in degrees)
     float fLineLastX = 0;  // x of the last dot of the latest aim line
@@ -98,4 +100,5 @@ private:
     // step before it would otherwise launch with the force of the previous
     // throw (and skip the screen-edge guard): it aims once first.
     bool bAimedSincePress_ = false;
+    eng::Vector2 vecPressPixel_{0};  // where the press began, screen pixels
 };

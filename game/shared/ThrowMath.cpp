@@ -42,6 +42,11 @@ bool AtScreenEdge(Vector3 vp) {
     return vp.x > 1 - kEdgeMargin || vp.x < kEdgeMargin || vp.y < kEdgeMargin || vp.y > 1 - kEdgeMargin;
 }
 
+bool IsTap(const Input& input, Vector2 pressPixel, Vector2 releasePixel) {
+    const float height = std::fabs(input.ViewportToScreen({0, 1}).y - input.ViewportToScreen({0, 0}).y);
+    return glm::distance(pressPixel, releasePixel) < kTapMaxDrag * height;
+}
+
 bool PressStartedOverUi() { return CheckIsClickUGUI::instance && CheckIsClickUGUI::instance->CheckIsInUGUI(); }
 
 bool TapsAdvertOffer(World& world, const Camera& camera, Vector2 screenPoint, Ray& ray, RaycastHit& hit) {

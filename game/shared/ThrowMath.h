@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
@@ -29,6 +30,11 @@ inline constexpr float kDotTimeStep = 0.05f;
 inline constexpr float kLineGravityDivisor = 1.98f;
 // Share of the viewport at each edge where a drag is dropped.
 inline constexpr float kEdgeMargin = 0.03f;
+// A press released within this share of the screen height of where it
+// began is a tap, not a throw: it costs no ball. About a fingertip's wobble
+// on a phone (some 40 pixels at 1920 high); any throw worth the name drags
+// several times that.
+inline constexpr float kTapMaxDrag = 0.02f;
 // Spin given once at launch, continuous-force mode (N·m over one step).
 inline constexpr eng::Vector3 kLaunchTorque{0, 0, -300};
 // Longest ray of the advert-offer tap, world units.
@@ -56,6 +62,10 @@ TrajectoryWork FillTrajectory(std::vector<eng::Vector3>& dots, eng::Vector3 star
 // A press has just started over a user-interface element (the scene's
 // CheckIsClickUGUI says so); false when the scene has none.
 bool PressStartedOverUi();
+
+// The press from pressPixel to releasePixel (screen pixels) moved less than
+// kTapMaxDrag of the screen height.
+bool IsTap(const eng::Input& input, eng::Vector2 pressPixel, eng::Vector2 releasePixel);
 
 // A viewport point (0..1) inside the outer 3 % of the screen.
 bool AtScreenEdge(eng::Vector3 viewportPoint);

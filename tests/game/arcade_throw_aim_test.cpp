@@ -38,6 +38,12 @@ TEST_P(DragToForce, AimStepTurnsTheCappedDragIntoTheImpulse) {
     // The release launches the waiting ball with that impulse (mass 1: Δv = F).
     Rigidbody* body = thrower->NewBallRigidbody.get();
     ASSERT_NE(body, nullptr);
+    if (glm::length(c.drag) == 0) {
+        Release(start);  // no drag at all is a tap: nothing is thrown
+        EXPECT_TRUE(thrower->bCanThrow);
+        EXPECT_TRUE(body->isKinematic());
+        return;
+    }
     Release(start + c.drag);
     Frame();  // the impulse is applied by the next physics step
     EXPECT_FALSE(body->isKinematic());
@@ -61,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         ForceCase{"LongDragCap17", 17, {-16, 30}, {-10.56f, 19.8f}},
         // The same drag under cap 13 goes to (-6.1176, 11.4706).
         ForceCase{"SameDragCap13", 13, {-16, 30}, {-8.0753f, 15.1412f}},
-        // No movement: a zero impulse, no division by a zero length.
+        // No movement: a zero impulse, no division by a zero length; its release is a tap.
         ForceCase{"ZeroDrag", 13, {0, 0}, {0, 0}}),
     [](const ::testing::TestParamInfo<ForceCase>& i) { return i.param.name; });
 
@@ -246,22 +252,55 @@ TEST_F(ThrowFixture, LaunchSpinsTheBallAndWhooshesOnlyWithSoundOn) {
     EXPECT_EQ(woofs(), 1);
 }
 
-// A frame shorter than the physics step runs no aim step: a tap whose release
-// comes in such a frame must not reuse the force of the previous throw.
-TEST_F(ThrowFixture, QuickTapLaunchesWithTheForceOfItsOwnDrag) {
+// A frame shorter than the physics step runs no aim step: a quick flick whose
+// release comes in such a frame must not reuse the force of the previous throw.
+TEST_F(ThrowFixture, QuickFlickLaunchesWithTheForceOfItsOwnDrag) {
     thrower->InitThrowBall();
     Drag({60, 40}, {52, 52});  // a strong first throw
     FinishBall();
     Rigidbody* body = thrower->NewBallRigidbody.get();
     input->Queue(InputEvent::TouchDown(PixelOf({60, 40})));
     Frame();
-    input->Queue(InputEvent::TouchUp(PixelOf({60, 40})));
+    input->Queue(InputEvent::TouchUp(PixelOf({60, 44})));  // straight up, past the tap threshold
     world.Tick(0.01f);  // no physics step in this frame
-    ASSERT_FALSE(thrower->bCanThrow) << "the tap launched";
+    ASSERT_FALSE(thrower->bCanThrow) << "the flick did not launch";
     Frame();
-    EXPECT_NEAR(body->velocity().x, 0, 1e-3f) << "a zero-length drag is a zero impulse";
-    EXPECT_NEAR(body->velocity().y, -kG * Time::kFixedDeltaTime, 1e-3f);
+    EXPECT_NEAR(body->velocity().x, 0, 1e-3f) << "the previous throw's force was reused";
+    EXPECT_GT(body->velocity().y, 0);
 }
+
+// The screen here is 1000 pixels high: 2 % of it is 20 pixels, 2 world units.
+struct TapCase {
+    const char* name;
+    Vector2 release;  // the press is at (60, 40)
+    bool throws;
+};
+void PrintTo(const TapCase& c, std::ostream* os) { *os << c.name; }
+class TapThreshold : public ThrowFixture, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(TapThreshold, AShortPressCostsNoBallAndHidesThePreview) {
+    thrower->InitThrowBall();
+    const int before = thrower->nHaveBall;
+    Press({60, 40});
+    MoveTo(GetParam().release);
+    Release(GetParam().release);
+    EXPECT_EQ(thrower->nHaveBall, before - (GetParam().throws ? 1 : 0));
+    EXPECT_EQ(thrower->bCanThrow, !GetParam().throws);
+    EXPECT_FALSE(thrower->bIsPress);
+    EXPECT_FALSE(thrower->line->enabled());
+    if (!GetParam().throws) {
+        // The waiting ball is still there and the next drag throws it.
+        Drag({60, 40}, {55, 48});
+        EXPECT_EQ(thrower->nHaveBall, before - 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Press, TapThreshold,
+                         ::testing::Values(TapCase{"Tap", {60, 40}, false}, TapCase{"Wobble", {61.3f, 41.3f}, false},
+                                           TapCase{"JustUnder", {60, 41.9f}, false},
+                                           TapCase{"JustOver", {60, 42.1f}, true},
+                                           TapCase{"Sideways", {57.8f, 40}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ThrowFixture, QuickTapAtTheScreenEdgeThrowsNothing) {
     thrower->InitThrowBall();

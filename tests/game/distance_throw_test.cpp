@@ -43,6 +43,12 @@ TEST_P(DistanceDragUnderTheCap, LaunchImpulseIsTheCappedDragTimes132) {
 
     Rigidbody* body = thrower->NewBallRigidbody.get();
     ASSERT_NE(body, nullptr);
+    if (glm::length(c.drag) == 0) {
+        Release(start);  // no drag at all is a tap: nothing is thrown
+        EXPECT_TRUE(thrower->bCanThrow);
+        EXPECT_TRUE(body->isKinematic());
+        return;
+    }
     Release(start + c.drag);
     Frame();  // the impulse is applied by the next physics step; mass 1: Δv = F
     EXPECT_FALSE(body->isKinematic());
@@ -64,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         CapCase{"X77", {8, 8, 8, 3, 3}, 18.91530f, {-24, 32}, {-14.98092f, 19.97456f}},
         // 7 x 16 = 112 stops at 101, x = 118: 25.00743.
         CapCase{"X118", {8, 8, 8, 8, 8, 8, 8}, 25.00743f, {-24, 32}, {-19.80588f, 26.40784f}},
-        // No movement: a zero impulse, no division by a zero length.
+        // No movement: a zero impulse, no division by a zero length; its release is a tap.
         CapCase{"ZeroDrag", {}, 10, {0, 0}, {0, 0}}),
     [](const ::testing::TestParamInfo<CapCase>& i) { return i.param.name; });
 
@@ -181,21 +187,34 @@ INSTANTIATE_TEST_SUITE_P(Edges, DistanceEdgePress,
                                            EdgeCase{"Bottom", {50, 2}}, EdgeCase{"Top", {50, 98}}),
                          [](const ::testing::TestParamInfo<EdgeCase>& i) { return i.param.name; });
 
-// A frame can run no physics step; a release in such a frame must not reuse
-// the force of the previous throw.
-TEST_F(DistanceFixture, QuickTapLaunchesWithTheForceOfItsOwnDrag) {
+// A frame can run no physics step: a quick flick whose release comes in such
+// a frame must not reuse the force of the previous throw.
+TEST_F(DistanceFixture, QuickFlickLaunchesWithTheForceOfItsOwnDrag) {
     thrower->InitThrowBall();
     Drag({60, 40}, {52, 52});  // a strong first throw
     thrower->CreateBall();
     Rigidbody* body = thrower->NewBallRigidbody.get();
     input->Queue(InputEvent::TouchDown(PixelOf({60, 40})));
     Frame();
-    input->Queue(InputEvent::TouchUp(PixelOf({60, 40})));
+    input->Queue(InputEvent::TouchUp(PixelOf({60, 44})));  // straight up, past the tap threshold
     world.Tick(0.01f);  // no physics step in this frame
-    ASSERT_FALSE(thrower->bCanThrow) << "the tap launched";
+    ASSERT_FALSE(thrower->bCanThrow) << "the flick did not launch";
     Frame();
-    EXPECT_NEAR(body->velocity().x, 0, 1e-3f) << "a zero-length drag is a zero impulse";
-    EXPECT_NEAR(body->velocity().y, -kG * Time::kFixedDeltaTime, 1e-3f);
+    EXPECT_NEAR(body->velocity().x, 0, 1e-3f) << "the previous throw's force was reused";
+    EXPECT_GT(body->velocity().y, 0);
+}
+
+TEST_F(DistanceFixture, ATapCostsNoMetresAndKeepsTheBallWaiting) {
+    thrower->InitThrowBall();
+    const int64_t metres = GamePlayDatas::lMeter;
+    Press({60, 40});
+    MoveTo({60.5f, 41});
+    Release({60.5f, 41});
+    EXPECT_TRUE(thrower->bCanThrow);
+    EXPECT_FALSE(thrower->line->enabled());
+    EXPECT_EQ(GamePlayDatas::lMeter, metres);
+    Drag({60, 40}, {55, 48});
+    EXPECT_FALSE(thrower->bCanThrow);
 }
 
 TEST_F(DistanceFixture, NothingHappensAfterGameOver) {
