@@ -7,6 +7,7 @@
 #include "content/classic/ClassicUi.h"
 #include "content/StateReporter.h"
 #include "content/frontend/FrontendArt.h"
+#include "content/frontend/FrontendState.h"
 #include "content/shared/BallParts.h"
 #include "content/shared/CourtArt.h"
 #include "content/shared/PlayCourt.h"
@@ -27,6 +28,7 @@
 #include "game/classic/Slider.h"
 #include "game/classic/Transformer.h"
 #include "game/frontend/SceneGlobal.h"
+#include "game/services/DataManager.h"
 
 using namespace eng;
 using namespace content::frontend;
@@ -69,11 +71,32 @@ public:
     }
 };
 
-// The layers and systems every classic scene uses.
+// "MenuController": what the classic menu's switches show and the master
+// volume they set.
+class ClassicMenuReporter final : public StateReporter {
+public:
+    Ref<MenuController> menu;
+    void Describe(nlohmann::ordered_json& out) const override {
+        const MenuController* m = menu.get();
+        if (!m) return;
+        auto& j = out["MenuController"];
+        j["soundToggle"] = m->soundToggle && m->soundToggle->isOn();
+        j["inverseAimToggle"] = m->inverseAimToggle && m->inverseAimToggle->isOn();
+        j["panelSettings"] = m->panelSettings && m->panelSettings->activeSelf();
+        j["masterVolume"] = AudioListener::volume(m->world());
+    }
+};
+
+// The layers and systems every classic scene uses, and the player record:
+// its sound switch is the classic modes' too. Reached from "Main", the
+// record made there stays and this copy removes itself; started straight
+// into a classic scene, this one is the record.
 void BeginClassicScene(World& world) {
     DefinePlayLayers(world);  // balls never touch balls
     world.System<ClothSystem>();
     world.System<UiSystem>();
+    world.CreateGameObject("DataManager")->AddComponent<DataManager>();
+    world.CreateGameObject("RecordReporter")->AddComponent<FrontendStateReporter>()->reportMenu = false;
 }
 
 // ------------------------------------------------------------ play scenes
@@ -389,6 +412,7 @@ void BuildMenuScene(World& world) {
         MakeSwitch(world, sc, "InverseAimToggle", "Pull back to shoot", {0, -30}, [menu] { menu->switchShadow(); });
     MakeClassicButton(world, sc, "CloseSettingsButton", "DONE", {0, -150}, {300, 84}, [menu] { menu->switchSettings(); });
     menu->panelSettings = settings;
+    world.CreateGameObject("StateReporters")->AddComponent<ClassicMenuReporter>()->menu = menu;
 }
 
 void RegisterClassicScenes(World& world) {

@@ -11,6 +11,7 @@
 #include "game/classic/Ball.h"
 #include "game/classic/ClassicPrefs.h"
 #include "game/classic/Shooter.h"
+#include "game/services/SoundSwitches.h"
 
 using namespace eng;
 
@@ -30,8 +31,7 @@ void GameController::Awake() {
     // playing in a state that ignores the pause key.
     gameState = State::StartUp;
     gameObject()->BroadcastMessage("ShowStartPanel");
-    ApplyClassicSound(world(), world().System<ClassicPreferences>().GetInt(ClassicPrefs::kSound,
-                                                                            ClassicPrefs::kSoundDefault));
+    ApplyClassicSound(world(), SoundSwitches::ClassicSound(world()));
 }
 
 void GameController::OnEnable() {

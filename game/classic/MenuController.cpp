@@ -1,11 +1,11 @@
 #include "game/classic/MenuController.h"
 
-
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
 #include "game/classic/ClassicPrefs.h"
 #include "game/frontend/SceneGlobal.h"
+#include "game/services/SoundSwitches.h"
 
 using namespace eng;
 
@@ -13,7 +13,7 @@ void MenuController::OnEnable() {
     if (enabledBefore_) return;
     enabledBefore_ = true;
     auto& prefs = world().System<ClassicPreferences>();
-    const int sound = prefs.GetInt(ClassicPrefs::kSound, ClassicPrefs::kSoundDefault);
+    const int sound = SoundSwitches::ClassicSound(world());
     // Without notifying: the toggles' listeners are the switches themselves,
     // and showing the stored value must not flip it.
     if (soundToggle) soundToggle->SetIsOnWithoutNotify(sound == 1);
@@ -47,9 +47,9 @@ void MenuController::switchSettings() {
 }
 
 void MenuController::switchSound() {
-    auto& prefs = world().System<ClassicPreferences>();
-    const int now = prefs.GetInt(ClassicPrefs::kSound, ClassicPrefs::kSoundDefault) == 1 ? 0 : 1;
-    prefs.SetInt(ClassicPrefs::kSound, now);
+    const int now = SoundSwitches::ClassicSound(world()) == 1 ? 0 : 1;
+    // The main menu's sound button follows: one effects switch for the game.
+    SoundSwitches::SetEffects(world(), now == 1);
     ApplyClassicSound(world(), now);
 }
 

@@ -7,6 +7,7 @@
 #include "game/frontend/SceneGlobal.h"
 #include "game/services/DataManager.h"
 #include "game/services/GoogleManager.h"
+#include "game/services/SoundSwitches.h"
 #include "game/shared/GamePlayDatas.h"
 
 using namespace eng;
@@ -94,8 +95,9 @@ void MainUI::OnAudio() {
     DataManager* data = DataManager::_instance.get();
     if (!data) return;
     const bool bSoundOn = !data->bIsSound;
-    data->bIsSound = bSoundOn;
-    GamePlayDatas::b_Sound = bSoundOn;
+    // The record's bIsSound and GamePlayDatas::b_Sound, and the classic
+    // modes' own sound switch with them: one switch for the whole game.
+    SoundSwitches::SetEffects(world(), bSoundOn);
     ShowAudioIcons(bSoundOn);
 }
 

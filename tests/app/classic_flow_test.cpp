@@ -77,4 +77,45 @@ INSTANTIATE_TEST_SUITE_P(
                                                "25.0 key escape down\n25.1 key escape up\n"}),
     [](const ::testing::TestParamInfo<BackCase>& i) { return std::string(i.param.name); });
 
+// The effects switch, changed on one side in one run of the program, is
+// found on both sides in the next, on one data directory.
+TEST(ClassicSoundAcrossRestarts, EitherSideSwitchesBothForTheNextRun) {
+    TempDir dir("classic-sound");
+    auto run = [&dir](const std::string& name, const std::string& args, const std::string& script) {
+        std::ofstream(dir / (name + ".txt")) << script;
+        RunResult r = RunSwish("--headless " + args + " --input " + (dir / (name + ".txt")) + " --data-dir " +
+                               dir.path.string() + " --state-out " + (dir / (name + ".json")));
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        return ReadJson(dir / (name + ".json"));
+    };
+
+    // 1: off with the main menu's sound button; the classic menu shows it off.
+    nlohmann::json a = run("first", "--seconds 3", "0.5 tap btnAudio\n1.0 tap btnClassic\n");
+    ASSERT_EQ(a["scene"], "Menu");
+    EXPECT_EQ(a["MenuController"]["soundToggle"], false);
+    EXPECT_EQ(a["MenuController"]["masterVolume"], 0);
+
+    // 2: still off on both sides; on again with the classic switch, then back to the main menu.
+    nlohmann::json b = run("second", "--seconds 3", "0.1 tap btnClassic\n");
+    ASSERT_EQ(b["scene"], "Menu");
+    EXPECT_EQ(b["MenuController"]["soundToggle"], false);
+    EXPECT_EQ(b["DataManager"]["bIsSound"], false);
+    nlohmann::json c = run("third", "--seconds 5",
+                           "0.1 tap btnClassic\n1.0 tap SettingsButton\n1.5 tap SoundToggle\n"
+                           "2.0 tap CloseSettingsButton\n2.5 tap BackButton\n");
+    ASSERT_EQ(c["scene"], "Main");
+    EXPECT_EQ(c["MainUI"]["sprAudioOn"], true);
+    EXPECT_EQ(c["GamePlayDatas"]["b_Sound"], true);
+
+    // 3: the next start shows it on in the main menu, and in a classic menu
+    // started on its own; switched off there, the main menu has it off next time.
+    nlohmann::json d = run("fourth", "--seconds 1", "");
+    EXPECT_EQ(d["MainUI"]["sprAudioOn"], true);
+    nlohmann::json e = run("fifth", "--scene Menu --seconds 2", "0.5 tap SettingsButton\n1.0 tap SoundToggle\n");
+    EXPECT_EQ(e["MenuController"]["soundToggle"], false);
+    nlohmann::json f = run("sixth", "--seconds 1", "");
+    EXPECT_EQ(f["DataManager"]["bIsSound"], false);
+    EXPECT_EQ(f["MainUI"]["sprAudioOff"], true);
+}
+
 }  // namespace

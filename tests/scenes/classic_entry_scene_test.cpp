@@ -1,7 +1,14 @@
 // The classic modes entered from the main menu and left again, through the
-// real scenes: what one side leaves behind must not change the other.
+// real scenes: one effects switch for the whole game, and what one side
+// leaves behind does not change the other.
 #include "engine/audio/Audio.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/platform/SaveStore.h"
 #include "game/classic/ClassicPrefs.h"
+#include "game/classic/MenuController.h"
+#include "game/frontend/MainUI.h"
+#include "game/services/DataManager.h"
+#include "game/shared/GamePlayDatas.h"
 #include "tests/scenes/frontend_scene_fixture.h"
 
 namespace frontscene {
@@ -12,18 +19,81 @@ void TapNow(GameRun& g, const std::string& name) {
     g.RunFor(1.0);
 }
 
-TEST(ClassicEntry, AClassicMuteStaysInTheClassicModes) {
+MenuController* ClassicMenu(GameRun& g) { return g.world.FindObjectOfType<MenuController>(); }
+
+// What the save file holds now, read through a connection of its own.
+struct OnDisk {
+    bool bIsSound;
+    int64_t sound;
+};
+OnDisk ReadDisk(const TempStore& store) {
+    SaveStore disk;
+    disk.Open(store.str() + "/" + kSaveFileName);
+    PreferenceStore prefs(disk);
+    return {disk.GetBool("bIsSound").value_or(true), prefs.GetInt(ClassicPrefs::kSound, -1)};
+}
+
+TEST(ClassicEntry, TheMainSoundButtonAndTheClassicSoundSwitchAreOneSwitch) {
     TempStore store;
     GameRun g(store.str());
+    g.Start();
+    g.RunUntil(0.5);
+
+    // Off in the main menu: off in the classic menu.
+    TapNow(g, "btnAudio");
+    TapNow(g, "btnClassic");
+    ASSERT_EQ(g.scene(), "Menu");
+    ASSERT_TRUE(ClassicMenu(g));
+    EXPECT_FALSE(ClassicMenu(g)->soundToggle->isOn());
+    EXPECT_FLOAT_EQ(AudioListener::volume(g.world), 0);
+    EXPECT_EQ(ReadDisk(store).bIsSound, false);
+    EXPECT_EQ(ReadDisk(store).sound, 0);
+
+    // On in the classic settings: on in the main menu, both saved at once.
+    TapNow(g, "SettingsButton");
+    TapNow(g, "SoundToggle");
+    EXPECT_TRUE(ClassicMenu(g)->soundToggle->isOn());
+    EXPECT_FLOAT_EQ(AudioListener::volume(g.world), 1);
+    EXPECT_TRUE(DataManager::_instance->bIsSound);
+    EXPECT_TRUE(GamePlayDatas::b_Sound);
+    EXPECT_EQ(ReadDisk(store).bIsSound, true);
+    EXPECT_EQ(ReadDisk(store).sound, 1);
+    TapNow(g, "CloseSettingsButton");
+    TapNow(g, "BackButton");
+    ASSERT_EQ(g.scene(), "Main");
+    EXPECT_TRUE(MainUI::_instance->sprAudioOn->activeSelf());
+    EXPECT_FALSE(MainUI::_instance->sprAudioOff->activeSelf());
+}
+
+TEST(ClassicEntry, AStaleClassicMuteGivesWayToTheRecord) {
+    TempStore store;
+    GameRun g(store.str());
+    // Left by a run before the two were one switch, or by a crash between
+    // the two saves: the record says on.
     g.world.System<ClassicPreferences>().SetInt(ClassicPrefs::kSound, 0);
     g.Start();
     g.RunUntil(0.5);
     TapNow(g, "btnClassic");
     ASSERT_EQ(g.scene(), "Menu");
-    EXPECT_FLOAT_EQ(AudioListener::volume(g.world), 0) << "the classic menu mutes through the master volume";
+    EXPECT_TRUE(ClassicMenu(g)->soundToggle->isOn());
+    EXPECT_FLOAT_EQ(AudioListener::volume(g.world), 1);
+    EXPECT_EQ(g.world.System<ClassicPreferences>().GetInt(ClassicPrefs::kSound, -1), 1);
+}
+
+TEST(ClassicEntry, AClassicMuteStaysInTheClassicModes) {
+    TempStore store;
+    GameRun g(store.str());
+    g.Start();
+    g.RunUntil(0.5);
+    TapNow(g, "btnClassic");
+    TapNow(g, "SettingsButton");
+    TapNow(g, "SoundToggle");
+    TapNow(g, "CloseSettingsButton");
+    ASSERT_FLOAT_EQ(AudioListener::volume(g.world), 0) << "the classic modes mute through the master volume";
     TapNow(g, "BackButton");
     ASSERT_EQ(g.scene(), "Main");
-    EXPECT_FLOAT_EQ(AudioListener::volume(g.world), 1) << "the main menu's tune is not muted by the classic switch";
+    EXPECT_FALSE(GamePlayDatas::b_Sound) << "effects stay off";
+    EXPECT_FLOAT_EQ(AudioListener::volume(g.world), 1) << "the menu's tune is the music switch's to silence";
 }
 
 }  // namespace

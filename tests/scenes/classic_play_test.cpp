@@ -27,6 +27,7 @@
 #include "game/classic/GameController.h"
 #include "game/classic/MenuController.h"
 #include "game/classic/Shooter.h"
+#include "game/services/SoundSwitches.h"
 #include "game/shared/GamePlayDatas.h"
 #include "tests/scenes/play_scene_fixture.h"
 
@@ -472,7 +473,9 @@ TEST_P(ClassicJingles, PlayOnTheirEventWhenTheSoundPreferenceIsOn) {
     for (int sound : {1, 0}) {
         SCOPED_TRACE(sound);
         GamePlayDatas::b_Sound = sound == 0;  // the opposite of the preference
-        run.world.System<ClassicPreferences>().SetInt(ClassicPrefs::kSound, sound);
+        // Through the game's one effects switch: the record holds it, and a
+        // classic scene brings the preference in step with the record.
+        SoundSwitches::SetEffects(run.world, sound == 1);
         Load(c.scene);
         ASSERT_TRUE(SoundController::data && (SoundController::data.get()->*c.clip));
         const std::string clip = (SoundController::data.get()->*c.clip)->name();
