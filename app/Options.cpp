@@ -27,6 +27,14 @@ ParseResult ParseOptions(int argc, char** argv) {
     cli.add_option("--size", size, "Window size WxH (default 1280x720)");
     cli.add_option("--data-dir", o.dataDir, "Folder of the save store (default: XDG data dir/swish)");
     cli.add_flag("--list-scenes", o.listScenes, "Print the scene names and exit");
+    auto* record = cli.add_option("--record", o.recordFile, "Write the session's replay to this file at exit");
+    auto* replay = cli.add_option("--replay", o.replayFile, "Play a replay (hold Space or the pointer: 4x; Escape: exit)")
+                       ->check(CLI::ExistingFile);
+    auto* verify = cli.add_option("--verify", o.verifyFile,
+                                  "Re-simulate a replay headless; exit 0 if it reaches what it claims, 1 if not, 2 if unreadable")
+                       ->check(CLI::ExistingFile);
+    replay->excludes(record)->excludes(verify)->excludes("--input")->excludes("--scene")->excludes("--seed");
+    verify->excludes(record)->excludes("--input")->excludes("--scene")->excludes("--seed");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -50,6 +58,16 @@ ParseResult ParseOptions(int argc, char** argv) {
         o.height = std::stoi(m[2]);
         if (o.width < 320 || o.height < 240 || o.width > 7680 || o.height > 4320) {
             std::fprintf(stderr, "swish: --size: %dx%d is out of range (320x240 to 7680x4320)\n", o.width, o.height);
+            r.exitCode = 2;
+            return r;
+        }
+    }
+    if (!o.recordFile.empty()) {
+        // Found now rather than after the run: the file can be written.
+        if (FILE* f = std::fopen(o.recordFile.c_str(), "ab")) {
+            std::fclose(f);
+        } else {
+            std::fprintf(stderr, "swish: --record: cannot write %s\n", o.recordFile.c_str());
             r.exitCode = 2;
             return r;
         }

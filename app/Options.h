@@ -20,6 +20,9 @@ struct Options {
     int width = 1280, height = 720;
     std::string dataDir;            // empty: the XDG data directory
     bool listScenes = false;
+    std::string recordFile;         // write the session's replay here at exit
+    std::string replayFile;         // play this replay instead of a session
+    std::string verifyFile;         // re-simulate this replay and compare its claims
 };
 
 struct ParseResult {

@@ -4,16 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/Scenes.h"
+#include "content/replay/GameSession.h"
 
 namespace app {
 
 bool WriteStateOut(eng::World& world, const std::string& path) {
-    nlohmann::ordered_json j;
-    j["scene"] = world.activeSceneName();
-    j["time"] = world.time().unscaledTime;
-    j["frames"] = world.time().frameCount;
-    content::DescribeState(world, j);
+    const nlohmann::ordered_json j = content::StateReport(world);
     std::ofstream out(path, std::ios::trunc);
     if (!out) {
         eng::Log::Error("app", "cannot write --state-out file " + path);

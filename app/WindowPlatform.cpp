@@ -24,6 +24,10 @@ public:
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) open = false;
             if (window_->HandleEvent(e, world)) continue;
+            if (replay_) {
+                SteerReplay(e);
+                continue;
+            }
             if (e.type == SDL_WINDOWEVENT) {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) world.SendApplicationFocus(false);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) world.SendApplicationFocus(true);
@@ -56,11 +60,30 @@ public:
     }
 
     bool headless() const override { return false; }
+    void SteerReplay(ReplayControls* controls) override { replay_ = controls; }
 
 private:
+    void SteerReplay(const SDL_Event& e) {
+        ReplayControls& c = *replay_;
+        const bool hold = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
+        if (hold && (e.key.keysym.sym == SDLK_SPACE || e.key.keysym.sym == SDLK_RIGHT))
+            c.fast = e.type == SDL_KEYDOWN;
+        if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) c.exit = true;
+        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
+            int w = 1, h = 1;
+            SDL_GetWindowSize(SDL_GetWindowFromID(e.button.windowID), &w, &h);
+            c.Press(static_cast<float>(e.button.x) / static_cast<float>(w > 0 ? w : 1),
+                    1.0f - static_cast<float>(e.button.y) / static_cast<float>(h > 0 ? h : 1));
+        }
+        if (e.type == SDL_FINGERDOWN) c.Press(e.tfinger.x, 1.0f - e.tfinger.y);
+        if ((e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) || e.type == SDL_FINGERUP) c.fast = false;
+    }
+
+
     std::unique_ptr<eng::GLWindow> window_;
     eng::GLRenderer renderer_;
     uint64_t last_ = 0;
+    ReplayControls* replay_ = nullptr;
 };
 
 }  // namespace

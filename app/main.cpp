@@ -6,9 +6,11 @@
 
 #include "app/Options.h"
 #include "app/Platform.h"
+#include "app/ReplayCommands.h"
 #include "app/StateOut.h"
 #include "content/Scenes.h"
 #include "content/frontend/FrontendScenes.h"
+#include "content/replay/GameSession.h"
 #include "content/sounds/SoundBank.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AdNetwork.h"
@@ -28,7 +30,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "swish: --log: cannot write %s\n", o.logFile.c_str());
         return 2;
     }
-    eng::Random::Seed(o.seed);
+    if (!o.verifyFile.empty()) return app::RunVerify(o);
+    if (!o.replayFile.empty()) return app::RunReplay(o);
+    const content::SessionSeeds seeds = content::SessionSeeds::FromSeed(o.seed);
+    content::SeedGame(seeds);
 
     eng::World world;
     content::RegisterScenes(world);
@@ -66,11 +71,9 @@ int main(int argc, char** argv) {
     if (!platform) return exitCode ? exitCode : 1;
 
     content::GameServices services = content::InstallServices(world, {o.dataDir, platform->headless()});
-    // The game services draw sign-in latencies from their own generator,
-    // seeded before the first scene asks for a sign-in.
-    auto& games = world.System<eng::LocalGamesPlatform>();
-    games.settings().seed = o.seed + 2;
-    games.Reseed(o.seed + 2);
+    // Every session is recorded as it is played (what the frame loop
+    // consumed), so its runs can be watched and their scores proven.
+    content::SessionRecorder recorder(world, scene, seeds);
     if (!script.empty()) {
         auto& scripted = world.System<eng::ScriptedInput>();
         scripted.SetEvents(std::move(script));
@@ -80,29 +83,18 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
-    world.LoadScene(scene);
-    // The ad network runs on real time whatever the game does (it advances in
-    // every frame, suspended or not); while a full-screen advert is up the game
+    content::StartSession(world, scene, seeds);
+    // While a full-screen advert or the leaderboard screen is up the game
     // below is suspended, as a phone suspends an app.
-    auto& ads = world.System<eng::LocalAdNetwork>();
-    ads.settings().seed = o.seed + 1;  // its own generator: the game's draws stay as they are
-    ads.Reseed(o.seed + 1);
-    // The leaderboard screen of the game services suspends the game as a
-    // full-screen advert does; one suspension for both, so the edges are sent
-    // once when the first opens and once when the last closes.
-    eng::OverlaySuspension suspension;
+    content::GameFrame gameFrame;
     long frame = 0;
     bool ok = true;
     std::string presentedScene;
     for (;;) {
         const bool open = platform->PumpEvents(world);
         const float dt = platform->FrameDelta();
-        if (suspension.Update(world, ads.IsFullScreenShowing() || games.IsLeaderboardShowing())) {
-            eng::RunSuspendedFrame(world, dt);
-            games.BeginFrame();
-        } else {
-            world.Tick(dt);
-        }
+        gameFrame.Run(world, dt);
+        recorder.AfterFrame(world, dt);
         ++frame;
         const bool limit = (o.frames && frame >= *o.frames) ||
                            (o.seconds && world.time().unscaledTime >= *o.seconds - 1e-9);
@@ -116,6 +108,8 @@ int main(int argc, char** argv) {
         if (last) break;
     }
     if (gStopSignal) eng::Log::Info("app", "stopped by signal " + std::to_string(gStopSignal));
+    if (!o.recordFile.empty() && !app::WriteRecording(recorder, world, o.recordFile)) ok = false;
+    auto& ads = world.System<eng::LocalAdNetwork>();
     if (ads.IsFullScreenShowing()) ads.AbortFullScreen();
     world.SendApplicationQuit();
     if (!o.stateOut.empty() && !app::WriteStateOut(world, o.stateOut)) ok = false;

@@ -53,15 +53,16 @@ GameServices InstallServices(World& world, const ServiceOptions& options) {
     GameServices s;
     s.impl_ = std::make_unique<GameServices::Impl>();
     s.impl_->world = &world;
-    world.System<SaveStoreService>().OpenIn(options.dataDir);
+    if (!options.memoryOnly) world.System<SaveStoreService>().OpenIn(options.dataDir);
     auto& audio = world.System<AudioSystem>();
     if (!options.headless) audio.SetBackend(SdlMixerBackend::Open());
     // The advert overlay lives for the whole run, above every scene's UI.
     AdOverlay::Create(world);
     // The local game services keep their boards next to the save store; their
     // leaderboard screen lives for the whole run too, below the adverts.
-    world.System<LocalGamesPlatform>().OpenStoreOnFirstUse(
-        (options.dataDir.empty() ? DefaultDataDir() : options.dataDir) + "/" + kLeaderboardFileName);
+    if (!options.memoryOnly)
+        world.System<LocalGamesPlatform>().OpenStoreOnFirstUse(
+            (options.dataDir.empty() ? DefaultDataDir() : options.dataDir) + "/" + kLeaderboardFileName);
     LeaderboardOverlay::Create(world);
     return s;
 }

@@ -21,6 +21,9 @@ void RegisterScenes(eng::World& world);
 struct ServiceOptions {
     std::string dataDir;  // empty: the XDG data directory
     bool headless = false;
+    // The save store and the boards in memory only, no file touched (a
+    // replay leaves the player's record as it was).
+    bool memoryOnly = false;
 };
 
 // Long-lived services of one game process (save store, ...). Shutdown flushes them.

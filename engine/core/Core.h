@@ -62,13 +62,27 @@ public:
     using Sink = std::function<void(const LogLine&)>;
     static int AddSink(Sink sink);
     static void RemoveSink(int id);
+
+    // Drops every line written from the calling thread while it lives (a
+    // replay re-simulated on a worker would otherwise fill the game's log).
+    class ThreadMute {
+    public:
+        ThreadMute();
+        ~ThreadMute();
+        ThreadMute(const ThreadMute&) = delete;
+        ThreadMute& operator=(const ThreadMute&) = delete;
+
+    private:
+        bool was_;
+    };
 };
 
 // The game's own debug lines, worded as the game words them (tag "game").
 inline void DebugLog(std::string_view text) { Log::Info("game", text); }
 
 // ---------------------------------------------------------------- random
-// The process-wide seedable generator. Range(int a, int b) returns a..b-1
+// The seedable generator of the calling thread (the game's is the main
+// thread's). Range(int a, int b) returns a..b-1
 // (b excluded; b <= a returns a); Range(float a, float b) returns a..b with
 // both ends included. The sequence for a given seed is the same on every
 // platform (no std distributions, whose output is implementation-defined).

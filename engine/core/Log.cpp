@@ -17,6 +17,7 @@ LogState& State() {
     static LogState s;
     return s;
 }
+thread_local bool tMuted = false;
 const char* LevelName(LogLevel l) {
     switch (l) {
         case LogLevel::Info: return "I";
@@ -28,6 +29,7 @@ const char* LevelName(LogLevel l) {
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view tag, std::string_view text) {
+    if (tMuted) return;
     LogState& s = State();
     std::map<int, Sink> sinks;
     {
@@ -46,6 +48,9 @@ void Log::Write(LogLevel level, std::string_view tag, std::string_view text) {
         for (auto& [id, sink] : sinks) sink(line);
     }
 }
+
+Log::ThreadMute::ThreadMute() : was_(tMuted) { tMuted = true; }
+Log::ThreadMute::~ThreadMute() { tMuted = was_; }
 
 bool Log::SetFile(const std::string& path) {
     LogState& s = State();

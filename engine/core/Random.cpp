@@ -29,8 +29,10 @@ struct Xoshiro {
         return result;
     }
 };
+// One generator per thread: a replay verified on a worker draws from its own
+// and leaves the game's sequence alone.
 Xoshiro& Gen() {
-    static Xoshiro g = [] {
+    static thread_local Xoshiro g = [] {
         Xoshiro x;
         x.Seed(0);
         return x;

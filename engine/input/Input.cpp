@@ -227,8 +227,10 @@ void Input::Apply(const InputEvent& e) {
 
 void Input::BeginFrame() {
     ClearEdges();
+    applied_.clear();
     while (!queue_.empty() && !WouldRepeatEdge(queue_.front())) {
         Apply(queue_.front());
+        applied_.push_back(queue_.front());
         queue_.pop_front();
     }
     anyKeyDown_ = std::any_of(std::begin(keys_), std::end(keys_), [](const Edge& k) { return k.down; }) ||

@@ -101,6 +101,9 @@ public:
 
     void Queue(const InputEvent& e) { queue_.push_back(e); }
     size_t queuedCount() const { return queue_.size(); }
+    // The events this frame's BeginFrame applied, in order: what a replay
+    // must queue again in the same frame to reproduce it.
+    const std::vector<InputEvent>& appliedThisFrame() const { return applied_; }
 
     // Mouse buttons 0..2 (0 includes touches, see above).
     bool GetMouseButton(int button) const;
@@ -156,6 +159,7 @@ private:
 
     World& world_;
     std::deque<InputEvent> queue_;
+    std::vector<InputEvent> applied_;
     bool mouseRaw_[3] = {false, false, false};  // mouse device state, before touches join in
     Edge buttons_[3];
     Edge keys_[static_cast<size_t>(KeyCode::Count)];

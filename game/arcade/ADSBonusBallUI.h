@@ -5,7 +5,7 @@
 
 class ADSBonusBallUI : public eng::Component {
 public:
-    static inline eng::Ref<ADSBonusBallUI> instance;
+    static inline thread_local eng::Ref<ADSBonusBallUI> instance;
 
     eng::Ref<eng::Button> btnOk;  // set in the scene
 

@@ -8,7 +8,7 @@ class FaildUI : public eng::Component {
 public:
     enum class SceneName { Arcade = 0, Distance = 1 };
 
-    static inline eng::Ref<FaildUI> instance;
+    static inline thread_local eng::Ref<FaildUI> instance;
 
     // Set in the scene.
     SceneName sceneName = SceneName::Arcade;

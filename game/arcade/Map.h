@@ -14,7 +14,7 @@
 
 class Map : public eng::Component {
 public:
-    static inline eng::Ref<Map> _instance;
+    static inline thread_local eng::Ref<Map> _instance;
 
     // ------------------------------------------------ set in the scene
     std::vector<eng::Ref<eng::GameObject>> objsStartHid;      // hidden when the board starts

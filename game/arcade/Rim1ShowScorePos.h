@@ -6,7 +6,7 @@
 
 class Rim1ShowScorePos : public eng::Component {
 public:
-    static inline eng::Ref<Rim1ShowScorePos> Instance;
+    static inline thread_local eng::Ref<Rim1ShowScorePos> Instance;
 
     // Set in the scene: the anchor point (same scene, never destroyed).
     eng::Transform* tranRim1ShowScorePos = nullptr;

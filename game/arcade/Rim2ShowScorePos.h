@@ -5,7 +5,7 @@
 
 class Rim2ShowScorePos : public eng::Component {
 public:
-    static inline eng::Ref<Rim2ShowScorePos> Instance;
+    static inline thread_local eng::Ref<Rim2ShowScorePos> Instance;
 
     // Set in the scene: the anchor point (same scene, never destroyed).
     eng::Transform* tranRim2ShowScorePos = nullptr;

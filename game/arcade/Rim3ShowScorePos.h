@@ -5,7 +5,7 @@
 
 class Rim3ShowScorePos : public eng::Component {
 public:
-    static inline eng::Ref<Rim3ShowScorePos> Instance;
+    static inline thread_local eng::Ref<Rim3ShowScorePos> Instance;
 
     // Set in the scene: the anchor point (same scene, never destroyed).
     eng::Transform* tranRim3ShowScorePos = nullptr;

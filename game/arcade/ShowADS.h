@@ -6,7 +6,7 @@
 
 class ShowADS : public eng::Component {
 public:
-    static inline eng::Ref<ShowADS> instance;
+    static inline thread_local eng::Ref<ShowADS> instance;
 
     // Set in the scene.
     eng::Ref<eng::GameObject> objCanADSShowParent;  // the offer's visual group

@@ -6,7 +6,7 @@
 
 class ShowGameScore : public eng::Component {
 public:
-    static inline eng::Ref<ShowGameScore> Instance;
+    static inline thread_local eng::Ref<ShowGameScore> Instance;
 
     // This object's own world-space text, taken at creation.
     eng::Ref<eng::TextMesh> txt3dScore;

@@ -6,7 +6,7 @@
 
 class ShowLeftBallNum : public eng::Component {
 public:
-    static inline eng::Ref<ShowLeftBallNum> Instance;
+    static inline thread_local eng::Ref<ShowLeftBallNum> Instance;
 
     // Set in the scene: where added-balls pop-ups are placed (same scene).
     eng::Transform* tranShowAddBallPos = nullptr;

@@ -20,7 +20,7 @@
 
 class ThrowBall : public eng::Component {
 public:
-    static inline eng::Ref<ThrowBall> _instance;
+    static inline thread_local eng::Ref<ThrowBall> _instance;
 
     // ------------------------------------------------ set in the scene
     // Aim and launch.

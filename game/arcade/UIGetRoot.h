@@ -5,7 +5,7 @@
 
 class UIGetRoot : public eng::Component {
 public:
-    static inline eng::Ref<eng::GameObject> objUIRoot;
+    static inline thread_local eng::Ref<eng::GameObject> objUIRoot;
 
     void Awake() override;
 };

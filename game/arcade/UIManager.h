@@ -7,7 +7,7 @@
 
 class UIManager : public eng::Component {
 public:
-    static inline eng::Ref<UIManager> _instance;
+    static inline thread_local eng::Ref<UIManager> _instance;
 
     // Set in the scene.
     eng::Ref<eng::GameObject> uisBadball;  // the bad-ball notice; hidden at creation

@@ -11,7 +11,7 @@ using ClipList = std::vector<eng::AudioClipPtr>;
 
 class SoundController : public eng::Component {
 public:
-    static inline eng::Ref<SoundController> data;
+    static inline thread_local eng::Ref<SoundController> data;
 
     ClipList ballImpactFloor, ballImpactNet, ballImpactRing, ballImpactSheet, ballImpactPole;
     ClipList ballWoofs;

@@ -10,7 +10,7 @@ class Camera;
 
 class CameraController : public eng::Component {
 public:
-    static inline eng::Ref<CameraController> _instance;
+    static inline thread_local eng::Ref<CameraController> _instance;
 
     eng::Ref<eng::Camera> thisCamera;
     eng::Vector3 vecTemp{0};

@@ -12,7 +12,7 @@ class CameraRig;
 
 class VCamController : public eng::Component {
 public:
-    static inline eng::Ref<VCamController> instance;
+    static inline thread_local eng::Ref<VCamController> instance;
 
     struct Member {
         eng::Ref<eng::GameObject> target;

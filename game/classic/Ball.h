@@ -75,9 +75,9 @@ public:
     eng::Ref<eng::AudioSource> audioSource;
     eng::Ref<eng::Rigidbody> thisRigidbody;
 
-    static inline BallEvent<ThrowAction> OnThrow;
-    static inline BallEvent<GoalAction> OnGoal;
-    static inline BallEvent<FailAction> OnFail;
+    static inline thread_local BallEvent<ThrowAction> OnThrow;
+    static inline thread_local BallEvent<GoalAction> OnGoal;
+    static inline thread_local BallEvent<FailAction> OnFail;
 
     void Awake() override;
     void OnEnable() override;

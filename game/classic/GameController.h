@@ -23,7 +23,7 @@ class GameController : public eng::Component {
 public:
     enum class State { InGame = 0, Paused = 1, Complete = 2, StartUp = 3 };
 
-    static inline eng::Ref<GameController> data;  // the live controller of the current play scene
+    static inline thread_local eng::Ref<GameController> data;  // the live controller of the current play scene
 
     // ---- set in the scene
     eng::Ref<eng::GameObject> completePanel;

@@ -35,7 +35,7 @@ public:
     // Dots drawn; the mode rules change it. It outlives the scene, so the
     // shooter never sizes its dots by it: it makes kAimDotsMade, the most
     // the rules draw, whatever the scene before left here.
-    static inline int aimDotsNum = 60;
+    static inline thread_local int aimDotsNum = 60;
     static constexpr int kAimDotsMade = 60;
     std::vector<eng::Ref<eng::GameObject>> trajectoryPoints;
     std::array<eng::ClothColliderPair, 5> colPair;  // balls the net collides with

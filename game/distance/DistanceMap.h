@@ -11,7 +11,7 @@
 
 class DistanceMap : public eng::Component {
 public:
-    static inline eng::Ref<DistanceMap> _instance;
+    static inline thread_local eng::Ref<DistanceMap> _instance;
 
     // ------------------------------------------------ fields, in declared order
     eng::Ref<eng::GameObject> objADSLight;      // set in the scene: the light that rises (local y -6 to -2)

@@ -23,7 +23,7 @@
 
 class DistanceThrowBall : public eng::Component {
 public:
-    static inline eng::Ref<DistanceThrowBall> _instance;
+    static inline thread_local eng::Ref<DistanceThrowBall> _instance;
 
     // ------------------------------------------------ fields, in declared order
     int nDotsNum = 15;    // set in the scene: only sizes the first dot buffer; initialisation makes it 15

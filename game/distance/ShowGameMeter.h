@@ -6,7 +6,7 @@
 
 class ShowGameMeter : public eng::Component {
 public:
-    static inline eng::Ref<ShowGameMeter> Instance;
+    static inline thread_local eng::Ref<ShowGameMeter> Instance;
 
     // This object's own world-space text, taken at creation.
     eng::Ref<eng::TextMesh> txt3dMeter;

@@ -65,7 +65,7 @@ public:
 
     // The single bus, made (with an empty table) on the first call.
     static EventsMgr& GetInstance();
-    static inline std::unique_ptr<EventsMgr> instance;
+    static inline thread_local std::unique_ptr<EventsMgr> instance;
 
     std::map<eEventsKey, CommonEvent> m_dicEvents;
 

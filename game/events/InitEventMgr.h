@@ -8,7 +8,7 @@
 class InitEventMgr : public eng::Component {
 public:
     // The bus has been initialised (false at process start).
-    static inline bool bInitEvent = false;
+    static inline thread_local bool bInitEvent = false;
 
     InitEventMgr();
     void Awake() override;

@@ -15,7 +15,7 @@
 
 class AutoThrowBall : public eng::Component {
 public:
-    static inline eng::Ref<AutoThrowBall> _instance;
+    static inline thread_local eng::Ref<AutoThrowBall> _instance;
 
     // ------------------------------------------------ fields, in declared order
     eng::Transform* transCameraRimPos = nullptr;  // set in the scene: the rim point framed with the shooter

@@ -10,7 +10,7 @@ class RectTransform;
 
 class FirstGameShow : public eng::Component {
 public:
-    static inline eng::Ref<FirstGameShow> instance;
+    static inline thread_local eng::Ref<FirstGameShow> instance;
 
     eng::RectTransform* recttranFinger = nullptr;  // set in the scene (child of this object)
     eng::Vector2 vecStartPos{200, -70};             // anchored position, canvas units

@@ -10,7 +10,7 @@
 
 class MainUI : public eng::Component {
 public:
-    static inline eng::Ref<MainUI> _instance;
+    static inline thread_local eng::Ref<MainUI> _instance;
 
     // Set in the scene.
     eng::Ref<eng::Button> btnArcade, btnDistance, btnAudio, btnGoogle;

@@ -25,12 +25,12 @@ private:
 
 class PlayUI : public GameExitOpener {
 public:
-    static inline eng::Ref<PlayUI> _instance;
+    static inline thread_local eng::Ref<PlayUI> _instance;
     void Awake() override { _instance = this; }
 };
 
 class DistancePlayUI : public GameExitOpener {
 public:
-    static inline eng::Ref<DistancePlayUI> _instance;
+    static inline thread_local eng::Ref<DistancePlayUI> _instance;
     void Awake() override { _instance = this; }
 };

@@ -10,9 +10,9 @@
 class SceneGlobal : public eng::Component {
 public:
     // The scene the loading screen loads next; keeps its value across loads.
-    static inline std::string STR_LOADSCENE;
+    static inline thread_local std::string STR_LOADSCENE;
     // The registered holder (survives scene loads); empty until one registers.
-    static inline eng::Ref<SceneGlobal> _instance;
+    static inline thread_local eng::Ref<SceneGlobal> _instance;
 
     // A draw 0..99 below this, with an interstitial loaded, shows the
     // interstitial before a scene change that offers one.

@@ -16,7 +16,7 @@ class ADSManager : public eng::Component,
                    public eng::AdLoadListener,
                    public eng::AdShowListener {
 public:
-    static inline eng::Ref<ADSManager> _instance;
+    static inline thread_local eng::Ref<ADSManager> _instance;
 
     // Scene data (identifiers of this game with the advertising service, not secrets).
     std::string _androidGameId = "5123456";

@@ -14,7 +14,7 @@ class SaveStore;
 
 class DataManager : public eng::Component {
 public:
-    static inline eng::Ref<DataManager> _instance;
+    static inline thread_local eng::Ref<DataManager> _instance;
 
     // Stored values, in declared order; the key of each is its field name.
     bool bFirstGame = true;

@@ -12,7 +12,7 @@ class GoogleManager : public eng::Component {
 public:
     // The first manager created; a later copy does not replace it and is not
     // destroyed (it still asks for sign-in).
-    static inline eng::Ref<GoogleManager> _instance;
+    static inline thread_local eng::Ref<GoogleManager> _instance;
 
     // The game's two boards, as configured with the game services (18 characters each).
     static inline const std::string leaderboard_arcade_rank = "swish.board.arcade";

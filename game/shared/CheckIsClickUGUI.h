@@ -6,7 +6,7 @@
 
 class CheckIsClickUGUI : public eng::Component {
 public:
-    static inline eng::Ref<CheckIsClickUGUI> instance;
+    static inline thread_local eng::Ref<CheckIsClickUGUI> instance;
 
     void Awake() override;
     // True only in the frame in which a press (mouse button 0, or the first

@@ -8,7 +8,7 @@
 
 class GamePublicObjects : public eng::Component {
 public:
-    static inline eng::Ref<GamePublicObjects> _instance;
+    static inline thread_local eng::Ref<GamePublicObjects> _instance;
 
     // Set in the scene.
     eng::Ref<eng::Cloth> clothNet, clothNet2, clothNet3;  // nets of rims 1, 2, 3 (Distance: clothNet only)

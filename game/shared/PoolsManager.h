@@ -7,9 +7,9 @@
 
 class PoolsManager : public eng::Component {
 public:
-    static inline eng::Ref<PoolsManager> _instance;
+    static inline thread_local eng::Ref<PoolsManager> _instance;
     // The pool found by InitPool; reads empty once its scene is gone.
-    static inline eng::Ref<eng::ObjectPool> POOL_OBJS;
+    static inline thread_local eng::Ref<eng::ObjectPool> POOL_OBJS;
 
     void Awake() override;
     // Looks the pool "objs" up in the world's pool registry (logs when it is missing).

@@ -1,0 +1,119 @@
+#include "content/replay/GameSession.h"
+
+#include <algorithm>
+#include <bit>
+
+#include <nlohmann/json.hpp>
+
+#include "content/Scenes.h"
+#include "content/arcade/ArcadeTuning.h"
+#include "content/distance/DistanceTuning.h"
+#include "engine/input/Input.h"
+#include "engine/platform/AdNetwork.h"
+#include "engine/platform/GamesPlatform.h"
+#include "engine/platform/SaveStore.h"
+#include "game/services/DataManager.h"
+#include "game/shared/GamePlayDatas.h"
+
+#ifndef SWISH_BUILD_ID
+#define SWISH_BUILD_ID "unknown"
+#endif
+
+using namespace eng;
+
+namespace content {
+
+void SeedGame(const SessionSeeds& seeds) { Random::Seed(seeds.game); }
+
+void StartSession(World& world, const std::string& scene, const SessionSeeds& seeds) {
+    // The game services draw sign-in latencies from their own generator,
+    // seeded before the first scene asks for a sign-in.
+    auto& games = world.System<LocalGamesPlatform>();
+    games.settings().seed = seeds.services;
+    games.Reseed(seeds.services);
+    world.LoadScene(scene);
+    // The ad network runs on real time whatever the game does; its own
+    // generator, so the game's draws stay as they are.
+    auto& ads = world.System<LocalAdNetwork>();
+    ads.settings().seed = seeds.ads;
+    ads.Reseed(seeds.ads);
+}
+
+void GameFrame::Run(World& world, float dt) {
+    // One suspension for adverts and the leaderboard screen, so the focus and
+    // pause edges are sent once when the first opens and once when the last
+    // closes.
+    auto& ads = world.System<LocalAdNetwork>();
+    auto& games = world.System<LocalGamesPlatform>();
+    if (suspension_.Update(world, ads.IsFullScreenShowing() || games.IsLeaderboardShowing())) {
+        RunSuspendedFrame(world, dt);
+        games.BeginFrame();
+    } else {
+        world.Tick(dt);
+    }
+}
+
+nlohmann::ordered_json StateReport(World& world) {
+    nlohmann::ordered_json j;
+    j["scene"] = world.activeSceneName();
+    j["time"] = world.time().unscaledTime;
+    j["frames"] = world.time().frameCount;
+    DescribeState(world, j);
+    return j;
+}
+
+// ---------------------------------------------------------------- replays
+const char* BuildId() { return SWISH_BUILD_ID; }
+
+ReplayHeader SessionHeader(World& world, const std::string& scene, const SessionSeeds& seeds) {
+    ReplayHeader h;
+    h.buildId = BuildId();
+    h.scene = scene;
+    h.width = world.screen().width;
+    h.height = world.screen().height;
+    h.seeds = {{"game", static_cast<int64_t>(seeds.game)},
+               {"ads", static_cast<int64_t>(seeds.ads)},
+               {"services", static_cast<int64_t>(seeds.services)}};
+    // Every value the session may read; strings are left out (they hold
+    // replays themselves, and no rule of the game reads one).
+    SaveStore& store = world.System<SaveStoreService>().store();
+    for (const std::string& key : store.Keys()) {
+        const auto type = store.TypeOf(key);
+        if (!type) continue;
+        using T = ReplayStoredValue::Type;
+        if (*type == SaveValueType::Bool) h.stored.push_back({key, T::Bool, store.GetBool(key).value_or(false), 0});
+        if (*type == SaveValueType::Int64) h.stored.push_back({key, T::Int64, store.GetInt64(key).value_or(0), 0});
+        if (*type == SaveValueType::Double) h.stored.push_back({key, T::Double, 0, store.GetDouble(key).value_or(0)});
+    }
+    return h;
+}
+
+void SessionClaims::AfterFrame(World& world) {
+    ++frames_;
+    const std::string& scene = world.activeSceneName();
+    if (scene == arcade::kSceneName) arcadeScore_ = std::max(arcadeScore_, GamePlayDatas::lScore);
+    if (scene == distance::kSceneName) distanceMetres_ = std::max(distanceMetres_, GamePlayDatas::lBestMeter);
+}
+
+std::vector<ReplayNamed> SessionClaims::Claims(World& world) const {
+    const std::string state = StateReport(world).dump();
+    const uint64_t digest = Fnv1a64({reinterpret_cast<const uint8_t*>(state.data()), state.size()});
+    return {{claim::kArcadeScore, arcadeScore_},
+            {claim::kDistanceMetres, distanceMetres_},
+            {claim::kScore, GamePlayDatas::lScore},
+            {claim::kMetres, GamePlayDatas::lMeter},
+            {claim::kFrames, static_cast<int64_t>(frames_)},
+            {claim::kStateDigest, std::bit_cast<int64_t>(digest)}};
+}
+
+SessionRecorder::SessionRecorder(World& world, const std::string& scene, const SessionSeeds& seeds)
+    : recorder_(SessionHeader(world, scene, seeds)) {}
+
+void SessionRecorder::AfterFrame(World& world, float dt) {
+    claims_.AfterFrame(world);
+    recorder_.AddFrame(dt, world.System<Input>().appliedThisFrame(), world.screen().width, world.screen().height);
+}
+
+std::vector<uint8_t> SessionRecorder::Replay(World& world) const { return recorder_.Finish(claims_.Claims(world)); }
+
+}  // namespace content
