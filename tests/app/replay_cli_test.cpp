@@ -26,11 +26,6 @@ void Write(const std::string& path, const std::vector<uint8_t>& b) {
                                                                    static_cast<std::streamsize>(b.size()));
 }
 
-void Resign(std::vector<uint8_t>& b) {
-    const uint64_t sum = eng::Fnv1a64(std::span(b).first(b.size() - 8));
-    for (int i = 0; i < 8; ++i) b[b.size() - 8 + i] = static_cast<uint8_t>(sum >> (8 * i));
-}
-
 std::string Data(const char* name) { return std::string(SWISH_SOURCE_DIR) + "/tests/scenes/data/" + name; }
 
 bool HaveDisplay() { return std::getenv("DISPLAY") != nullptr; }
@@ -204,7 +199,7 @@ TEST(ReplayProgram, RecordToAFileThatCannotBeWrittenStopsBeforeTheRun) {
 }
 
 TEST(ReplayProgram, ReplayTakesNoInputScriptSceneOrSeed) {
-    for (const std::string extra : {"--input " + Data("arcade_screenshot.input"), std::string("--scene Main"),
+    for (const std::string& extra : {"--input " + Data("arcade_screenshot.input"), std::string("--scene Main"),
                                     std::string("--seed 4"), std::string("--record /tmp/x.rpl")}) {
         RunResult r = RunSwish("--headless --replay " + HonestRun() + " " + extra);
         EXPECT_EQ(r.exitCode, 2) << extra << ": " << r.output;
