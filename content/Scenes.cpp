@@ -16,6 +16,7 @@
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "game/services/DataManager.h"
+#include "game/services/GameBoards.h"
 
 using namespace eng;
 
@@ -60,6 +61,7 @@ GameServices InstallServices(World& world, const ServiceOptions& options) {
     AdOverlay::Create(world);
     // The local game services keep their boards next to the save store; their
     // leaderboard screen lives for the whole run too, below the adverts.
+    GameBoards::Configure(world.System<LocalGamesPlatform>().settings());
     if (!options.memoryOnly)
         world.System<LocalGamesPlatform>().OpenStoreOnFirstUse(
             (options.dataDir.empty() ? DefaultDataDir() : options.dataDir) + "/" + kLeaderboardFileName);

@@ -115,24 +115,12 @@ struct GamesPlatformSettings {
     float reportLatency = 0.3f;
     // Chance that the service fails a report.
     float reportFailureRate = 0;
-    // The boards the service knows, as configured with it.
-    std::vector<LeaderboardDef> boards = {
-        {"swish.board.arcade", "Arcade", ScoreFormat::Number},
-        {"swish.board.metres", "Distance", ScoreFormat::Metres},
-    };
-    // Written once into a store that has no entry of theirs yet.
-    std::vector<RivalEntry> rivals = {
-        {"swish.board.arcade", "rival-1", "NetRipper", 1850},
-        {"swish.board.arcade", "rival-2", "Bank Shot Bex", 1240},
-        {"swish.board.arcade", "rival-3", "Swishy Sam", 760},
-        {"swish.board.arcade", "rival-4", "Rim Reaper", 410},
-        {"swish.board.arcade", "rival-5", "Court Jester", 150},
-        {"swish.board.metres", "rival-1", "NetRipper", 64},
-        {"swish.board.metres", "rival-2", "Bank Shot Bex", 41},
-        {"swish.board.metres", "rival-3", "Swishy Sam", 27},
-        {"swish.board.metres", "rival-4", "Rim Reaper", 15},
-        {"swish.board.metres", "rival-5", "Court Jester", 6},
-    };
+    // The boards the service knows, as the game configures them with it
+    // (none until it does: a report to an unknown board is refused).
+    std::vector<LeaderboardDef> boards;
+    // Written once into a store that has no entry of theirs yet, so that a
+    // fresh board is not empty.
+    std::vector<RivalEntry> rivals;
     // Rows the leaderboard screen lists per board (the player's own row is
     // added below them when it is not among them).
     int screenRows = 7;

@@ -21,6 +21,7 @@ constexpr float kCardWidth = 1120;
 constexpr float kCardHeight = 640;
 constexpr float kHeaderHeight = 118;
 constexpr float kRowHeight = 44;
+constexpr float kTitleShare = 0.6f;  // of a column's width, for the board's title (the unit has the rest)
 constexpr float kRowGap = 4;
 
 using detail::AddImage;
@@ -156,14 +157,21 @@ void LeaderboardOverlay::Rebuild(const LeaderboardViewState& v) {
         GameObject* col = Element(w, "LeaderboardColumn" + std::to_string(i), content->transform(),
                                   RectDef{{a0, 0}, {a1, 1}, {0.5f, 0.5f}, {(left - right) / 2, 0}, {-(left + right), 0}});
         Transform* ct = col->transform();
-        Label* head = AddLabel(w, ct, "BoardTitle", RectDef{{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 48}}, 34, true, kAccent,
-                               TextAnchor::MiddleLeft);
+        // The title on the left, the unit on the right, each shrunk to its
+        // share of the column: three boards side by side leave no room for both
+        // at full size.
+        Label* head = AddLabel(w, ct, "BoardTitle", RectDef{{0, 1}, {kTitleShare, 1}, {0, 1}, {0, 0}, {0, 48}}, 34, true,
+                               kAccent, TextAnchor::MiddleLeft);
+        head->bestFit = true;
+        head->minFontSize = 18;
         std::string upper = b.board.title;
         std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         head->text = upper;
-        AddLabel(w, ct, "BoardUnit", RectDef{{0, 1}, {1, 1}, {0.5f, 1}, {-16, 0}, {-32, 48}}, 24, false, kMuted,
-                 TextAnchor::MiddleRight)
-            ->text = b.board.format == ScoreFormat::Metres ? "best distance" : "best score";
+        Label* unit = AddLabel(w, ct, "BoardUnit", RectDef{{kTitleShare, 1}, {1, 1}, {1, 1}, {-16, 0}, {-24, 48}}, 24,
+                               false, kMuted, TextAnchor::MiddleRight);
+        unit->text = b.board.format == ScoreFormat::Metres ? "best distance" : "best score";
+        unit->bestFit = true;
+        unit->minFontSize = 14;
         float top = 56;
         if (b.top.empty()) {
             AddLabel(w, ct, "Empty", RectDef{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top}, {0, kRowHeight}}, 28, false, kMuted)

@@ -1,5 +1,6 @@
 #include "game/services/GoogleManager.h"
 
+#include "game/classic/ClassicPrefs.h"
 #include "game/services/DataManager.h"
 
 using namespace eng;
@@ -64,4 +65,21 @@ void GoogleManager::PostPendingBests() {
         data->bPostScore = false;
         PostScore();
     }
+    PostTimeAttack();
+}
+
+void GoogleManager::PostTimeAttack() {
+    if (!sdk().IsAuthenticated()) return;
+    const int64_t best = world().System<ClassicPreferences>().GetInt(ClassicPrefs::kTimeAttackBestScore,
+                                                                      ClassicPrefs::kTimeAttackBestScoreDefault);
+    // Reported at most once a run per best: the board keeps the best alone,
+    // so a report that changes nothing is not worth a request.
+    if (best < 1 || best == lPostedTimeAttack_) return;
+    lPostedTimeAttack_ = best;
+    Ref<GoogleManager> self(this);
+    sdk().ReportScore(best, leaderboard_timeattack_rank, [self](bool success) {
+        if (success) return;
+        if (GoogleManager* m = self.get()) m->lPostedTimeAttack_ = 0;
+        DebugLog("Google post failed: time attack");
+    });
 }

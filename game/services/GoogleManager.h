@@ -7,6 +7,7 @@
 
 #include "engine/platform/GamesPlatform.h"
 #include "engine/scene/Scene.h"
+#include "game/services/GameBoards.h"
 
 class GoogleManager : public eng::Component {
 public:
@@ -14,9 +15,10 @@ public:
     // destroyed (it still asks for sign-in).
     static inline thread_local eng::Ref<GoogleManager> _instance;
 
-    // The game's two boards, as configured with the game services (18 characters each).
-    static inline const std::string leaderboard_arcade_rank = "swish.board.arcade";
-    static inline const std::string leaderboard_distance_rank = "swish.board.metres";
+    // The game's boards, as configured with the game services (GameBoards.h).
+    static inline const std::string leaderboard_arcade_rank = GameBoards::kArcadeId;
+    static inline const std::string leaderboard_distance_rank = GameBoards::kDistanceId;
+    static inline const std::string leaderboard_timeattack_rank = GameBoards::kTimeAttackId;
 
     void Awake() override;
     void OnEnable() override;  // first enable: requests sign-in
@@ -28,12 +30,17 @@ public:
     // posted at the next chance instead of being lost.
     void PostScore();
     void PostMeter();
+    // Reports the classic Time Attack best (kept in the classic preferences,
+    // which mark nothing pending) when it is at least 1 and not yet reported
+    // in this run; a refused report is tried again at the next chance.
+    void PostTimeAttack();
     // The sign-in callback: logs the outcome; on success posts the bests
     // still pending, so a best marked while signing in is not left behind.
     void ProcessAuthentication(eng::SignInStatus status);
 
     // Posts the bests marked pending in the player record, metres first, and
     // clears each flag as its post is made. Signed out, the flags stay set.
+    // Then the Time Attack best, when it is new to this run.
     void PostPendingBests();
 
     // The SDK this manager talks to (the world's game services).
@@ -42,4 +49,6 @@ public:
 private:
     void Post(int64_t value, const std::string& leaderboardId, bool bMeter);
     bool bSignInRequested_ = false;
+    // The Time Attack best last reported (0: none yet in this run).
+    int64_t lPostedTimeAttack_ = 0;
 };

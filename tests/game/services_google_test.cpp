@@ -6,8 +6,10 @@
 
 #include "engine/platform/GamesPlatform.h"
 #include "engine/ui/UI.h"
+#include "game/classic/ClassicPrefs.h"
 #include "game/frontend/MainUI.h"
 #include "game/services/DataManager.h"
+#include "game/services/GameBoards.h"
 #include "game/services/GoogleManager.h"
 #include "game/services/LeaderboardManager.h"
 #include "game/services/TestShare.h"
@@ -26,6 +28,7 @@ struct GoogleFixture : ::testing::Test {
 
     void SetUp() override {
         games = &w.System<LocalGamesPlatform>();
+        GameBoards::Configure(games->settings());
         games->settings().reportLatency = 0.2f;
         sink = Log::AddSink([this](const LogLine& l) {
             if (l.tag == "game") game.push_back(l.text);
@@ -61,6 +64,7 @@ struct GoogleFixture : ::testing::Test {
     int Count(const std::string& line) const { return static_cast<int>(std::count(game.begin(), game.end(), line)); }
     const std::string arcade = GoogleManager::leaderboard_arcade_rank;
     const std::string metres = GoogleManager::leaderboard_distance_rank;
+    const std::string timeAttack = GoogleManager::leaderboard_timeattack_rank;
 };
 
 // ---------------------------------------------------------------- sign-in
@@ -182,6 +186,31 @@ TEST_F(GoogleFixture, RefusedPostMarksTheBestPendingAgainAndTheNextCallPostsIt) 
     EXPECT_FALSE(data->bPostScore);
 }
 
+// The classic Time Attack best lives in the classic preferences, which mark
+// nothing pending: it is reported when new to the run, after the record's.
+TEST_F(GoogleFixture, TimeAttackBestIsReportedOnceARunAgainAfterARefusalOrANewBest) {
+    auto& prefs = w.System<ClassicPreferences>();
+    prefs.SetInt(ClassicPrefs::kTimeAttackBestScore, 37);
+    Pending(210, 4);
+    GoogleManager* g = MakeGoogle();
+    MakePoster();
+    Run(1.5f);  // the sign-in, then the poster's two calls
+    EXPECT_EQ(reports, (std::vector<std::string>{metres + " 4", arcade + " 210", timeAttack + " 37"}));
+
+    reports.clear();
+    games->settings().forcedReports.push_back({false});
+    prefs.SetInt(ClassicPrefs::kTimeAttackBestScore, 52);
+    g->PostPendingBests();
+    Run(0.3f);
+    EXPECT_EQ(Count("Google post failed: time attack"), 1);
+    g->PostPendingBests();
+    g->PostPendingBests();
+    Run(0.3f);
+    EXPECT_EQ(reports, std::vector<std::string>{timeAttack + " 52"}) << "retried once after the refusal";
+    ASSERT_TRUE(games->PlayerScore(timeAttack));
+    EXPECT_EQ(games->PlayerScore(timeAttack)->score, 52);
+}
+
 TEST_F(GoogleFixture, PostingWithoutAManagerOrARecordIsHarmless) {
     Pending(50, 2);
     MakePoster();
@@ -236,9 +265,11 @@ TEST_F(GoogleFixture, LeaderboardButtonOpensTheScreenOnlyForASignedInPlayer) {
     btn->onClick.Invoke();
     EXPECT_TRUE(games->IsLeaderboardShowing());
     const LeaderboardViewState v = games->viewState();
-    ASSERT_EQ(v.boards.size(), 2u) << "no board named: every board";
+    ASSERT_EQ(v.boards.size(), 3u) << "no board named: every board";
     EXPECT_EQ(v.boards[0].board.id, arcade);
     EXPECT_EQ(v.boards[1].board.id, metres);
+    EXPECT_EQ(v.boards[2].board.id, timeAttack);
+    EXPECT_EQ(v.boards[2].board.title, "Time Attack");
 }
 
 }  // namespace

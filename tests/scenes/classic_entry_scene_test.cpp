@@ -1,7 +1,10 @@
 // The classic modes entered from the main menu and left again, through the
 // real scenes: one effects switch for the whole game, and what one side
 // leaves behind does not change the other.
+#include <optional>
+
 #include "engine/audio/Audio.h"
+#include "engine/platform/GamesPlatform.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/SaveStore.h"
 #include "game/classic/ClassicPrefs.h"
@@ -94,6 +97,29 @@ TEST(ClassicEntry, AClassicMuteStaysInTheClassicModes) {
     ASSERT_EQ(g.scene(), "Main");
     EXPECT_FALSE(GamePlayDatas::b_Sound) << "effects stay off";
     EXPECT_FLOAT_EQ(AudioListener::volume(g.world), 1) << "the menu's tune is the music switch's to silence";
+}
+
+// A Time Attack best reaches its own board, which the leaderboard screen
+// shows beside the main modes' boards.
+TEST(ClassicEntry, TimeAttackBestIsOnItsBoardOnTheLeaderboardScreen) {
+    TempStore store;
+    GameRun g(store.str());
+    g.world.System<ClassicPreferences>().SetInt(ClassicPrefs::kTimeAttackBestScore, 45);
+    g.Start();
+    g.RunUntil(3.0);  // signed in, and the menu's poster has run
+    TapNow(g, "btnGoogle");
+    auto& games = g.world.System<LocalGamesPlatform>();
+    ASSERT_TRUE(games.IsLeaderboardShowing());
+    const LeaderboardViewState v = games.viewState();
+    ASSERT_EQ(v.boards.size(), 3u);
+    const LeaderboardView& ta = v.boards[2];
+    EXPECT_EQ(ta.board.title, "Time Attack");
+    std::optional<LeaderboardRow> mine = ta.player;
+    for (const LeaderboardRow& r : ta.top)
+        if (r.isPlayer) mine = r;
+    ASSERT_TRUE(mine) << "the player's row is on the board";
+    EXPECT_EQ(mine->score, 45);
+    EXPECT_TRUE(g.world.Find("LeaderboardColumn2")) << "drawn as a third column";
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ constexpr const char* kMetres = "swish.board.metres";
 // work out by hand.
 GamesPlatformSettings SmallBoards() {
     GamesPlatformSettings s;
+    s.boards = {{kArcade, "Arcade", ScoreFormat::Number}, {kMetres, "Distance", ScoreFormat::Metres}};
     s.rivals = {
         {kArcade, "r1", "Ada", 100},
         {kArcade, "r2", "Bo", 80},
