@@ -28,6 +28,7 @@ struct JudgeCase {
     Vector3 velocity{0, -1, 0};
     float lastLineX = 99999;        // where the aiming line ended
     bool threeBall = false;
+    bool easy = false;
     // Expected.
     int baskets = 0, misses = 0;
     bool badNotice = false;
@@ -42,6 +43,8 @@ const JudgeCase kJudgeCases[] = {
     {.name = "LineEndedCloseToTheRimIsBad", .lastLineX = 11.5f, .badNotice = true},
     {.name = "LineFarBeyondCountsForAThreeBallShot", .lastLineX = 5.0f, .threeBall = true, .baskets = 1},
     {.name = "LineCloseIsBadForAThreeBallShot", .lastLineX = 12.0f, .threeBall = true, .badNotice = true},
+    {.name = "EasyBallCountsWithTheLineBeyondTheRim", .lastLineX = 9.0f, .easy = true, .baskets = 1},
+    {.name = "EasyBallCountsWithTheLineCloseToTheRim", .lastLineX = 11.5f, .easy = true, .baskets = 1},
     {.name = "UpThroughTheNetFirstIsAMiss", .start = {10, 7, 0}, .velocity = {0, 9, 0}, .misses = 1},
     {.name = "DeadZoneBeforeTheMouthIsAMiss", .deadZoneY = 11, .misses = 1, .vanishesAtOnce = true},
     {.name = "DeadZoneAfterTheMouthReportsNothing", .net = false, .deadZoneY = 9.2f, .vanishesAtOnce = true},
@@ -64,6 +67,7 @@ TEST_P(JudgeTable, OutcomeIsReportedOnceAndTheNextBallComesOnce) {
     BuildRim1(c);
     Balls* b = SpawnBall(c.start);
     if (c.threeBall) b->SetThreeBall();
+    if (c.easy) b->SetIsEasyBall();
     b->fLastLineX = c.lastLineX;
     Launch(b, c.velocity);
 
@@ -94,6 +98,7 @@ TEST_P(JudgeTable, VanishesAtOnceOnlyInTheDeadZone) {
     const JudgeCase& c = GetParam();
     BuildRim1(c);
     Balls* b = SpawnBall(c.start);
+    if (c.easy) b->SetIsEasyBall();
     b->fLastLineX = c.lastLineX;
     Launch(b, c.velocity);
     // Until the ball has failed, then one more frame.

@@ -46,6 +46,12 @@ const ScoreCase kCases[] = {
     // Board 3 then rim 1: 20 / 2 = 10, + trunc(5) = 15.
     {.name = "CrossBoardRim1", .b3 = true, .d = 10, .h = 0.9f, .m = 10, .points = 15, .runTotal = 15,
      .ballsGranted = 1, .threeProgress = 1, .slots = {0}},
+    // Board 3 then rim 2, ring touched: 20 / 2 = 10, + trunc(5) = 15; x2 = 30.
+    {.name = "Board3ThenRim2", .b3 = true, .d = 10, .h = 0.9f, .m = 10, .rim = 1, .points = 30, .runTotal = 30,
+     .ballsGranted = 1, .threeProgress = 1, .slots = {0}},
+    // Moving rim 1, ring touched: 20 + trunc(8) = 28.
+    {.name = "MovingRim1", .d = 10, .h = 0.9f, .m = 10, .moving = true, .points = 28, .runTotal = 28,
+     .ballsGranted = 1, .slots = {0}},
     // Board 1, clean, moving rim 3, 41.7: 41 / 2 = 20; cross 20 + 10 = 30; clean bank 30 + 45 = 75;
     // x3 = 225; + trunc(90) = 315.
     {.name = "CrossBoardCleanMovingRim3", .b1 = true, .clean = true, .d = 30, .h = 1.7f, .m = 10, .rim = 2,

@@ -173,6 +173,26 @@ TEST_F(Supply, ThreeBallShotComesAfterTheBankShotCountAndAllStartAtOnePoint) {
     EXPECT_EQ(thrower->tranShootpos->position(), thrower->vecCreateBallPos);
 }
 
+// In the light stage every ball made, one or three, carries the red rim's
+// index: its basket there is what pays x5 (x10 for an advert ball).
+TEST_F(Supply, BallsMadeInTheLightStageCarryTheRedRim) {
+    thrower->bIsOpenLight = true;
+    thrower->nInLightRedIndex = 2;
+    ThrowAndFinish();
+    ASSERT_TRUE(thrower->objNewBall);
+    EXPECT_EQ(thrower->objNewBall->GetComponent<Balls>()->nLightRedIndex, 2);
+
+    thrower->nInLightRedIndex = 1;
+    Drag({60, 40}, {55, 48});
+    thrower->bThreeBall = true;
+    FinishBall();
+    ASSERT_EQ(thrower->objThreeBalls.size(), 3u);
+    for (auto& b : thrower->objThreeBalls) {
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->GetComponent<Balls>()->nLightRedIndex, 1);
+    }
+}
+
 TEST_F(Supply, OnlyTheThirdReportOfAThreeBallShotCreatesTheNextBall) {
     StartThreeBallShot();
     Drag({60, 30}, {56, 33});
