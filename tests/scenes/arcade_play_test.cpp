@@ -223,11 +223,13 @@ void OpenRimTwoThenThree(ArcadeRun& run) {
     ASSERT_TRUE(run.ThrowInto(2));
     ASSERT_TRUE(run.WaitForNext());
     ASSERT_EQ(t.nInBallCount, T::nOpen2RimNum + T::nOpen3RimNum + 1);
-    // Rim 3 triples the points of a swish (x3): x9 in all, x45 for a fire ball.
-    if (b->bIsClear) {
-        EXPECT_EQ(GamePlayDatas::lScore - before,
-                  9 * BaseScore(*b, Pass2Of(run, 2)) * (b->bIsSpecialFireBall ? 5 : 1));
-    }
+    // The seeded run makes this a swish by a fire ball (earned by the
+    // swishes before it) through a still rim 3: x3 for the swish, x5 for the
+    // fire ball, x3 for the rim.
+    ASSERT_TRUE(b->bIsClear && b->bIsSpecialFireBall);
+    ASSERT_FALSE(b->bIsLanban1 || b->bIsLanban2 || b->bIsLanban3 || b->bIsFloor || b->bMoveLanban3);
+    EXPECT_EQ(GamePlayDatas::lScore - before, 45 * BaseScore(*b, Pass2Of(run, 2)));
+    EXPECT_EQ(b->nTemp, GamePlayDatas::lScore - before) << "no multiplier outside the light stage";
 }
 
 void RimsStartMoving(ArcadeRun& run) {
@@ -338,14 +340,23 @@ void ThreeBallShotAfterTheBankCount(ArcadeRun& run) {
     run.Frame();
     for (auto& l : t.lineThree) EXPECT_TRUE(l->enabled());
     EXPECT_NE(t.lineThree[1]->positions.back(), t.lineThree[0]->positions.back());
+    const int64_t scoreBefore = GamePlayDatas::lScore;
     in.Queue(InputEvent::MouseUp(p1));
     run.Frame();
     EXPECT_EQ(t.nHaveBall, have - 1);  // the shot costs one ball
     EXPECT_FALSE(t.bThreeBall);
     ASSERT_TRUE(run.WaitForNext(20));
-    // The next ball came only after all three had finished, each judged at most once.
-    for (Balls* b : balls) EXPECT_TRUE(b->bFailed);
-    EXPECT_LE(t.nInBallCount, T::nThreeBallNum + 3);
+    // The next ball came only after all three had finished. In the seeded run
+    // the fan puts all three through rim 1 (two clean, one off the ring), each
+    // judged once: three baskets, and the run total grew by their three scores.
+    int64_t points = 0;
+    for (Balls* b : balls) {
+        EXPECT_TRUE(b->bFailed);
+        EXPECT_TRUE(b->bPass2 && b->bNoScore);
+        points += b->nTemp;
+    }
+    EXPECT_EQ(t.nInBallCount, T::nThreeBallNum + 3);
+    EXPECT_EQ(GamePlayDatas::lScore - scoreBefore, points);
     EXPECT_FALSE(t.bShanggeThreeBall);
 }
 
