@@ -1,5 +1,7 @@
 // Calls by name on scaled time; transform hierarchy maths; core random and euler helpers.
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -159,11 +161,26 @@ TEST(RandomRange, IntExcludesTopFloatIncludesBothEnds) {
         ASSERT_GE(f, -1.0f);
         ASSERT_LE(f, 1.0f);
     }
-    // Same seed, same sequence.
-    Random::Seed(7);
-    const int a = Random::Range(0, 1000000);
-    Random::Seed(7);
-    EXPECT_EQ(Random::Range(0, 1000000), a);
+    // Seeds whose first draw is the lowest and the highest 24-bit value,
+    // found by a search over the published generator: both ends come out.
+    Random::Seed(15115159);
+    EXPECT_EQ(Random::Range(-1.0f, 1.0f), -1.0f);
+    Random::Seed(8280086);
+    EXPECT_EQ(Random::Range(-1.0f, 1.0f), 1.0f);
+}
+
+// xoshiro256** seeded through splitmix64. The values come from the published
+// algorithms worked outside this code, so another generator, another seeding
+// or a platform that computes them differently fails here.
+TEST(RandomRange, SeededSequenceIsTheSameOnEveryPlatform) {
+    Random::Seed(0);
+    EXPECT_EQ(Random::NextBits(), 0x99ec5f36cb75f2b4ULL);
+    EXPECT_EQ(Random::NextBits(), 0xbf6e1f784956452aULL);
+    EXPECT_EQ(Random::NextBits(), 0x1a5f849d4933e6e0ULL);
+    Random::Seed(42);
+    std::vector<int> draws;
+    for (int i = 0; i < 8; ++i) draws.push_back(Random::Range(0, 100));
+    EXPECT_EQ(draws, (std::vector<int>{42, 2, 9, 93, 76, 84, 54, 7}));
 }
 
 }  // namespace
