@@ -69,10 +69,20 @@ TEST_F(CameraFixture, ReSetCameraZoomsToAQuarterOfTheSpanAndPansPastTheMiddle) {
 
 TEST_F(CameraFixture, ASecondCallReplacesTheZoomButNotThePan) {
     auto* ctl = cam->gameObject()->AddComponent<CameraController>();
-    ctl->ReSetCamera({40, 0, 0}, {0, 0, 0});  // size 10, x 22
+    ctl->ReSetCamera({60, 0, 0}, {0, 0, 0});  // size 15, x 32
     Run(0.5f);
     ctl->ReSetCamera({80, 0, 0}, {0, 0, 0});  // size 20, x 42
-    Run(1.1f);
+    Run(0.25f);
+    // Mid-tween the two calls show. The zoom starts again from the 12.5 the
+    // first reached at its half: 12.5 + 7.5 x InOutQuad(0.25). The first pan,
+    // still running, moves on in the frame the second begins, so the second
+    // starts from where the first is one frame later; a killed first pan
+    // would have left it at 16 (and the camera at 19.25 now).
+    auto inOutQuad = [](float t) { return t < 0.5f ? 2 * t * t : 1 - (2 - 2 * t) * (2 - 2 * t) / 2; };
+    EXPECT_NEAR(cam->orthographicSize, 12.5f + 7.5f * inOutQuad(0.25f), 1e-3);
+    const float panFrom = 32 * inOutQuad(31.0f / 60);
+    EXPECT_NEAR(camParent->transform()->position().x, panFrom + (42 - panFrom) * inOutQuad(0.25f), 1e-3);
+    Run(0.85f);
     EXPECT_NEAR(cam->orthographicSize, 20.0f, 1e-3);
     EXPECT_NEAR(camParent->transform()->position().x, 42.0f, 1e-3);
 }
