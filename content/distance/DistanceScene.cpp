@@ -93,6 +93,12 @@ public:
         CameraRig* r = rig.get();
         Camera* cam = r ? r->camera.get() : nullptr;
         if (!cam) return;
+        // A view narrower than the rig's design grows mostly upward already
+        // (the rig's grownShareAbove); lifting it too would feed the growth.
+        if (r->settings.designAspect > 0 && cam->aspect() < r->settings.designAspect) {
+            r->settings.offset.y = baseOffset;
+            return;
+        }
         const CameraRig::Goal goal = r->ComputeGoal();
         if (!goal.valid) return;
         const Vector3 up = cam->transform()->up();

@@ -43,7 +43,7 @@ Canvas* MakeCanvas(World& w, const std::string& name, int sortingOrder) {
     GameObject* g = w.CreateGameObject(name);
     auto* c = g->AddComponent<Canvas>();
     c->referenceResolution = {1280, 720};
-    c->matchWidthOrHeight = 0.5f;
+    c->expand = true;  // every shape of screen, upright phones too
     c->sortingOrder = sortingOrder;
     return c;
 }

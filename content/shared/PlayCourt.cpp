@@ -71,6 +71,8 @@ PlayCamera BuildPlayCamera(World& world, const PlayCameraDef& def) {
     rig->settings.minSize = def.minSize;
     rig->settings.maxSize = def.maxSize;
     rig->settings.offset = def.offset;
+    rig->settings.designAspect = 16.0f / 9.0f;  // upright and 4:3 screens see the court as wide as 16:9 does
+    rig->settings.grownShareAbove = 0.85f;      // the room they gain goes mostly above: the floor stays low
     auto* vcam = parent->AddComponent<VCamController>();
     vcam->TargetGroup = rig;
 

@@ -1,5 +1,7 @@
 #include "content/shared/SceneParts.h"
 
+#include <algorithm>
+
 #include "game/services/DataManager.h"
 
 using namespace eng;
@@ -14,12 +16,21 @@ void ViewAnchor::Apply() {
     Transform* ct = cam->transform();
     const float halfH = cam->orthographicSize;
     const float halfW = halfH * cam->aspect();
-    const float k = referenceSize > 0 ? halfH / referenceSize : 1;
+    // The reference view (referenceSize high, referenceAspect wide) fits
+    // the view whatever its shape: on an upright screen the width sets the
+    // scale, so what sat apart at 16:9 stays apart and on screen.
+    const float k = referenceSize > 0 ? std::min(halfH, halfW / std::max(referenceAspect, 1e-3f)) / referenceSize : 1;
     const Vector3 p = ct->position() + ct->right() * ((viewport.x * 2 - 1) * halfW + offset.x * k) +
                       ct->up() * ((viewport.y * 2 - 1) * halfH + offset.y * k) +
                       ct->forward() * (cam->nearClipPlane + depth);
     transform()->SetPositionAndRotation(p, ct->rotation());
     transform()->SetLocalScale(Vector3(k));
+    // Screen furniture stays put on screen as drawn too, where the view may
+    // be drawn a little off the game's (between physics steps).
+    if (auto* drawing = world().GetSystem<StepInterpolation>()) {
+        const Vector3 shift = drawing->DrawnPosition(ct) - ct->position();
+        if (shift != Vector3(0)) drawing->DrawAt(transform(), p + shift);
+    }
 }
 
 void RecordLoader::Awake() {

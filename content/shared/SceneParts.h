@@ -19,6 +19,7 @@ public:
     eng::Vector2 viewport{0.5f, 1};   // point of the view, 0..1 (bottom left to top right)
     eng::Vector2 offset{0};           // in reference units (scaled with the view)
     float referenceSize = 10;         // orthographic size at which the scale is 1
+    float referenceAspect = 16.0f / 9.0f;  // the view's shape the offsets are laid out for
     float depth = 5;                  // world units in front of the camera's near plane
 
     void LateUpdate() override;

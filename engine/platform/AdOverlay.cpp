@@ -48,6 +48,7 @@ AdOverlay* AdOverlay::Create(World& world, int sortingOrder) {
     world.DontDestroyOnLoad(root);
     Canvas* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = sortingOrder;
+    canvas->expand = true;  // the whole card on any shape of screen
     AdOverlay* self = root->AddComponent<AdOverlay>();
     Transform* rt = root->transform();
 

@@ -80,10 +80,17 @@ CameraRig::Goal CameraRig::GoalFrom(const StepInterpolation* drawing) const {
     const Vector2 margin = glm::clamp(settings.margin, Vector2(0), Vector2(0.45f));
     const Vector2 usable = Vector2(1) - 2.0f * margin;
     const float aspect = std::max(cam->aspect(), 1e-4f);
-    const float size = std::max(halfH / usable.y, halfW / (usable.x * aspect));
+    const bool narrow = settings.designAspect > 0 && aspect < settings.designAspect;
+    const float framed = narrow ? settings.designAspect : aspect;  // the shape the group is fitted into
+    const float size = std::max(halfH / usable.y, halfW / (usable.x * framed));
     goal.valid = true;
     goal.centre = centre;
     goal.size = std::clamp(size, settings.minSize, std::max(settings.minSize, settings.maxSize));
+    if (narrow) {
+        const float grown = goal.size * (framed / aspect);
+        if (settings.panY && pan_) goal.centre.y += (grown - goal.size) * (2 * settings.grownShareAbove - 1);
+        goal.size = grown;
+    }
     return goal;
 }
 

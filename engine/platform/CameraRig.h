@@ -63,6 +63,16 @@ struct CameraRigSettings {
     float maxSize = 60;
     // Added to the group's centre, world units (e.g. to look a little above it).
     Vector2 offset{0, 0};
+    // The view's shape the framing is made for (width / height); 0 = any.
+    // A narrower view (an upright phone, 4:3) is framed as if it had this
+    // shape, then its size grows by designAspect / aspect, so that it spans
+    // as much of the world across as a view of that shape would: whatever
+    // the framing kept in view beside its targets there (a board, a pole)
+    // stays in view. Wider views are framed as they are.
+    float designAspect = 0;
+    // Of the height that zoom adds, the share put above the targets (the
+    // rest goes below them): with 0.5 they stay in the middle.
+    float grownShareAbove = 0.5f;
     // Axes the rig pans along; a cleared axis stays where it is.
     bool panX = true;
     bool panY = true;

@@ -73,6 +73,7 @@ LeaderboardOverlay* LeaderboardOverlay::Create(World& world, int sortingOrder) {
     world.DontDestroyOnLoad(root);
     Canvas* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = sortingOrder;
+    canvas->expand = true;  // the whole card on any shape of screen
     LeaderboardOverlay* self = root->AddComponent<LeaderboardOverlay>();
 
     // A backdrop that swallows every press, and the card.

@@ -522,7 +522,8 @@ public:
     void Record(Transform* t, Vector3 fromPos, Quaternion fromRot);
     void Forget(const Transform* t);
     // Where `t` is drawn this frame (world units): interpolated when it is,
-    // or rides on, a recorded body that nothing has moved since its step.
+    // or rides on, a recorded body that nothing has moved since its step;
+    // shifted with a parent handed to DrawAt.
     Vector3 DrawnPosition(const Transform* t) const;
     // Draws `t` at worldPos for the next drawing only (a follower's drawn
     // place that is not a body's, e.g. the camera rig's view).
@@ -548,7 +549,6 @@ private:
         Quaternion fromRot{1, 0, 0, 0}, toRot{1, 0, 0, 0};
         uint64_t version = 0;  // the transform's, just after the step
     };
-    const Step* Current(const Transform* t) const;
     bool Drawn(const Step& s, Vector3* pos, Quaternion* rot) const;
 
     World& world_;

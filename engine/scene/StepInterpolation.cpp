@@ -47,24 +47,21 @@ bool StepInterpolation::Drawn(const Step& s, Vector3* pos, Quaternion* rot) cons
     return true;
 }
 
-const StepInterpolation::Step* StepInterpolation::Current(const Transform* t) const {
-    for (; t; t = t->parent()) {
-        auto it = steps_.find(t);
-        if (it != steps_.end()) return &it->second;
-    }
-    return nullptr;
-}
-
 Vector3 StepInterpolation::DrawnPosition(const Transform* t) const {
-    for (const Override& o : overrides_)
-        if (o.object.get() && o.object->transform() == t) return o.pos;
-    const Step* s = Current(t);
-    Vector3 p;
-    Quaternion q;
-    if (!s || !Drawn(*s, &p, &q)) return t->position();
-    const Transform* body = s->object->transform();
-    if (body == t) return p;
-    return p + (q * glm::inverse(body->rotation())) * (t->position() - body->position());
+    // The nearest of its chain that is drawn elsewhere: a follower handed its
+    // place, or a recorded body; what hangs below it moves with it.
+    for (const Transform* a = t; a; a = a->parent()) {
+        for (const Override& o : overrides_)
+            if (o.object.get() && o.object->transform() == a) return t->position() + (o.pos - a->position());
+        auto it = steps_.find(a);
+        if (it == steps_.end()) continue;
+        Vector3 p;
+        Quaternion q;
+        if (!Drawn(it->second, &p, &q)) return t->position();
+        if (a == t) return p;
+        return p + (q * glm::inverse(a->rotation())) * (t->position() - a->position());
+    }
+    return t->position();
 }
 
 void StepInterpolation::DrawAt(Transform* t, Vector3 worldPos) {

@@ -12,6 +12,15 @@ Vector2 ScreenSize(const World& w) {
     return {static_cast<float>(w.screen().width), static_cast<float>(w.screen().height)};
 }
 
+// The screen less the safe-area insets (never less than a pixel each way).
+Rect CanvasArea(const World& w) {
+    const Vector2 screen = ScreenSize(w);
+    const UiSystem* ui = w.GetSystem<UiSystem>();
+    const Vector4 in = ui ? glm::max(ui->safeAreaInsets, Vector4(0)) : Vector4(0);
+    const float width = std::max(1.0f, screen.x - in.x - in.z), height = std::max(1.0f, screen.y - in.y - in.w);
+    return Rect{std::min(in.x, screen.x - width), std::min(in.y, screen.y - height), width, height};
+}
+
 template <class T>
 void PruneDead(std::vector<Ref<T>>& list) {
     std::erase_if(list, [](const Ref<T>& r) { return !r; });
@@ -19,18 +28,25 @@ void PruneDead(std::vector<Ref<T>>& list) {
 
 }  // namespace
 
+Rect UiSystem::SafeArea() const { return CanvasArea(world_); }
+
 // ---------------------------------------------------------------- Canvas
 float Canvas::scaleFactor() const {
     if (!scaleWithScreenSize) return constantScaleFactor;
-    const Vector2 screen = ScreenSize(world());
+    const Rect area = CanvasArea(world());
+    const Vector2 screen{area.width, area.height};
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    if (expand) return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     const float logW = std::log2(screen.x / referenceResolution.x);
     const float logH = std::log2(screen.y / referenceResolution.y);
     const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     return std::exp2(logW + (logH - logW) * m);
 }
 
-Vector2 Canvas::size() const { return ScreenSize(world()) / scaleFactor(); }
+Vector2 Canvas::size() const {
+    const Rect area = CanvasArea(world());
+    return Vector2(area.width, area.height) / scaleFactor();
+}
 
 void Canvas::OnEnable() {
     UiSystem& ui = world().System<UiSystem>();
@@ -45,9 +61,10 @@ void Canvas::OnDisable() {
 // A canvas's own frame: the whole screen, pivot at its centre.
 RectTransform::Frame RectTransform::CanvasFrame(const Canvas& c) {
     const float sf = c.scaleFactor();
-    const Vector2 screen = ScreenSize(c.world());
-    const Vector2 size = screen / sf;
-    return Frame{screen * 0.5f, Vector2(sf), Rect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}};
+    const Rect area = CanvasArea(c.world());
+    const Vector2 size = Vector2(area.width, area.height) / sf;
+    const Vector2 centre(area.x + area.width * 0.5f, area.y + area.height * 0.5f);
+    return Frame{centre, Vector2(sf), Rect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}};
 }
 
 RectTransform::Frame RectTransform::ParentFrame(const GameObject* obj) {

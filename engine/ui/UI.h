@@ -46,6 +46,12 @@ public:
     bool scaleWithScreenSize = true;
     Vector2 referenceResolution{1280, 720};  // reference units
     float matchWidthOrHeight = 0.5f;         // 0..1
+    // Expand: the factor is the smaller of w / refW and h / refH instead, so
+    // the whole reference rectangle fits on any shape of screen and the
+    // extra room on the longer side goes between the edges' anchors: what
+    // was laid out apart at the reference shape stays apart and on screen,
+    // upright or wide. matchWidthOrHeight is then unused.
+    bool expand = false;
     float constantScaleFactor = 1;           // screen pixels per reference unit
 
     // Screen pixels per reference unit.
@@ -359,6 +365,13 @@ public:
 
     void BeginFrame() override;
     int Order() const override { return -50; }  // after Input (-100)
+
+    // Screen pixels kept free on each side (a phone's notch or rounded
+    // corners): every canvas lays out inside the rest. x left, y bottom,
+    // z right, w top; 0 by default.
+    Vector4 safeAreaInsets{0};
+    // The part of the screen the canvases use, screen pixels.
+    Rect SafeArea() const;
 
     // Registration by the components themselves (OnEnable / OnDisable).
     void Register(Canvas* c);
