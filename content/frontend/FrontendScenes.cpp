@@ -1,5 +1,7 @@
 #include "content/frontend/FrontendScenes.h"
 
+#include <algorithm>
+#include <vector>
 
 #include "content/frontend/FrontendArt.h"
 #include "content/frontend/FrontendDialogs.h"
@@ -13,6 +15,7 @@
 #include "game/audio/Music.h"
 #include "game/audio/SoundEFX.h"
 #include "game/audio/UISound.h"
+#include "game/frontend/AutoThrowBall.h"
 #include "game/frontend/ExitUI.h"
 #include "game/frontend/GameExitUI.h"
 #include "game/frontend/GameStartLoad.h"
@@ -63,6 +66,44 @@ void Backdrop(World& w, Transform* canvas) {
     img->sprite = BackdropSprite();
     img->raycastTarget = false;
 }
+
+// The part of the screen the attract-mode shot is shown in, kept clear of
+// the menu: beside the mode buttons on a wide screen, below them on an
+// upright one; above the corner buttons and below the title either way. A
+// screen that changes shape re-frames the shot at once.
+class MenuCourtView final : public Component {
+public:
+    Ref<RectTransform> title, modeTop, modeBottom;
+    std::vector<Ref<RectTransform>> corners;
+
+    void LateUpdate() override {
+        AutoThrowBall* thrower = AutoThrowBall::_instance.get();
+        if (!thrower || !title || !modeTop || !modeBottom) return;
+        constexpr float kGap = 0.02f;  // of the screen, between the shot and the menu
+        const Rect modeA = modeTop->GetViewportRect(), modeB = modeBottom->GetViewportRect();
+        const float modesLeft = std::min(modeA.x, modeB.x), modesBottom = std::min(modeA.y, modeB.y);
+        float bottom = kGap;
+        for (const Ref<RectTransform>& c : corners)
+            if (c && c->gameObject()->activeInHierarchy()) {
+                const Rect r = c->GetViewportRect();
+                bottom = std::max(bottom, r.y + r.height + kGap);
+            }
+        const float top = title->GetViewportRect().y - kGap;
+        const Screen& screen = world().screen();
+        const bool upright = screen.height > screen.width;
+        const float right = upright ? 1 - kGap : modesLeft - kGap;
+        const float high = upright ? std::min(top, modesBottom - kGap) : top;
+        const Rect view{kGap, bottom, std::max(0.05f, right - kGap), std::max(0.05f, high - bottom)};
+        const bool changed = view.x != last_.x || view.y != last_.y || view.width != last_.width ||
+                             view.height != last_.height;
+        thrower->rectCourtView = view;
+        last_ = view;
+        if (changed && thrower->vecFrameMax != thrower->vecFrameMin) thrower->FrameShot(true);
+    }
+
+private:
+    Rect last_{0, 0, 1, 1};
+};
 
 // The game's name: the ball, then the word.
 void Title(World& w, Transform* parent, const RectDef& rect, float size) {
@@ -252,6 +293,11 @@ void BuildMainScene(World& world) {
     menu->objBestMeters = objBestMeters;
     menu->txtBestScore = bestScore;
     menu->txtBestMeters = bestMeters;
+    auto* courtView = panel->gameObject()->AddComponent<MenuCourtView>();
+    courtView->title = p->Find("Title")->gameObject()->GetComponent<RectTransform>();
+    courtView->modeTop = arcade->GetComponent<RectTransform>();
+    courtView->modeBottom = distance->GetComponent<RectTransform>();
+    for (Button* b : {audio, google, reset}) courtView->corners.emplace_back(b->GetComponent<RectTransform>());
     // Enabled together with the panel, so the set-up runs before the first frame.
     panel->gameObject()->AddComponent<MainSceneManager>();
     panel->gameObject()->AddComponent<FrontendStateReporter>();

@@ -101,10 +101,10 @@ std::shared_ptr<const Image2D> BoardTexture() {
     return tex;
 }
 
-// Keeps the rim at one height on screen while the attract-mode thrower zooms:
-// the view grows about the rim's height rather than about its middle, so the
-// hoop stays clear of the corner buttons in a wide shot and the flight gets
-// the room above it.
+// Holds the view's height while the attract-mode thrower zooms: the shot's
+// box stays where the thrower frames it (in the part of the screen the menu
+// leaves free), so the flight never drifts behind a button mid-zoom. Before
+// the first shot, the rim is held at one height of the view.
 class CameraRimHold final : public Component {
 public:
     float heldY = 0;          // world y kept at that height of the view
@@ -114,9 +114,12 @@ public:
         Camera* cam = GetComponent<Camera>();
         if (!cam) return;
         Vector3 p = transform()->localPosition();
+        const AutoThrowBall* thrower = AutoThrowBall::_instance.get();
+        const bool framed = thrower && thrower->vecFrameMax != thrower->vecFrameMin;
+        const float middle = framed ? thrower->FrameCentreY(cam->orthographicSize)
+                                    : heldY + (1 - 2 * heldFraction) * cam->orthographicSize;
         // Tilted 5 degrees down from 40 units in front: the view's middle on
         // the play plane sits 40 tan 5° = 3.5 below the camera.
-        const float middle = heldY + (1 - 2 * heldFraction) * cam->orthographicSize;
         p.y = middle + 3.5f;
         transform()->SetLocalPosition(p);
     }

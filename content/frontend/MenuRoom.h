@@ -23,8 +23,9 @@ struct CourtDef {
     eng::Vector3 cameraCentre{16, 3.4f, 0};  // what the camera looks at on the play plane
     float orthographicSize = 6.5f;           // half the view height
     // How far beyond the rim (toward smaller x) the point framed with the
-    // shooter lies, world units.
-    float cameraRimLead = 18;
+    // shooter lies, world units: the rim itself; the thrower keeps its board
+    // and pole in the frame.
+    float cameraRimLead = 0;
     // Where the rim's mouth stays on screen as the camera zooms: this share
     // of the view height from its bottom, above the corner buttons.
     float rimHeightOnScreen = 0.28f;

@@ -1,5 +1,6 @@
 #include "game/frontend/AutoThrowBall.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/pool/Pool.h"
@@ -45,27 +46,60 @@ void AutoThrowBall::CreateBall() {
     NewBallRigidbody = ball && ball->thisRigidbody ? ball->thisRigidbody.get()
                                                    : (objNewBall ? objNewBall->GetComponent<Rigidbody>() : nullptr);
 
-    // Frame the shooter and the rim: the size tween is replaced, a pan still
-    // running is left alone; the aim follows the end of the pan.
-    const float rimX = transCameraRimPos ? transCameraRimPos->position().x : vecCreateBallPos.x;
+    // Frame the shot: the size tween is replaced, a pan still running is
+    // left alone; the aim follows the end of the pan.
+    FrameShot(false);
+}
+
+namespace {
+Transform* CameraParent(Camera* cam) { return cam ? cam->transform()->parent() : nullptr; }
+}  // namespace
+
+void AutoThrowBall::FrameShot(bool snap) {
     Camera* cam = Camera::main(world());
-    Transform* parent = cam ? cam->transform()->parent() : nullptr;
-    if (cam) {
-        Tweens::Kill(cam);
-        Tweens::OrthoSizeTo(cam, std::fabs(vecCreateBallPos.x - rimX) * 0.25f, kSizeTweenTime)
-            .SetEase(Ease::InOutQuad);
+    Transform* parent = CameraParent(cam);
+    // The box: from beyond the rim (its board and pole) to the shooter, from
+    // the floor to the top of the lob (the launch's rise, v² / 2g).
+    const float rimX = transCameraRimPos ? transCameraRimPos->position().x : vecCreateBallPos.x;
+    const float mass = NewBallRigidbody ? std::max(NewBallRigidbody->mass(), 1e-3f) : 1.0f;
+    const float vy = viewY * power / mass;
+    const float apex = vecCreateBallPos.y + vy * vy / (2 * 9.81f);
+    vecFrameMin = Vector2(std::min(rimX, vecCreateBallPos.x) - kCourtBeyondRim - kFrameRoom, -1.5f - kFrameRoom);
+    vecFrameMax = Vector2(std::max(rimX, vecCreateBallPos.x) + kFrameRoom, apex + kFrameRoom);
+    if (!cam) {
+        if (!snap) Invoke("JSThrow", kPanTweenTime);  // no camera to wait for: aim after the same time
+        return;
     }
+    const Rect r = rectCourtView;
+    const float aspect = std::max(cam->aspect(), 1e-3f);
+    const Vector2 box = vecFrameMax - vecFrameMin;
+    const float size = std::max(box.x / (2 * std::max(r.width, 0.05f) * aspect), box.y / (2 * std::max(r.height, 0.05f)));
+    const float centreX = (vecFrameMin.x + vecFrameMax.x) * 0.5f + (0.5f - (r.x + r.width * 0.5f)) * 2 * size * aspect;
+    Tweens::Kill(cam);
+    if (snap) {
+        cam->orthographicSize = size;
+        if (parent && !Tweens::IsTweening(parent)) {
+            Vector3 p = parent->position();
+            parent->SetPosition({centreX, p.y, p.z});
+        }
+        return;
+    }
+    Tweens::OrthoSizeTo(cam, size, kSizeTweenTime).SetEase(Ease::InOutQuad);
     if (parent) {
         Ref<AutoThrowBall> self(this);
-        Tweens::MoveXTo(parent, (vecCreateBallPos.x + rimX) * 0.5f + 2, kPanTweenTime)
+        Tweens::MoveXTo(parent, centreX, kPanTweenTime)
             .SetEase(Ease::InOutQuad)
             .OnComplete([self] {
                 if (self) self->JSThrow();
             });
     } else {
-        // No camera rig to wait for: aim after the same time.
         Invoke("JSThrow", kPanTweenTime);
     }
+}
+
+float AutoThrowBall::FrameCentreY(float size) const {
+    const Rect& r = rectCourtView;
+    return (vecFrameMin.y + vecFrameMax.y) * 0.5f + (0.5f - (r.y + r.height * 0.5f)) * 2 * size;
 }
 
 void AutoThrowBall::JSThrow() {

@@ -11,6 +11,7 @@
 
 #include "engine/cloth/Cloth.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
 
 class AutoThrowBall : public eng::Component {
@@ -31,6 +32,12 @@ public:
     float viewY = 19.9f;                          // vertical aim offset
     int startx = 0;                               // distance step of the current shot, 0..49
     std::vector<eng::ClothColliderPair> lstColPair;  // balls the net's cloth reacts to
+    // Framing: the part of the screen (viewport, 0..1) the shot is shown in,
+    // set by the menu so that it stays clear of the buttons; and the world
+    // box of the current shot (the shooter, the whole lob, the rim and its
+    // board) that the camera fits into it.
+    eng::Rect rectCourtView{0, 0, 1, 1};
+    eng::Vector2 vecFrameMin{0}, vecFrameMax{0};
 
     // ------------------------------------------------ the court's constants
     static constexpr float kStartX = 35;       // shooting x of step 0
@@ -40,6 +47,10 @@ public:
     static constexpr float kSizeTweenTime = 0.98f;
     static constexpr float kPanTweenTime = 1.0f;
     static constexpr float kThrowDelay = 0.5f;  // from the aim to the launch
+    // Framed beyond the rim point: its board and pole, and the floor a ball
+    // rolls on after the basket up to the dead zone behind the hoop (world units).
+    static constexpr float kCourtBeyondRim = 10.5f;
+    static constexpr float kFrameRoom = 1.0f;       // world units kept around the box (the ball's size and a little air)
     // Strength factors by distance step 0..50 (50 is never drawn).
     static constexpr std::array<float, 51> kPowerTable = {
         1.0f,   1.02f,  1.036f, 1.054f, 1.074f, 1.092f, 1.106f, 1.128f, 1.14f,  1.16f,
@@ -56,6 +67,12 @@ public:
     void JSThrow();     // when the camera's pan ends
     void AutoThrow();   // by name, kThrowDelay after the aim
     void ChangePower(int nX);
+    // Fits the current shot's box into rectCourtView: tweened as the shot is
+    // set up, at once (snap) when the screen changes shape.
+    void FrameShot(bool snap);
+    // The view's centre height on the play plane that puts the box where it
+    // belongs at orthographic size `size` (the camera holds it while it zooms).
+    float FrameCentreY(float size) const;
     void AddToCloth(const eng::ClothColliderPair& col);
     void DelToCloth(const eng::ClothColliderPair& col);
 };

@@ -94,6 +94,7 @@ protected:
         thrower->transCameraRimPos = rimPoint->transform();
         thrower->netCloth = net;
         thrower->fOffx = fOffx;
+        thrower->rectCourtView = Rect{0.02f, 0.15f, 0.59f, 0.6f};  // beside the menu's buttons
     }
 
     static GameObject* MakeBall(World& w) {
@@ -178,10 +179,24 @@ TEST_F(AttractRoom, FirstBallWaitsAtItsStepFramesTheShotThenLeavesWithTheLob) {
     EXPECT_TRUE(ball->thisRigidbody->isKinematic());
     EXPECT_EQ(thrower->NewBallRigidbody.get(), ball->thisRigidbody.get());
 
-    // Framing: the size over 0.98 s, the pan over 1 s, both ending at the formula's values.
+    // Framing: the size over 0.98 s, the pan over 1 s, ending with the shot's
+    // box (beyond the rim to the shooter, the floor to the lob's top) fitted
+    // into the part of the screen the menu leaves free: inside it across,
+    // and filling it across or up.
     RunUntil(1.14);
-    EXPECT_NEAR(camera->orthographicSize, std::fabs(x - kRimPoint.x) * 0.25f, 1e-3f);
-    EXPECT_NEAR(cameraParent->position().x, (x + kRimPoint.x) * 0.5f + 2, 1e-3f);
+    const Rect free = thrower->rectCourtView;
+    const float left = camera->WorldToViewportPoint({thrower->vecFrameMin.x, 0, 0}).x;
+    const float right = camera->WorldToViewportPoint({thrower->vecFrameMax.x, 0, 0}).x;
+    EXPECT_LT(thrower->vecFrameMin.x, kRimPoint.x - 4) << "the board and pole beyond the rim are in the box";
+    EXPECT_GT(thrower->vecFrameMax.x, x);
+    EXPECT_GT(thrower->vecFrameMax.y, 6) << "the lob rises well above the shooter";
+    EXPECT_GE(left, free.x - 1e-3f);
+    EXPECT_LE(right, free.x + free.width + 1e-3f);
+    const bool fillsAcross = std::fabs((right - left) - free.width) < 1e-3f;
+    const float boxHigh = thrower->vecFrameMax.y - thrower->vecFrameMin.y;
+    EXPECT_LE(boxHigh, 2 * camera->orthographicSize * free.height + 1e-3f);
+    const bool fillsUp = std::fabs(boxHigh - 2 * camera->orthographicSize * free.height) < 1e-3f;
+    EXPECT_TRUE(fillsAcross || fillsUp);
     // The aim has been made at the end of the pan; with no spread the lob is
     // (-19.9, 19.9) times the step's strength.
     EXPECT_FLOAT_EQ(thrower->viewX, 19.9f);

@@ -1,0 +1,63 @@
+// The computer player behind the real "Main" is seen: over two minutes of
+// shots, wide and upright, the flying ball is drawn on screen and clear of
+// every menu button (the ball's centre against the buttons' rectangles).
+#include <string>
+
+#include "engine/ui/UI.h"
+#include "game/frontend/AutoBall.h"
+#include "tests/scenes/frontend_scene_fixture.h"
+
+namespace frontscene {
+namespace {
+
+struct ViewCase {
+    int width, height;
+    uint64_t seed;
+};
+
+class AttractView : public ::testing::TestWithParam<ViewCase> {};
+
+TEST_P(AttractView, TheFlyingBallStaysOnScreenAndClearOfTheButtons) {
+    const ViewCase c = GetParam();
+    TempStore store;
+    GameRun g(store.str(), c.seed);
+    g.world.screen() = Screen{c.width, c.height};
+    g.Start("Main");
+    int flying = 0, seen = 0;
+    std::string worst;
+    while (g.now() < 120) {
+        g.RunFor(GameRun::kDt);
+        Camera* cam = Camera::main(g.world);
+        ASSERT_NE(cam, nullptr);
+        const auto buttons = g.world.System<UiSystem>().ActiveButtons();
+        for (AutoBall* b : g.world.FindObjectsOfType<AutoBall>()) {
+            if (!b->bIsThrow) continue;
+            ++flying;
+            const Vector3 v = cam->WorldToViewportPoint(b->transform()->position());
+            bool clear = v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
+            for (const ButtonInfo& bi : buttons) {
+                const Rect& r = bi.viewport;
+                if (v.x >= r.x && v.x <= r.x + r.width && v.y >= r.y && v.y <= r.y + r.height) {
+                    clear = false;
+                    worst = bi.name;
+                }
+            }
+            seen += clear;
+        }
+    }
+    ASSERT_GT(flying, 60 * 20) << "too few flight frames to judge";
+    EXPECT_GE(seen * 100, flying * 95) << seen << " of " << flying << " flight frames in view and clear"
+                                       << (worst.empty() ? "" : "; last behind " + worst);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, AttractView,
+    ::testing::Values(ViewCase{1280, 720, 1}, ViewCase{1280, 720, 2}, ViewCase{1280, 720, 3},
+                      ViewCase{720, 1280, 1}, ViewCase{720, 1280, 2}, ViewCase{720, 1280, 3}),
+    [](const ::testing::TestParamInfo<ViewCase>& i) {
+        return std::to_string(i.param.width) + "x" + std::to_string(i.param.height) + "_seed" +
+               std::to_string(i.param.seed);
+    });
+
+}  // namespace
+}  // namespace frontscene
