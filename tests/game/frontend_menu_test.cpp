@@ -221,29 +221,32 @@ struct ClickInFrame : Component {
     }
 };
 
-TEST_F(Menu, ModeButtonWritesItsTargetAndLoadsTheLoadingScreen) {
-    world.RegisterScene("Distance", [](World&) {});
+struct ModeButtonCase {
+    const char* scene;
+    Ref<Button> MainUI::*button;
+};
+void PrintTo(const ModeButtonCase& c, std::ostream* os) { *os << c.scene; }
+
+class ModeButtons : public Menu, public ::testing::WithParamInterface<ModeButtonCase> {};
+
+TEST_P(ModeButtons, WriteTheirTargetAndLoadTheLoadingScreen) {
+    const ModeButtonCase& c = GetParam();
+    world.RegisterScene(c.scene, [](World&) {});
     Build();
     world.Tick(0.01f);
-    world.CreateGameObject("Clicker")->AddComponent<ClickInFrame>()->buttons = {menu->btnDistance};
+    world.CreateGameObject("Clicker")->AddComponent<ClickInFrame>()->buttons = {menu->*c.button};
     world.Tick(0.01f);
-    EXPECT_EQ(SceneGlobal::STR_LOADSCENE, "Distance");
+    EXPECT_EQ(SceneGlobal::STR_LOADSCENE, c.scene);
     EXPECT_EQ(world.activeSceneName(), "Loading");
     Run(1.0f);
-    EXPECT_EQ(world.activeSceneName(), "Distance");
+    EXPECT_EQ(world.activeSceneName(), c.scene);
 }
 
-TEST_F(Menu, ClassicButtonGoesToTheClassicMenuThroughTheLoadingScreen) {
-    world.RegisterScene("Menu", [](World&) {});
-    Build();
-    world.Tick(0.01f);
-    world.CreateGameObject("Clicker")->AddComponent<ClickInFrame>()->buttons = {menu->btnClassic};
-    world.Tick(0.01f);
-    EXPECT_EQ(SceneGlobal::STR_LOADSCENE, "Menu");
-    EXPECT_EQ(world.activeSceneName(), "Loading");
-    Run(1.0f);
-    EXPECT_EQ(world.activeSceneName(), "Menu");
-}
+INSTANTIATE_TEST_SUITE_P(Menu, ModeButtons,
+                         ::testing::Values(ModeButtonCase{"PlayArcade", &MainUI::btnArcade},
+                                           ModeButtonCase{"Distance", &MainUI::btnDistance},
+                                           ModeButtonCase{"Menu", &MainUI::btnClassic}),
+                         [](const auto& info) { return std::string(info.param.scene); });
 
 TEST_F(Menu, BothModeButtonsInOneFrameMakeOneSceneChange) {
     world.RegisterScene("PlayArcade", [](World&) {});
