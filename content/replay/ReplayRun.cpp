@@ -61,6 +61,7 @@ int64_t VerifyResult::Simulated(std::string_view name) const { return Find(simul
 
 std::string VerifyResult::Reason() const {
     if (status == VerifyStatus::Match) return "match";
+    if (status == VerifyStatus::OutOfTime) return "time budget";
     if (status == VerifyStatus::Unreadable) return std::string(ToString(fault)) + (detail.empty() ? "" : ": " + detail);
     std::string s;
     for (const std::string& d : differences) s += (s.empty() ? "" : "; ") + d;
@@ -98,7 +99,8 @@ static void Compare(VerifyResult& r) {
     r.status = r.differences.empty() ? VerifyStatus::Match : VerifyStatus::Mismatch;
 }
 
-VerifyResult VerifyReplay(std::span<const uint8_t> bytes, const ReplayLimits& limits) {
+VerifyResult VerifyReplay(std::span<const uint8_t> bytes, const ReplayLimits& limits,
+                          std::chrono::steady_clock::time_point deadline) {
     VerifyResult r;
     // A thread of its own: its class-level game state and generator start as
     // in a fresh process, whatever the calling thread ran before, and the
@@ -121,7 +123,13 @@ VerifyResult VerifyReplay(std::span<const uint8_t> bytes, const ReplayLimits& li
             return;
         }
         ReplayRun run(std::move(replay));
-        run.RunToEnd();
+        while (!run.finished()) {
+            run.Step();
+            if (run.frameIndex() % 256 == 0 && std::chrono::steady_clock::now() > deadline) {
+                r.status = VerifyStatus::OutOfTime;
+                return;
+            }
+        }
         r.simulated = run.Simulated();
         Compare(r);
     });

@@ -22,6 +22,7 @@
 // given and never crashes on any input.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -65,7 +66,8 @@ private:
     size_t next_ = 0;
 };
 
-enum class VerifyStatus { Match, Mismatch, Unreadable };
+// OutOfTime: the deadline passed before the last frame (nothing is proven).
+enum class VerifyStatus { Match, Mismatch, Unreadable, OutOfTime };
 
 struct VerifyResult {
     VerifyStatus status = VerifyStatus::Unreadable;
@@ -79,12 +81,15 @@ struct VerifyResult {
 
     int64_t Claimed(std::string_view name) const;
     int64_t Simulated(std::string_view name) const;
-    // One line: "match", the fault and its detail, or the differences.
+    // One line: "match", the fault and its detail, the differences, or "time budget".
     std::string Reason() const;
 };
 
-// Decodes with the limits, then re-simulates (see the top of this file).
-VerifyResult VerifyReplay(std::span<const uint8_t> bytes, const eng::ReplayLimits& limits = {});
+// Decodes with the limits, then re-simulates (see the top of this file),
+// giving up with OutOfTime once the deadline has passed (checked every few
+// hundred frames, so it returns within milliseconds of it).
+VerifyResult VerifyReplay(std::span<const uint8_t> bytes, const eng::ReplayLimits& limits = {},
+                          std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 // Whether the game has a scene of that name.
 bool IsSceneName(const std::string& scene);

@@ -140,6 +140,13 @@ INSTANTIATE_TEST_SUITE_P(
                "unknown scene"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ReplayVerify, GivesUpAtTheDeadline) {
+    const content::VerifyResult r =
+        content::VerifyReplay(ArcadeRun(), {}, std::chrono::steady_clock::now() - std::chrono::seconds(1));
+    EXPECT_EQ(r.status, VerifyStatus::OutOfTime);
+    EXPECT_EQ(r.Reason(), "time budget");
+}
+
 TEST(ReplayVerify, AByteFlippedIsACheckumFault) {
     std::vector<uint8_t> b = ArcadeRun();
     b[b.size() / 3] ^= 4;
