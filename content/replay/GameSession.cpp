@@ -116,4 +116,26 @@ void SessionRecorder::AfterFrame(World& world, float dt) {
 
 std::vector<uint8_t> SessionRecorder::Replay(World& world) const { return recorder_.Finish(claims_.Claims(world)); }
 
+std::vector<uint8_t> RecordHeadlessSession(const std::string& scene, uint64_t seed,
+                                           const std::vector<ScriptEvent>& script, int frames,
+                                           const std::function<void(SaveStore&)>& stock) {
+    const SessionSeeds seeds = SessionSeeds::FromSeed(seed);
+    SeedGame(seeds);
+    World world;
+    RegisterScenes(world);
+    world.screen() = Screen{1280, 720};
+    GameServices services = InstallServices(world, {"", true, true});
+    if (stock) stock(world.System<SaveStoreService>().store());
+    SessionRecorder recorder(world, scene, seeds);
+    world.System<ScriptedInput>().SetEvents(script);
+    world.System<ScriptedInput>().SetTapResolver(TapResolver(world));
+    StartSession(world, scene, seeds);
+    GameFrame frame;
+    for (int i = 0; i < frames; ++i) {
+        frame.Run(world, 1.0f / 60.0f);
+        recorder.AfterFrame(world, 1.0f / 60.0f);
+    }
+    return recorder.Replay(world);
+}
+
 }  // namespace content

@@ -5,14 +5,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/input/Input.h"
 #include "engine/platform/Suspension.h"
 #include "engine/replay/Replay.h"
 #include "engine/scene/Scene.h"
+
+namespace eng {
+class SaveStore;
+}
 
 namespace content {
 
@@ -93,5 +99,12 @@ private:
     eng::ReplayRecorder recorder_;
     SessionClaims claims_;
 };
+
+// A headless session at 1280 x 720 played by a script for `frames` frames of
+// 1/60 s, the save store and the boards in memory (stocked first by `stock`),
+// and its replay: what the app records, for tests and benchmarks.
+std::vector<uint8_t> RecordHeadlessSession(const std::string& scene, uint64_t seed,
+                                           const std::vector<eng::ScriptEvent>& script, int frames,
+                                           const std::function<void(eng::SaveStore&)>& stock = nullptr);
 
 }  // namespace content

@@ -35,29 +35,12 @@ constexpr const char* kArcadeScript = R"(
 8.3843 release 0.756068 0.385375
 )";
 
-// A session played as the app plays it, headless, with the store in memory.
 std::vector<uint8_t> RecordSession(const std::string& scene, uint64_t seed, const std::string& script, int frames,
                                    const std::function<void(SaveStore&)>& stock = nullptr) {
     const Log::ThreadMute mute;
-    const content::SessionSeeds seeds = content::SessionSeeds::FromSeed(seed);
-    content::SeedGame(seeds);
-    World world;
-    content::RegisterScenes(world);
-    world.screen() = Screen{1280, 720};
-    content::GameServices services = content::InstallServices(world, {"", true, true});
-    if (stock) stock(world.System<SaveStoreService>().store());
-    content::SessionRecorder recorder(world, scene, seeds);
     auto parsed = ScriptedInput::Parse(script);
     EXPECT_TRUE(parsed.ok()) << parsed.error;
-    world.System<ScriptedInput>().SetEvents(parsed.events);
-    world.System<ScriptedInput>().SetTapResolver(content::TapResolver(world));
-    content::StartSession(world, scene, seeds);
-    content::GameFrame frame;
-    for (int i = 0; i < frames; ++i) {
-        frame.Run(world, 1.0f / 60.0f);
-        recorder.AfterFrame(world, 1.0f / 60.0f);
-    }
-    return recorder.Replay(world);
+    return content::RecordHeadlessSession(scene, seed, parsed.events, frames, stock);
 }
 
 const std::vector<uint8_t>& ArcadeRun() {
