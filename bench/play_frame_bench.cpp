@@ -14,7 +14,9 @@
 // sent as pointer events, as a player's finger. Counters: emptyMs, sceneMs
 // (means per frame), ratio (of the means), ratioMedian (of the block
 // medians), tickMs and renderCpu (this thread's CPU in Tick and Render),
-// cachedFrames% (frames that started from the still picture), throws.
+// cachedFrames% (frames that started from a still picture), pannedFrames%
+// (... from the panning view's picture), redrawnFrames% and partlyRedrawn%
+// (a picture redrawn, whole or in part), liveRenderers, throws.
 // Run under `xvfb-run -a -s "-screen 0 1920x1080x24"`; targets: ratio <= 2
 // (all cores) and <= 2.5 (`taskset -c 0,1` with LP_NUM_THREADS=2).
 #include <SDL.h>
@@ -245,7 +247,8 @@ void BM_PlayFrameRatio(benchmark::State& state) {
     constexpr int kBlock = 24;
     std::vector<double> emptyMs, sceneMs;
     double tickCpu = 0, renderCpu = 0;
-    int cached = 0, frames = 0;
+    int cached = 0, panned = 0, rebuilt = 0, partial = 0, frames = 0;
+    double live = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         for (int i = 0; i < kBlock; ++i) {
@@ -262,7 +265,9 @@ void BM_PlayFrameRatio(benchmark::State& state) {
             renderer.Render(play.world);
             renderCpu += ThreadMs() - c1, tickCpu += c1 - c0;
             window.Swap();
-            cached += renderer.stats().cacheUsed ? 1 : 0;
+            const RenderStats& st = renderer.stats();
+            cached += st.cacheUsed, panned += st.panned, rebuilt += st.cacheRebuilt, partial += st.cachePartial;
+            live += st.liveRenderers;
             ++frames;
         }
         glFinish();
@@ -275,7 +280,12 @@ void BM_PlayFrameRatio(benchmark::State& state) {
     state.counters["ratioMedian"] = Median(sceneMs) / Median(emptyMs);
     state.counters["tickMs"] = tickCpu / std::max(1, frames);
     state.counters["renderCpu"] = renderCpu / std::max(1, frames);
-    state.counters["cachedFrames%"] = 100.0 * cached / std::max(1, frames);
+    const double n = std::max(1, frames);
+    state.counters["cachedFrames%"] = 100.0 * cached / n;
+    state.counters["pannedFrames%"] = 100.0 * panned / n;
+    state.counters["redrawnFrames%"] = 100.0 * rebuilt / n;
+    state.counters["partlyRedrawn%"] = 100.0 * partial / n;
+    state.counters["liveRenderers"] = live / n;
     state.counters["throws"] = play.throws();
 }
 

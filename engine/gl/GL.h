@@ -146,6 +146,7 @@ struct RenderStats {
     bool cacheUsed = false;    // the frame started from the cached picture
     bool cacheRebuilt = false; // ... which was redrawn in this frame
     bool cachePartial = false; // ... only where it changed
+    bool panned = false;       // ... the panning view's picture, at the view's offset
     bool pictureRepaired = false;  // the window kept the last frame: the picture was copied only where live things were or are
     int64_t repairedPixels = 0;    // ... so many pixels
 };

@@ -27,6 +27,11 @@
 // last frame or are drawn now are copied back from it, in one draw. Every
 // renderer still draws as usual; only that copy is cut to rectangles, so
 // the boxes that stand for a renderer must hold every pixel it draws.
+// A camera that pans (an orthographic view that keeps its size, rotation
+// and viewport) is drawn snapped to whole pixels, so the still world only
+// shifts by whole pixels: a second picture holds it without the vignette and
+// the UI, with a margin around the view, and each frame of the pan copies it
+// at the view's offset, draws what moves, then the vignette and the UI.
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
@@ -555,10 +560,16 @@ struct RendererImpl {
     bool OutsideBuild(const PassItem& it) const { return partialBuild && !it.box.Overlaps(buildRegion); }
     std::unordered_map<uint64_t, Track> tracks;  // by registration serial
 
-    // The cached picture: multisampled target (when cacheSamples > 0) resolved
-    // into a single-sampled one that is blitted into the window.
+    // The multisampled target the pictures are drawn in (when cacheSamples
+    // > 0) and resolved from. Scratch: every redraw clears and fills its
+    // whole region, so the two pictures share it.
     struct {
-        GLuint msFbo = 0, msColor = 0, msDepth = 0;
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0, samples = -1;
+    } ms;
+    // The cached picture: resolved from ms (or drawn directly when
+    // cacheSamples is 0) and blitted into the window.
+    struct {
         GLuint fbo = 0, color = 0, depth = 0;
         int width = 0, height = 0, samples = -1;
         bool valid = false;
@@ -571,6 +582,25 @@ struct RendererImpl {
         uint64_t cameraSeenFrame = 0;
         uint32_t cameraStable = 0;
     } cache;
+    // The still world of a camera that pans (same size, rotation and
+    // viewport, another position): drawn without the vignette and the UI,
+    // with a margin around the view, at the view's offset in whole pixels
+    // (the view is drawn snapped to whole pixels, so a pan shifts the world
+    // by whole pixels and the picture copied at that offset is exact).
+    struct {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0, margin = 0;
+        bool valid = false;
+        std::vector<uint64_t> serials;
+        std::unordered_map<uint64_t, uint64_t> signatures;
+        std::unordered_map<uint64_t, ScreenBox> boxes;  // in the picture's pixels
+        uint64_t signature = 0;  // of the view, its position aside
+        int tx = 0, ty = 0;      // the view's offset it was drawn at, pixels
+        uint64_t builtFrame = 0;
+        uint64_t seen = 0, seenFrame = 0;
+        uint32_t stable = 0;
+    } pan;
+    std::vector<uint64_t> wantPan, keepPan;
 
     explicit RendererImpl(GLWindow& w, LightingDef l, GLRendererDef d) : window(w), lighting(l), def(d) {}
 
@@ -1608,7 +1638,9 @@ struct RendererImpl {
     // Which renderers may come from the picture: still ones (and, with keep,
     // only those it holds, unchanged), except blended ones drawn over
     // something live. Fills the live boxes and the cached serials, in order.
-    void Classify(const std::unordered_map<uint64_t, uint64_t>* keep, std::vector<uint64_t>& out) {
+    // Without withUi every UI graphic is live (the panning picture holds
+    // none: the UI does not pan).
+    void Classify(const std::unordered_map<uint64_t, uint64_t>* keep, std::vector<uint64_t>& out, bool withUi = true) {
         out.clear();
         liveOpaque.clear();
         liveBlended.clear();
@@ -1644,7 +1676,7 @@ struct RendererImpl {
         // have anything live of the world, or live UI before it, under it.
         liveUi.clear();
         for (PassItem& u : uiItems) {
-            bool c = allowed(u);
+            bool c = withUi && allowed(u);
             for (const auto* list : {&liveOpaque, &liveBlended, &liveUi})
                 for (const ScreenBox& r : *list)
                     if (c && u.box.Overlaps(r)) c = false;
@@ -1680,64 +1712,95 @@ struct RendererImpl {
         glDepthMask(GL_TRUE);
     }
 
+    static void FreeTarget(GLuint& fbo, GLuint& color, GLuint& depth, bool colorIsTexture) {
+        glDeleteFramebuffers(1, &fbo);
+        if (colorIsTexture)
+            glDeleteTextures(1, &color);
+        else
+            glDeleteRenderbuffers(1, &color);
+        glDeleteRenderbuffers(1, &depth);
+        fbo = color = depth = 0;
+    }
     void FreeCacheTargets() {
-        glDeleteFramebuffers(1, &cache.msFbo);
-        glDeleteFramebuffers(1, &cache.fbo);
-        const GLuint rbs[3] = {cache.msColor, cache.msDepth, cache.depth};
-        glDeleteRenderbuffers(3, rbs);
-        glDeleteTextures(1, &cache.color);
-        cache.msFbo = cache.msColor = cache.msDepth = cache.fbo = cache.color = cache.depth = 0;
+        FreeTarget(ms.fbo, ms.color, ms.depth, false);
+        FreeTarget(cache.fbo, cache.color, cache.depth, true);
+        FreeTarget(pan.fbo, pan.color, pan.depth, true);
+        ms.width = ms.height = 0, ms.samples = -1;
         cache.width = cache.height = 0, cache.samples = -1;
-        cache.valid = false;
+        pan.width = pan.height = 0;
+        cache.valid = pan.valid = false;
     }
 
-    // (Re)makes the offscreen targets at the drawable size; false if the
-    // driver cannot (the frame is then drawn directly).
-    bool CacheTargets(int w, int h) {
+    // A framebuffer of w x h with depth; single-sampled (n = 0) its colour
+    // is a texture (repairs of a kept frame draw it, CopyPicture).
+    static bool MakeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int w, int h, int n) {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &depth);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        if (n == 0) {
+            glGenTextures(1, &color);
+            glBindTexture(GL_TEXTURE_2D, color);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        } else {
+            glGenRenderbuffers(1, &color);
+            glBindRenderbuffer(GL_RENDERBUFFER, color);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return ok;
+    }
+
+    int Samples() const {
         int samples = std::max(0, def.cacheSamples);
         if (samples > 0) {
             GLint maxSamples = 0;
             glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
             samples = std::min(samples, static_cast<int>(maxSamples));
         }
-        if (cache.fbo && cache.width == w && cache.height == h && cache.samples == samples) return true;
+        return samples;
+    }
+
+    // The multisampled scratch at least w x h (it only grows: the panning
+    // picture is the larger).
+    bool Scratch(int w, int h, int samples) {
+        if (samples == 0) return true;
+        if (ms.fbo && ms.width >= w && ms.height >= h && ms.samples == samples) return true;
+        w = std::max(w, ms.samples == samples ? ms.width : 0), h = std::max(h, ms.samples == samples ? ms.height : 0);
+        FreeTarget(ms.fbo, ms.color, ms.depth, false);
+        ms.width = ms.height = 0, ms.samples = -1;
+        if (!MakeTarget(ms.fbo, ms.color, ms.depth, w, h, samples)) return false;
+        ms.width = w, ms.height = h, ms.samples = samples;
+        return true;
+    }
+
+    // Nothing offscreen can be had: every frame is drawn in full.
+    bool NoTargets() {
+        Log::Warning("render", "no offscreen target for the still background; drawing every frame in full");
         FreeCacheTargets();
-        // The single-sampled picture's colour is a texture: repairs of a
-        // kept frame draw it (CopyPicture).
-        const auto make = [w, h](GLuint& fbo, GLuint& color, GLuint& depth, int n) {
-            glGenFramebuffers(1, &fbo);
-            glGenRenderbuffers(1, &depth);
-            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-            if (n == 0) {
-                glGenTextures(1, &color);
-                glBindTexture(GL_TEXTURE_2D, color);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-                glBindTexture(GL_TEXTURE_2D, 0);
-                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-            } else {
-                glGenRenderbuffers(1, &color);
-                glBindRenderbuffer(GL_RENDERBUFFER, color);
-                glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, w, h);
-                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-            }
-            glBindRenderbuffer(GL_RENDERBUFFER, depth);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH_COMPONENT24, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-            return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        };
-        bool ok = make(cache.fbo, cache.color, cache.depth, 0);
-        if (ok && samples > 0) ok = make(cache.msFbo, cache.msColor, cache.msDepth, samples);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!ok) {
-            Log::Warning("render", "no offscreen target for the still background; drawing every frame in full");
-            FreeCacheTargets();
-            def.cacheStatic = false;
-            return false;
-        }
+        def.cacheStatic = false;
+        return false;
+    }
+
+    // (Re)makes the offscreen targets at the drawable size; false if the
+    // driver cannot (the frame is then drawn directly).
+    bool CacheTargets(int w, int h) {
+        const int samples = Samples();
+        if (!Scratch(w, h, samples)) return NoTargets();
+        if (cache.fbo && cache.width == w && cache.height == h && cache.samples == samples) return true;
+        FreeTarget(cache.fbo, cache.color, cache.depth, true);
+        cache.valid = false;
+        if (!MakeTarget(cache.fbo, cache.color, cache.depth, w, h, 0)) return NoTargets();
         cache.width = w, cache.height = h, cache.samples = samples;
         return true;
     }
@@ -1745,23 +1808,31 @@ struct RendererImpl {
     // The part of the picture that changes from the one held to the one
     // wanted: where renderers leave it, join it or now look different.
     // False if that is most of the screen (redrawn whole then).
-    bool ChangedRegion(int w, int h, GLint& x, GLint& y, GLsizei& cw, GLsizei& ch) const {
+    // Boxes held are in the picture's pixels, this frame's boxes are shifted
+    // by (sx, sy) into them.
+    template <class Picture>
+    bool ChangedRegion(const Picture& pic, const std::vector<uint64_t>& want, float sx, float sy, int w, int h,
+                       GLint& x, GLint& y, GLsizei& cw, GLsizei& ch) const {
         float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
         const auto grow = [&](const ScreenBox& b) {
             x0 = std::min(x0, b.x0), y0 = std::min(y0, b.y0), x1 = std::max(x1, b.x1), y1 = std::max(y1, b.y1);
         };
+        const auto shifted = [sx, sy](ScreenBox b) {
+            b.x0 += sx, b.x1 += sx, b.y0 += sy, b.y1 += sy;
+            return b;
+        };
         for (const auto* list : {&opaqueItems, &blendedItems, &uiItems})
             for (const PassItem& it : *list) {
                 if (!it.cached) continue;
-                const auto held = cache.boxes.find(it.serial);
-                if (held == cache.boxes.end()) {
-                    grow(it.box);
-                } else if (cache.signatures.at(it.serial) != it.signature) {
-                    grow(held->second), grow(it.box);
+                const auto held = pic.boxes.find(it.serial);
+                if (held == pic.boxes.end()) {
+                    grow(shifted(it.box));
+                } else if (pic.signatures.at(it.serial) != it.signature) {
+                    grow(held->second), grow(shifted(it.box));
                 }
             }
-        for (const auto& [serial, box] : cache.boxes)
-            if (std::find(wantCached.begin(), wantCached.end(), serial) == wantCached.end()) grow(box);
+        for (const auto& [serial, box] : pic.boxes)
+            if (std::find(want.begin(), want.end(), serial) == want.end()) grow(box);
         // Anti-aliased edges and multisamples reach a little past the geometry.
         x0 = std::max(0.0f, x0 - 2), y0 = std::max(0.0f, y0 - 2);
         x1 = std::min(float(w), x1 + 2), y1 = std::min(float(h), y1 + 2);
@@ -1781,10 +1852,11 @@ struct RendererImpl {
     void BuildCache(Camera* cam, const Matrix4& viewProj, int w, int h, uint64_t cameraSignature) {
         GLint rx = 0, ry = 0;
         GLsizei rw = w, rh = h;
-        partialBuild = cache.valid && cache.cameraSignature == cameraSignature && ChangedRegion(w, h, rx, ry, rw, rh);
+        partialBuild = cache.valid && cache.cameraSignature == cameraSignature &&
+                       ChangedRegion(cache, wantCached, 0, 0, w, h, rx, ry, rw, rh);
         buildRegion = {float(rx), float(ry), float(rx + rw), float(ry + rh)};
         stats.cachePartial = partialBuild;
-        glBindFramebuffer(GL_FRAMEBUFFER, cache.samples > 0 ? cache.msFbo : cache.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, cache.samples > 0 ? ms.fbo : cache.fbo);
         if (partialBuild) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(rx, ry, rw, rh);
@@ -1801,7 +1873,7 @@ struct RendererImpl {
             DrawVignette(w, h);
             DrawUiItems(w, h, false, true);
             if (cache.samples > 0) {
-                glBindFramebuffer(GL_READ_FRAMEBUFFER, cache.msFbo);
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, ms.fbo);
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER, cache.fbo);
                 glBlitFramebuffer(rx, ry, rx + rw, ry + rh, rx, ry, rx + rw, ry + rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             }
@@ -1919,6 +1991,132 @@ struct RendererImpl {
         held.live.swap(liveNow);
     }
 
+    // The margin of the panning picture around the view, pixels: a pan
+    // within it reuses the picture, one beyond it draws it again around the
+    // view.
+    static int PanMargin(int w, int h) { return std::max(32, std::min(w, h) / 6); }
+
+    // The panning picture's targets for a w x h view; false if they cannot be had.
+    bool PanTargets(int w, int h) {
+        const int margin = PanMargin(w, h), pw = w + 2 * margin, ph = h + 2 * margin;
+        const int samples = Samples();
+        if (!Scratch(pw, ph, samples)) return NoTargets();
+        if (pan.fbo && pan.width == pw && pan.height == ph) return true;
+        FreeTarget(pan.fbo, pan.color, pan.depth, true);
+        pan.valid = false;
+        if (!MakeTarget(pan.fbo, pan.color, pan.depth, pw, ph, 0)) return NoTargets();
+        pan.width = pw, pan.height = ph, pan.margin = margin;
+        return true;
+    }
+
+    // The view drawn at the picture's own offset (tx, ty), spread over the
+    // picture with its margin.
+    Matrix4 PanViewProj(Matrix4 viewProj, int w, int h) const {
+        viewProj[3][0] = float(pan.tx) * 2.0f / float(w);
+        viewProj[3][1] = float(pan.ty) * 2.0f / float(h);
+        return glm::scale(Matrix4(1), Vector3(float(w) / float(pan.width), float(h) / float(pan.height), 1)) * viewProj;
+    }
+
+    // Draws the panning picture: only where it changed when it is of this
+    // view and the view lies within its margin, else whole around the view.
+    void BuildPan(const Camera* cam, const Matrix4& viewProj, int w, int h, uint64_t signature, int tx, int ty,
+                  bool fits) {
+        if (!fits) pan.tx = tx, pan.ty = ty;
+        const int pw = pan.width, ph = pan.height;
+        // Picture pixel = window pixel + shift.
+        const float sx = float(pan.margin - (tx - pan.tx)), sy = float(pan.margin - (ty - pan.ty));
+        GLint rx = 0, ry = 0;
+        GLsizei rw = pw, rh = ph;
+        partialBuild = fits && ChangedRegion(pan, wantPan, sx, sy, pw, ph, rx, ry, rw, rh);
+        buildRegion = {float(rx) - sx, float(ry) - sy, float(rx + rw) - sx, float(ry + rh) - sy};
+        stats.cachePartial = partialBuild;
+        const bool multisampled = ms.samples > 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? ms.fbo : pan.fbo);
+        if (partialBuild) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(rx, ry, rw, rh);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glViewport(0, 0, pw, ph);
+        if (rw > 0 && rh > 0) {
+            // Mesh levels pick by pixels on screen: the picture's are the view's.
+            const float keepW = viewportW, keepH = viewportH;
+            viewportW = float(pw), viewportH = float(ph);
+            const Color c = cam->backgroundColor;
+            glClearColor(c.r, c.g, c.b, 1);
+            glDepthMask(GL_TRUE);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            DrawItems(PanViewProj(viewProj, w, h), false, true);
+            viewportW = keepW, viewportH = keepH;
+            if (multisampled) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, ms.fbo);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, pan.fbo);
+                glBlitFramebuffer(rx, ry, rx + rw, ry + rh, rx, ry, rx + rw, ry + rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            }
+        }
+        partialBuild = false;
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        pan.valid = true;
+        pan.serials = wantPan;
+        pan.signatures.clear();
+        pan.boxes.clear();
+        for (const auto* list : {&opaqueItems, &blendedItems})
+            for (const PassItem& t : *list)
+                if (t.cached) {
+                    ScreenBox b = t.box;
+                    b.x0 += sx, b.x1 += sx, b.y0 += sy, b.y1 += sy;
+                    pan.signatures[t.serial] = t.signature, pan.boxes[t.serial] = b;
+                }
+        pan.signature = signature;
+        pan.builtFrame = frame;
+        stats.cacheRebuilt = true;
+    }
+
+    // A frame of a panning view: the still world copied from the panning
+    // picture at the view's offset, what moves drawn over it, then the
+    // vignette and the whole UI. False (nothing drawn) when the picture
+    // would hold nothing or cannot be had.
+    bool DrawPanned(const Camera* cam, const Matrix4& viewProj, int w, int h, uint64_t signature) {
+        const int tx = static_cast<int>(std::lround(viewProj[3][0] * float(w) * 0.5f));
+        const int ty = static_cast<int>(std::lround(viewProj[3][1] * float(h) * 0.5f));
+        const bool fits = pan.valid && pan.signature == signature && pan.width == w + 2 * PanMargin(w, h) &&
+                          pan.height == h + 2 * PanMargin(w, h) && std::abs(tx - pan.tx) <= pan.margin &&
+                          std::abs(ty - pan.ty) <= pan.margin;
+        bool keepOk = false, same = false;
+        if (fits) {
+            Classify(nullptr, wantPan, false);
+            Classify(&pan.signatures, keepPan, false);
+            keepOk = keepPan == pan.serials;
+            same = keepOk && wantPan == pan.serials;
+        }
+        if (!(same || (keepOk && frame - pan.builtFrame < kAddGapFrames))) {
+            Classify(nullptr, wantPan, false);
+            if (wantPan.empty() || !PanTargets(w, h)) return false;
+            BuildPan(cam, viewProj, w, h, signature, tx, ty, fits);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, pan.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        const int sx = pan.margin - (tx - pan.tx), sy = pan.margin - (ty - pan.ty);
+        glBlitFramebuffer(sx, sy, sx + w, sy + h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, w, h);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DepthPatches(viewProj, 0, 0, w, h);
+        DrawItems(viewProj, false, false);
+        DrawVignette(w, h);
+        DrawUiItems(w, h, true, false);
+        stats.cacheUsed = stats.panned = true;
+        for (const auto* list : {&opaqueItems, &blendedItems, &uiItems})
+            for (const PassItem& it : *list) ++(it.cached ? stats.cachedRenderers : stats.liveRenderers);
+        return true;
+    }
+
     // Draws one camera; with `cacheable` (the only camera, filling the
     // screen) the vignette and the UI too, and then returns true.
     bool DrawCamera(World& world, Camera* cam, int w, int h, bool cacheable) {
@@ -1931,9 +2129,27 @@ struct RendererImpl {
         const Transform* ct = cam->transform();
         camPos = ct->position(), camForward = ct->forward(), camRight = ct->right(), camUp = ct->up();
         camOrtho = cam->orthographic;
-        const Matrix4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
+        Matrix4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
+        // An orthographic view is drawn at whole pixels: the world's origin
+        // lands on a pixel corner, so a pan moves every pixel by whole
+        // pixels (and a view that creeps by less than half a pixel is still).
+        const bool affine = viewProj[0][3] == 0 && viewProj[1][3] == 0 && viewProj[2][3] == 0 && viewProj[3][3] == 1;
+        if (affine) {
+            viewProj[3][0] = std::round(viewProj[3][0] * float(vw) * 0.5f) * 2.0f / float(vw);
+            viewProj[3][1] = std::round(viewProj[3][1] * float(vh) * 0.5f) * 2.0f / float(vh);
+        }
 
-        uint64_t cameraSignature = 0;
+        uint64_t cameraSignature = 0, panSignature = 0;
+        if (cacheable && affine) {
+            Matrix4 still = viewProj;
+            still[3][0] = still[3][1] = 0;
+            Hasher hp;
+            hp.Add(still), hp.Add(vx), hp.Add(vy), hp.Add(vw), hp.Add(vh), hp.Add(w), hp.Add(h);
+            hp.Add(cam->backgroundColor), hp.Add(lighting), hp.Add(def.cacheSamples);
+            panSignature = hp.h;
+            pan.stable = panSignature == pan.seen && pan.seenFrame + 1 == frame ? pan.stable + 1 : 0;
+            pan.seen = panSignature, pan.seenFrame = frame;
+        }
         if (cacheable) {
             Hasher hc;
             hc.Add(viewProj), hc.Add(vx), hc.Add(vy), hc.Add(vw), hc.Add(vh), hc.Add(w), hc.Add(h);
@@ -1974,6 +2190,10 @@ struct RendererImpl {
                     useCache = rebuild = true;
             }
         }
+
+        if (!useCache && panSignature && pan.stable >= kStableFrames && vx == 0 && vy == 0 && vw == w && vh == h &&
+            DrawPanned(cam, viewProj, w, h, panSignature))
+            return true;
 
         glViewport(vx, vy, vw, vh);
         glEnable(GL_SCISSOR_TEST);

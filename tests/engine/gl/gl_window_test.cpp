@@ -253,6 +253,7 @@ struct CacheCase {
     Vector3 (*post)(int frame);
     std::vector<int> checks;  // frames compared with the full drawing
     std::vector<int> cached;  // of those, frames that must come from the picture
+    Vector3 (*view)(int frame) = nullptr;  // the camera's position, when it moves
 };
 void PrintTo(const CacheCase& c, std::ostream* os) { *os << c.name; }
 
@@ -261,6 +262,9 @@ Vector3 Parked(int) { return {1.5f, 0.8f, 0}; }
 Vector3 MovesThenRests(int f) { return {-4.0f + 0.15f * static_cast<float>(std::min(f, 20)), 0.8f, 0}; }
 Vector3 PostStill(int) { return {0.5f, 0.5f, -1}; }
 Vector3 PostJumpsAt12(int f) { return f < 12 ? Vector3(0.5f, 0.5f, -1) : Vector3(-2.5f, 0.5f, -1); }
+// Pans by fractions of a pixel (36 px a unit), then rests.
+Vector3 PansRight(int f) { return {0.13f * static_cast<float>(std::min(f, 70)) - 4, 0, -10}; }
+Vector3 PansDiagonally(int f) { return {-0.07f * static_cast<float>(f % 60), 0.031f * static_cast<float>(f % 60), -10}; }
 
 const CacheCase kCacheCases[] = {
     // The ball passes behind the post and the near pane, over the far one and under the card.
@@ -269,6 +273,12 @@ const CacheCase kCacheCases[] = {
     {"StillPostMovesAway", Parked, PostJumpsAt12, {10, 12, 13, 16, 30}, {10, 16, 30}},
     // The ball comes to rest: drawn live first, then from a redrawn picture.
     {"BallComesToRest", MovesThenRests, PostStill, {10, 22, 26, 60, 90}, {10, 22, 26, 60, 90}},
+    // The camera pans past the margin of its picture (60 px here) again and
+    // again while the ball sweeps and the post jumps out of the picture.
+    {"CameraPansWhileThingsMove", Sweep, PostJumpsAt12, {6, 12, 13, 20, 33, 45, 60, 69, 75, 90},
+     {6, 13, 20, 33, 45, 60, 69, 75, 90}, PansRight},
+    {"CameraPansDiagonallyAndJumpsBack", MovesThenRests, PostStill, {8, 20, 40, 59, 60, 64, 80, 100},
+     {8, 20, 40, 59, 64, 80, 100}, PansDiagonally},
 };
 
 class StillPictureTest : public GLTest, public ::testing::WithParamInterface<CacheCase> {
@@ -281,7 +291,7 @@ protected:
         full.cacheStatic = false;
         reference = std::make_unique<GLRenderer>(*window, renderer->lighting(), full);
 
-        MakeCamera({0.1f, 0.1f, 0.2f, 1});
+        camera = MakeCamera({0.1f, 0.1f, 0.2f, 1})->transform();
         const auto mesh = [this](const char* name, MeshPtr m, Color c, Vector3 pos, ShaderKind k = ShaderKind::Lit) {
             GameObject* g = world.CreateGameObject(name);
             g->transform()->SetPosition(pos);
@@ -321,24 +331,32 @@ protected:
         return static_cast<double>(DifferingPixels(a, Pixels())) / static_cast<double>(a.size() / 4);
     }
 
+    void Place(const CacheCase& c, int f) {
+        ball->SetPosition(c.ball(f));
+        post->SetPosition(c.post(f));
+        if (c.view) camera->SetPosition(c.view(f));
+    }
+
     std::unique_ptr<GLRenderer> reference;
     Transform* ball = nullptr;
     Transform* post = nullptr;
+    Transform* camera = nullptr;
 };
 
 TEST_P(StillPictureTest, EveryFrameMatchesTheFullDrawing) {
     const CacheCase& c = GetParam();
     const int last = c.checks.back();
+    int panned = 0;
     for (int f = 0; f <= last; ++f) {
-        ball->SetPosition(c.ball(f));
-        post->SetPosition(c.post(f));
+        Place(c, f);
         renderer->Render(world);
+        panned += renderer->stats().panned;
         if (std::find(c.checks.begin(), c.checks.end(), f) != c.checks.end()) {
             const RenderStats st = renderer->stats();
             if (std::find(c.cached.begin(), c.cached.end(), f) != c.cached.end()) {
                 EXPECT_TRUE(st.cacheUsed) << "frame " << f;
                 // A window that kept the last frame gets only the live boxes copied back.
-                if (window->keepsBackBuffer() && !st.cacheRebuilt) {
+                if (window->keepsBackBuffer() && !st.cacheRebuilt && !st.panned) {
                     EXPECT_TRUE(st.pictureRepaired) << "frame " << f;
                 }
             }
@@ -346,6 +364,9 @@ TEST_P(StillPictureTest, EveryFrameMatchesTheFullDrawing) {
             EXPECT_LT(Mismatch(), 0.001) << "frame " << f;
         }
         window->Swap();
+    }
+    if (c.view) {
+        EXPECT_GT(panned, last / 2) << "a panning view is drawn from its picture";
     }
 }
 
@@ -359,8 +380,7 @@ TEST_P(StillPictureTest, PartlyRedrawnPictureEqualsAWholeOne) {
     bool partial = false;
     const int last = c.checks.back();
     for (int f = 0; f <= last + 45; ++f) {
-        ball->SetPosition(c.ball(std::min(f, last)));
-        post->SetPosition(c.post(std::min(f, last)));
+        Place(c, std::min(f, last));
         renderer->Render(world);
         partial = partial || renderer->stats().cachePartial;
     }
@@ -388,14 +408,19 @@ TEST_F(GLTest, StillWorldIsDrawnFromThePictureAndRedrawnWhenTheCameraMoves) {
     renderer->Render(world);
     EXPECT_FALSE(renderer->stats().cacheRebuilt);  // drawn once, then only copied
     EXPECT_EQ(renderer->stats().drawCalls, 0);
-    // A moving camera changes every pixel: no picture until it settles.
+    // A pan is drawn from the panning view's picture at the new offset.
     cam->transform()->SetPosition({1, 0, -10});
     renderer->Render(world);
-    EXPECT_FALSE(renderer->stats().cacheUsed);
+    EXPECT_TRUE(renderer->stats().panned);
     const int w = window->drawableWidth(), h = window->drawableHeight();
     // The sprite is 1 unit left of the view centre now: 36 px at this size.
     ExpectColor(Pixel(w / 2 - static_cast<int>(h / 10.0f), h / 2), {1, 0, 0, 1});
     ExpectColor(Pixel(w / 2 + static_cast<int>(h / 10.0f * 0.5f), h / 2), {0.1f, 0.1f, 0.2f, 1});
+    // A zoom changes every pixel: no picture until it settles.
+    cam->orthographicSize = 4;
+    renderer->Render(world);
+    EXPECT_FALSE(renderer->stats().cacheUsed);
+    ExpectColor(Pixel(w / 2 - static_cast<int>(h / 8.0f), h / 2), {1, 0, 0, 1});
 }
 
 // A window that keeps its back buffer across presents must really keep it:
