@@ -1,5 +1,6 @@
 #include "game/services/SoundSwitches.h"
 
+#include "engine/platform/SaveStore.h"
 #include "game/classic/ClassicPrefs.h"
 #include "game/services/DataManager.h"
 #include "game/shared/GamePlayDatas.h"
@@ -24,8 +25,8 @@ void SetEffects(World& world, bool on) {
         data->bIsSound = on;
         // At once rather than at the next pause or quit: the preference below
         // is saved at once too, and the two must not tell different stories
-        // after the program is killed.
-        data->SaveAllData();
+        // after the program is killed. A memory-only store has said so once.
+        if (data->store().persistent()) data->SaveAllData();
     }
     GamePlayDatas::b_Sound = on;
     auto& prefs = world.System<ClassicPreferences>();
