@@ -1,6 +1,8 @@
 #include "engine/platform/GamesPlatform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -117,6 +119,19 @@ struct LocalGamesPlatform::Store {
         return r.ok;
     }
 
+    // Moves a rival's score; its place among equal scores stays.
+    void SetScore(const std::string& board, const std::string& player, int64_t score) {
+        detail::WriteTransaction(db, [&]() -> int {
+            detail::Statement st(db, "UPDATE board_scores SET score = ?3 WHERE board = ?1 AND player = ?2");
+            if (!st.ok()) return st.prepareCode();
+            st.BindText(1, board);
+            st.BindText(2, player);
+            st.BindInt64(3, score);
+            const int rc = st.Step();
+            return rc == SQLITE_DONE ? SQLITE_OK : rc;
+        });
+    }
+
     std::vector<LeaderboardRow> Rows(const std::string& board, const std::string& me, int limit) const {
         std::vector<LeaderboardRow> rows;
         if (!db) return rows;
@@ -221,6 +236,7 @@ BoardStoreStatus LocalGamesPlatform::OpenStore(const std::string& path) {
         store_->durable = true;
     }
     for (const RivalEntry& r : settings_.rivals) store_->Submit(r.boardId, r.playerId, r.name, r.score, true, nullptr);
+    for (const LeaderboardDef& b : settings_.boards) SpreadRivals(b.id);
     if (status == BoardStoreStatus::Opened) Log::Info(kTag, "leaderboards in " + path);
     Present();
     return status;
@@ -265,6 +281,7 @@ void LocalGamesPlatform::FinishSignIn(SignInStatus status) {
     state_ = status == SignInStatus::Success ? SignInState::SignedIn : SignInState::SignedOut;
     Log::Info(kTag, status == SignInStatus::Success ? "signed in as " + settings_.playerName
                                                     : std::string("sign-in failed: ") + ToString(status));
+    if (status == SignInStatus::Success && remote_) WithAccount(nullptr);
     std::vector<std::function<void(SignInStatus)>> waiters;
     waiters.swap(signInWaiters_);
     for (auto& w : waiters)
@@ -308,9 +325,7 @@ void LocalGamesPlatform::ReportScore(int64_t score, const std::string& leaderboa
     After(settings_.reportLatency, [this, score, leaderboardId, accept, callback] {
         bool ok = accept;
         if (ok) {
-            std::string why;
-            ok = UsedStore().Submit(leaderboardId, settings_.playerId, settings_.playerName, score, false, &why);
-            if (!ok) Log::Warning(kTag, "score for '" + leaderboardId + "' not stored: " + why);
+            ok = SubmitLocal(score, leaderboardId);
         } else {
             Log::Info(kTag, "score for '" + leaderboardId + "' failed by the service");
         }
@@ -318,6 +333,32 @@ void LocalGamesPlatform::ReportScore(int64_t score, const std::string& leaderboa
         if (showing_) Present();
         if (callback) callback(ok);
     });
+}
+
+bool LocalGamesPlatform::SubmitLocal(int64_t score, const std::string& leaderboardId) {
+    std::string why;
+    if (!UsedStore().Submit(leaderboardId, settings_.playerId, settings_.playerName, score, false, &why)) {
+        Log::Warning(kTag, "score for '" + leaderboardId + "' not stored: " + why);
+        return false;
+    }
+    SpreadRivals(leaderboardId);
+    return true;
+}
+
+void LocalGamesPlatform::SpreadRivals(const std::string& boardId) {
+    if (!settings_.rivalsFollowPlayer) return;
+    const std::optional<LeaderboardRow> mine = store_->Row(boardId, settings_.playerId);
+    if (!mine || mine->score <= 0) return;
+    size_t i = 0;
+    for (const RivalEntry& r : settings_.rivals) {
+        if (r.boardId != boardId) continue;
+        constexpr size_t kSpread = std::size(kRivalSpread);
+        // Past the table, every further rival stands another 20 % lower.
+        const double factor = i < kSpread ? kRivalSpread[i]
+                                          : std::max(0.05, kRivalSpread[kSpread - 1] - 0.2 * double(i + 1 - kSpread));
+        store_->SetScore(boardId, r.playerId, std::max<int64_t>(1, std::llround(double(mine->score) * factor)));
+        ++i;
+    }
 }
 
 std::vector<LeaderboardRow> LocalGamesPlatform::Scores(const std::string& leaderboardId, int limit) const {
@@ -342,6 +383,7 @@ void LocalGamesPlatform::ShowLeaderboardUI(const std::string& leaderboardId) {
     showingBoard_ = leaderboardId;
     Log::Info(kTag, "leaderboard screen opened");
     Present();
+    if (remote_) ReadRemoteBoards();
 }
 
 void LocalGamesPlatform::CloseLeaderboardUI() {
@@ -353,9 +395,13 @@ void LocalGamesPlatform::CloseLeaderboardUI() {
 }
 
 LeaderboardViewState LocalGamesPlatform::viewState() const {
+    if (showing_ && online_) {
+        if (std::optional<LeaderboardViewState> remote = RemoteViewState()) return *remote;
+    }
     LeaderboardViewState v;
     v.showing = showing_;
     v.playerName = settings_.playerName;
+    v.offline = true;
     if (!showing_) return v;
     for (const LeaderboardDef& b : settings_.boards) {
         if (!showingBoard_.empty() && b.id != showingBoard_) continue;
@@ -371,6 +417,7 @@ LeaderboardViewState LocalGamesPlatform::viewState() const {
 
 void LocalGamesPlatform::Tick(float realSeconds) {
     now_ += std::max(0.0f, realSeconds);
+    if (remote_) remote_->Poll();
     // Deliver what is due, in time then request order. Answers scheduled by
     // these callbacks wait for a later Tick, even with no delay.
     std::vector<Pending> due;
@@ -391,6 +438,117 @@ void LocalGamesPlatform::SetPresenter(LeaderboardPresenter* presenter) {
 
 void LocalGamesPlatform::Present() {
     if (presenter_) presenter_->Present(viewState());
+}
+
+// ---------------------------------------------------------------- online
+
+void LocalGamesPlatform::ConnectRemote(const std::string& url, const std::string& accountPath) {
+    remote_ = std::make_unique<RemoteBoards>(url);
+    accountPath_ = accountPath;
+    account_ = LoadRemoteAccount(accountPath, url);
+    online_ = false;
+    remoteBoards_.clear();
+    Log::Info(kTag, "boards on " + url + (account_.valid() ? " as " + account_.name : std::string(", no account yet")));
+}
+
+void LocalGamesPlatform::WithAccount(std::function<void(bool)> then) {
+    if (account_.valid()) {
+        if (then) then(true);
+        return;
+    }
+    if (then) accountWaiters_.push_back(std::move(then));
+    if (signingUp_) return;
+    signingUp_ = true;
+    // A name of the player's own would come from a profile; until then one
+    // made up, since every local account is "You".
+    const std::string name = "Shooter " + std::to_string(1000 + static_cast<int>(Uniform() * 9000));
+    remote_->SignUp(name, [this](RemoteAnswer a, RemoteAccount account) {
+        signingUp_ = false;
+        online_ = a.status != RemoteAnswer::Status::Unreachable;
+        if (a.ok()) {
+            account.server = remote_->url();
+            account_ = account;
+            std::string why;
+            if (!SaveRemoteAccount(accountPath_, account_, &why))
+                Log::Warning(kTag, "boards account not kept (" + why + "): a new one is made next time");
+            Log::Info(kTag, "boards account made for " + account_.name);
+        } else {
+            Log::Warning(kTag, "boards sign-up failed: " + a.error);
+        }
+        std::vector<std::function<void(bool)>> waiters;
+        waiters.swap(accountWaiters_);
+        for (auto& w : waiters) w(a.ok());
+    });
+}
+
+void LocalGamesPlatform::ReportScore(int64_t score, const std::string& leaderboardId, std::vector<uint8_t> replay,
+                                     std::function<void(bool)> callback) {
+    if (!remote_ || replay.empty() || !IsAuthenticated() || !FindBoard(leaderboardId)) {
+        if (remote_ && replay.empty()) Log::Info(kTag, "score for '" + leaderboardId + "' has no replay: local board only");
+        return ReportScore(score, leaderboardId, std::move(callback));
+    }
+    auto shared = std::make_shared<std::vector<uint8_t>>(std::move(replay));
+    WithAccount([this, score, leaderboardId, shared, callback](bool haveAccount) {
+        // Kept on the local board whatever the server says, so that the
+        // offline screen shows it too.
+        SubmitLocal(score, leaderboardId);
+        if (!haveAccount) {
+            if (callback) callback(false);
+            return;
+        }
+        remote_->Post(account_, leaderboardId, score, std::move(*shared),
+                      [this, score, leaderboardId, callback](RemoteAnswer a, std::string outcome) {
+                          online_ = a.status != RemoteAnswer::Status::Unreachable;
+                          if (a.ok()) {
+                              Log::Info(kTag, "score " + std::to_string(score) + " posted to '" + leaderboardId +
+                                                  "' on the server: " + outcome);
+                              remoteBoards_.erase(leaderboardId);
+                          } else if (a.status == RemoteAnswer::Status::Refused) {
+                              Log::Warning(kTag, "score for '" + leaderboardId + "' refused by the server: " + a.error);
+                          } else {
+                              Log::Info(kTag, "score for '" + leaderboardId + "' waits: the server cannot be reached (" +
+                                                  a.error + ")");
+                          }
+                          if (showing_) ReadRemoteBoards();
+                          if (callback) callback(a.ok());
+                      });
+    });
+}
+
+void LocalGamesPlatform::ReadRemoteBoards() {
+    // Room on the card for five rows at the top and the player's window of three.
+    constexpr int kTopRows = 5, kReach = 1;
+    for (const LeaderboardDef& b : settings_.boards) {
+        if (!showingBoard_.empty() && b.id != showingBoard_) continue;
+        remote_->Read(b.id, kTopRows, account_.playerId, kReach, [this](RemoteAnswer a, RemoteBoard board) {
+            online_ = a.ok();
+            if (a.ok()) remoteBoards_[board.board] = std::move(board);
+            else Log::Info(kTag, "the server's boards cannot be read (" + a.error + "): showing the local ones");
+            if (showing_) Present();
+        });
+    }
+}
+
+std::optional<LeaderboardViewState> LocalGamesPlatform::RemoteViewState() const {
+    LeaderboardViewState v;
+    v.showing = true;
+    v.offline = false;
+    v.playerName = account_.valid() ? account_.name : settings_.playerName;
+    for (const LeaderboardDef& b : settings_.boards) {
+        if (!showingBoard_.empty() && b.id != showingBoard_) continue;
+        const auto it = remoteBoards_.find(b.id);
+        if (it == remoteBoards_.end()) return std::nullopt;  // not every board read yet
+        LeaderboardView view;
+        view.board = b;
+        view.top = it->second.top;
+        for (const LeaderboardRow& r : it->second.around) {
+            const bool inTop = std::any_of(view.top.begin(), view.top.end(),
+                                           [&](const LeaderboardRow& t) { return t.playerId == r.playerId; });
+            if (!inTop) view.window.push_back(r);
+        }
+        v.boards.push_back(std::move(view));
+    }
+    return v;
 }
 
 GamesPlatform& GetGamesPlatform(World& world) { return world.System<LocalGamesPlatform>(); }

@@ -30,11 +30,13 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/platform/RemoteBoards.h"
 #include "engine/platform/Suspension.h"
 #include "engine/scene/Scene.h"
 
@@ -60,6 +62,13 @@ public:
     // taken score lower than the player's best leaves the board as it was.
     virtual void ReportScore(int64_t score, const std::string& leaderboardId,
                              std::function<void(bool success)> callback) = 0;
+    // The same with the replay of the run that made the score, for a service
+    // that takes only scores it can prove by re-simulating their run.
+    virtual void ReportScore(int64_t score, const std::string& leaderboardId, std::vector<uint8_t> replay,
+                             std::function<void(bool success)> callback) {
+        (void)replay;
+        ReportScore(score, leaderboardId, std::move(callback));
+    }
 
     // Opens the leaderboard screen: every board when leaderboardId is empty.
     // Does nothing when the player is not signed in.
@@ -119,8 +128,12 @@ struct GamesPlatformSettings {
     // (none until it does: a report to an unknown board is refused).
     std::vector<LeaderboardDef> boards;
     // Written once into a store that has no entry of theirs yet, so that a
-    // fresh board is not empty.
+    // fresh board is not empty. Listed best first per board; with
+    // rivalsFollowPlayer they are spread around the player's best once there
+    // is one (see kRivalSpread), so the board is a race at any level of play
+    // instead of topping out below a good run.
     std::vector<RivalEntry> rivals;
+    bool rivalsFollowPlayer = true;
     // Rows the leaderboard screen lists per board (the player's own row is
     // added below them when it is not among them).
     int screenRows = 7;
@@ -136,12 +149,20 @@ struct LeaderboardView {
     LeaderboardDef board;
     std::vector<LeaderboardRow> top;       // best first, at most screenRows
     std::optional<LeaderboardRow> player;  // the player's row when not in `top`
+    // An online board: the rows around the player's that are not in `top`
+    // (then `player` is empty).
+    std::vector<LeaderboardRow> window;
 };
 struct LeaderboardViewState {
     bool showing = false;
     std::string playerName;
     std::vector<LeaderboardView> boards;
+    bool offline = true;  // the local boards, not the server's
 };
+
+// Where the i-th rival of a board (best first) stands against the player's
+// best: rival score = max(1, round(best * factor)).
+inline constexpr float kRivalSpread[] = {1.6f, 1.25f, 0.9f, 0.65f, 0.4f};
 
 class LeaderboardPresenter {
 public:
@@ -210,6 +231,22 @@ public:
     // At most one presenter (the overlay); nullptr detaches.
     void SetPresenter(LeaderboardPresenter* presenter);
 
+    // ------------------------------------------------------------ online
+    // Puts the boards on a server (swish-boards at `url`): scores reported
+    // with their replay go there, the screen shows the server's boards. The
+    // player's account (made at the first sign-in) is kept in `accountPath`.
+    // Until the server answers, and whenever it cannot be reached, the local
+    // boards serve as before: a score is kept on them, its report answers
+    // false (so the game posts it again later), and the screen marks itself
+    // offline.
+    void ConnectRemote(const std::string& url, const std::string& accountPath);
+    RemoteBoards* remote() const { return remote_.get(); }
+    const RemoteAccount& remoteAccount() const { return account_; }
+    // The last exchange with the server went through.
+    bool online() const { return online_; }
+    void ReportScore(int64_t score, const std::string& leaderboardId, std::vector<uint8_t> replay,
+                     std::function<void(bool success)> callback) override;
+
 private:
     struct Store;  // the SQLite file (GamesPlatform.cpp)
     struct Pending {
@@ -221,6 +258,21 @@ private:
     float Uniform();
     void FinishSignIn(SignInStatus status);
     void Present();
+    // Spreads the rivals of a board around the player's best there.
+    void SpreadRivals(const std::string& boardId);
+    bool SubmitLocal(int64_t score, const std::string& leaderboardId);
+    // Runs `then` with an account on the server, signing up first if need be.
+    void WithAccount(std::function<void(bool)> then);
+    void ReadRemoteBoards();
+    std::optional<LeaderboardViewState> RemoteViewState() const;
+
+    std::unique_ptr<RemoteBoards> remote_;
+    std::string accountPath_;
+    RemoteAccount account_;
+    bool online_ = false;
+    bool signingUp_ = false;
+    std::vector<std::function<void(bool)>> accountWaiters_;
+    std::map<std::string, RemoteBoard> remoteBoards_;
 
     World& world_;
     GamesPlatformSettings settings_;

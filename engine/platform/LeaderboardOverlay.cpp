@@ -95,6 +95,11 @@ LeaderboardOverlay* LeaderboardOverlay::Create(World& world, int sortingOrder) {
     title->outlineColor = Color(0, 0, 0, 0.6f);
     self->subtitle_ = AddLabel(world, ct, "LeaderboardPlayer", RectDef::At({0, 1}, {132, -74}, {640, 36}, {0, 1}), 26,
                                false, kMuted, TextAnchor::MiddleLeft);
+    // A small pill by the close button while the boards shown are the local ones.
+    GameObject* offline = Element(world, "LeaderboardOffline", ct, RectDef::At({1, 1}, {-226, -46}, {130, 36}, {1, 1}));
+    AddImage(offline, Color(kMuted.r, kMuted.g, kMuted.b, 0.22f), Sprites::RoundedRect(48, 48, 16))->raycastTarget = false;
+    AddLabel(world, offline->transform(), "LeaderboardOfflineLabel", RectDef::Stretch(), 22, true, kMuted)->text = "offline";
+    self->offline_ = offline;
 
     GameObject* close = Element(world, "btnLeaderboardClose", ct, RectDef::At({1, 1}, {-36, -28}, {170, 72}, {1, 1}));
     AddImage(close, Colors::white, Sprites::RoundedRect(64, 64, 18));
@@ -144,6 +149,7 @@ void LeaderboardOverlay::Rebuild(const LeaderboardViewState& v) {
         w.Destroy(old);
     }
     subtitle_->text = "Signed in as " + v.playerName;
+    if (GameObject* offline = offline_.get(); offline && offline->activeSelf() != v.offline) offline->SetActive(v.offline);
     GameObject* content = Element(w, "LeaderboardContent", card_->transform(),
                                   RectDef::Stretch(Vector4(40, 32, 40, kHeaderHeight + 22)));
     content_ = content;
@@ -184,7 +190,9 @@ void LeaderboardOverlay::Rebuild(const LeaderboardViewState& v) {
             AddRow(w, ct, row.isPlayer ? "PlayerRow" : "Row" + std::to_string(r), top, row, b.board.format, r % 2 == 0);
             top += kRowHeight + kRowGap;
         }
-        const bool listed = std::any_of(b.top.begin(), b.top.end(), [](const LeaderboardRow& r) { return r.isPlayer; });
+        const auto isPlayer = [](const LeaderboardRow& r) { return r.isPlayer; };
+        const bool listed = std::any_of(b.top.begin(), b.top.end(), isPlayer) ||
+                            std::any_of(b.window.begin(), b.window.end(), isPlayer);
         if (!listed && !b.player) {
             // The player's place, still empty: a faint row in the player's colour.
             GameObject* g = Element(w, "NoPlayerScore", ct, RectDef{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top - 8}, {0, kRowHeight}});
@@ -202,6 +210,21 @@ void LeaderboardOverlay::Rebuild(const LeaderboardViewState& v) {
             top += 26;
             AddRow(w, ct, "PlayerRow", top, *b.player, b.board.format, false);
             top += kRowHeight;
+        }
+        if (!b.window.empty()) {
+            // The player's window on an online board: the rows just above and below.
+            const bool joined = !b.top.empty() && b.window.front().rank <= b.top.back().rank + 1;
+            if (!joined) {
+                AddLabel(w, ct, "Gap", RectDef{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top + 6}, {0, 26}}, 28, true, kMuted)->text =
+                    ". . .";
+                top += 26;
+            }
+            for (size_t r = 0; r < b.window.size(); ++r) {
+                const LeaderboardRow& row = b.window[r];
+                AddRow(w, ct, row.isPlayer ? "PlayerRow" : "WindowRow" + std::to_string(r), top, row, b.board.format,
+                       (b.top.size() + r) % 2 == 0);
+                top += kRowHeight + kRowGap;
+            }
         }
         deepest = std::max(deepest, top);
     }

@@ -8,7 +8,9 @@
 //   "LeaderboardScreen"    the full-screen panel (listed among the active panels)
 //   "btnLeaderboardClose"  closes the screen
 //   "LeaderboardColumn<i>" one board; its rows are "Row<n>" with the labels
-//                          "Rank", "Name" and "Score", the player's row "PlayerRow"
+//                          "Rank", "Name" and "Score", the player's row "PlayerRow",
+//                          an online board's rows around the player "WindowRow<n>"
+//   "LeaderboardOffline"   the "offline" mark, up while the boards are the local ones
 // The overlay holds no state of its own: the provider presents its view
 // state whenever it opens, closes or a report lands while it is up.
 #pragma once
@@ -40,6 +42,7 @@ private:
     Ref<GameObject> card_;
     Ref<GameObject> content_;
     Ref<Label> subtitle_;
+    Ref<GameObject> offline_;
     Ref<Button> close_;
 };
 

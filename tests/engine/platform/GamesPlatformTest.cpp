@@ -24,11 +24,12 @@ namespace {
 constexpr const char* kArcade = "swish.board.arcade";
 constexpr const char* kMetres = "swish.board.metres";
 
-// Two small boards with hand-picked rivals, so expected ranks are easy to
-// work out by hand.
+// Two small boards with hand-picked rivals that stay where they are, so
+// expected ranks are easy to work out by hand.
 GamesPlatformSettings SmallBoards() {
     GamesPlatformSettings s;
     s.boards = {{kArcade, "Arcade", ScoreFormat::Number}, {kMetres, "Distance", ScoreFormat::Metres}};
+    s.rivalsFollowPlayer = false;
     s.rivals = {
         {kArcade, "r1", "Ada", 100},
         {kArcade, "r2", "Bo", 80},
@@ -230,6 +231,36 @@ TEST_F(GamesPlatformTest, StoreOpenedOnFirstUseHoldsWhatTheFileHeld) {
     ASSERT_TRUE(games.PlayerScore(kArcade));
     EXPECT_EQ(games.PlayerScore(kArcade)->score, 75);
     EXPECT_EQ(games.storePath(), file);
+}
+
+// Rivals that follow the player race them at any level: a best of 5223
+// (eight baskets) has rivals above and below it, and so does a best of 12.
+TEST_F(GamesPlatformTest, RivalsSpreadAroundThePlayersBest) {
+    World w;
+    GamesPlatformSettings settings = SmallBoards();
+    settings.rivalsFollowPlayer = true;
+    auto& g = w.AddSystem<LocalGamesPlatform>(w, settings);
+    g.settings().forcedSignIns.push_back({SignInStatus::Success, 0});
+    g.Authenticate(nullptr);
+    g.Tick(0);
+    const auto scoresOf = [&](const std::string& board) {
+        std::vector<int64_t> out;
+        for (const LeaderboardRow& r : g.Scores(board)) out.push_back(r.score);
+        return out;
+    };
+    EXPECT_EQ(scoresOf(kArcade), (std::vector<int64_t>{100, 80, 50})) << "no best yet: as written";
+    g.ReportScore(5223, kArcade, nullptr);
+    g.ReportScore(12, kMetres, nullptr);
+    g.Tick(g.settings().reportLatency + 0.01f);
+    EXPECT_EQ(scoresOf(kArcade), (std::vector<int64_t>{8357, 6529, 5223, 4701}));
+    EXPECT_EQ(Names(g.Scores(kArcade)), (std::vector<std::string>{"Ada", "Bo", "You", "Cy"}));
+    EXPECT_EQ(scoresOf(kMetres), (std::vector<int64_t>{19, 12}));
+
+    // A later, higher best moves them with it; a lower report does not.
+    g.ReportScore(100, kMetres, nullptr);
+    g.ReportScore(50, kMetres, nullptr);
+    g.Tick(g.settings().reportLatency + 0.01f);
+    EXPECT_EQ(scoresOf(kMetres), (std::vector<int64_t>{160, 100}));
 }
 
 TEST_F(GamesPlatformTest, EqualScoresShareARankAndTheEarlierOneIsListedFirst) {
