@@ -278,6 +278,8 @@ bool BoardsServer::Bind(std::string* why) {
 
 void BoardsServer::Run() { impl_->http.listen_after_bind(); }
 
+bool BoardsServer::running() const { return impl_->http.is_running(); }
+
 void BoardsServer::Stop() {
     if (impl_) impl_->http.stop();
 }

@@ -47,6 +47,9 @@ public:
     int port() const { return port_; }
     // Serves until Stop; call after Bind.
     void Run();
+    // True once Run is accepting connections. A Stop before that is lost
+    // (the listener would then run on), so stop a server that is running.
+    bool running() const;
     void Stop();
 
     int64_t accepted() const { return accepted_.load(); }

@@ -136,6 +136,7 @@ public:
         std::string why;
         if (!server_.Bind(&why)) throw std::runtime_error(why);
         thread_ = std::thread([this] { server_.Run(); });
+        while (!server_.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~RunningServer() {
         server_.Stop();
