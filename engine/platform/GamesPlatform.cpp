@@ -405,14 +405,18 @@ LeaderboardViewState LocalGamesPlatform::viewState() const {
     if (!showing_) return v;
     for (const LeaderboardDef& b : settings_.boards) {
         if (!showingBoard_.empty() && b.id != showingBoard_) continue;
-        LeaderboardView view;
-        view.board = b;
-        view.top = Scores(b.id, std::max(1, settings_.screenRows));
-        const bool listed = std::any_of(view.top.begin(), view.top.end(), [](const LeaderboardRow& r) { return r.isPlayer; });
-        if (!listed) view.player = PlayerScore(b.id);
-        v.boards.push_back(std::move(view));
+        v.boards.push_back(LocalView(b));
     }
     return v;
+}
+
+LeaderboardView LocalGamesPlatform::LocalView(const LeaderboardDef& b) const {
+    LeaderboardView view;
+    view.board = b;
+    view.top = Scores(b.id, std::max(1, settings_.screenRows));
+    const bool listed = std::any_of(view.top.begin(), view.top.end(), [](const LeaderboardRow& r) { return r.isPlayer; });
+    if (!listed) view.player = PlayerScore(b.id);
+    return view;
 }
 
 void LocalGamesPlatform::Tick(float realSeconds) {
@@ -448,6 +452,7 @@ void LocalGamesPlatform::ConnectRemote(const std::string& url, const std::string
     account_ = LoadRemoteAccount(accountPath, url);
     online_ = false;
     remoteBoards_.clear();
+    localOnly_.clear();
     Log::Info(kTag, "boards on " + url + (account_.valid() ? " as " + account_.name : std::string(", no account yet")));
 }
 
@@ -483,7 +488,7 @@ void LocalGamesPlatform::WithAccount(std::function<void(bool)> then) {
 
 void LocalGamesPlatform::ReportScore(int64_t score, const std::string& leaderboardId, std::vector<uint8_t> replay,
                                      std::function<void(bool)> callback) {
-    if (!remote_ || replay.empty() || !IsAuthenticated() || !FindBoard(leaderboardId)) {
+    if (!remote_ || replay.empty() || !IsAuthenticated() || !FindBoard(leaderboardId) || localOnly_.count(leaderboardId)) {
         if (remote_ && replay.empty()) Log::Info(kTag, "score for '" + leaderboardId + "' has no replay: local board only");
         return ReportScore(score, leaderboardId, std::move(callback));
     }
@@ -520,10 +525,17 @@ void LocalGamesPlatform::ReadRemoteBoards() {
     constexpr int kTopRows = 5, kReach = 1;
     for (const LeaderboardDef& b : settings_.boards) {
         if (!showingBoard_.empty() && b.id != showingBoard_) continue;
-        remote_->Read(b.id, kTopRows, account_.playerId, kReach, [this](RemoteAnswer a, RemoteBoard board) {
-            online_ = a.ok();
-            if (a.ok()) remoteBoards_[board.board] = std::move(board);
-            else Log::Info(kTag, "the server's boards cannot be read (" + a.error + "): showing the local ones");
+        if (localOnly_.count(b.id)) continue;
+        remote_->Read(b.id, kTopRows, account_.playerId, kReach, [this, id = b.id](RemoteAnswer a, RemoteBoard board) {
+            online_ = a.status != RemoteAnswer::Status::Unreachable;
+            if (a.ok()) {
+                remoteBoards_[board.board] = std::move(board);
+            } else if (a.httpStatus == 404) {
+                // A board the server does not keep stays a local one.
+                localOnly_.insert(id);
+            } else {
+                Log::Info(kTag, "the server's boards cannot be read (" + a.error + "): showing the local ones");
+            }
             if (showing_) Present();
         });
     }
@@ -536,6 +548,10 @@ std::optional<LeaderboardViewState> LocalGamesPlatform::RemoteViewState() const 
     v.playerName = account_.valid() ? account_.name : settings_.playerName;
     for (const LeaderboardDef& b : settings_.boards) {
         if (!showingBoard_.empty() && b.id != showingBoard_) continue;
+        if (localOnly_.count(b.id)) {
+            v.boards.push_back(LocalView(b));
+            continue;
+        }
         const auto it = remoteBoards_.find(b.id);
         if (it == remoteBoards_.end()) return std::nullopt;  // not every board read yet
         LeaderboardView view;

@@ -31,6 +31,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -273,6 +274,8 @@ private:
     bool signingUp_ = false;
     std::vector<std::function<void(bool)>> accountWaiters_;
     std::map<std::string, RemoteBoard> remoteBoards_;
+    std::set<std::string> localOnly_;  // boards the server does not keep
+    LeaderboardView LocalView(const LeaderboardDef& board) const;
 
     World& world_;
     GamesPlatformSettings settings_;

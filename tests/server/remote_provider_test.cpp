@@ -15,12 +15,22 @@ constexpr const char* kArcade = "swish.board.arcade";
 
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
+// The server's two boards and one it does not keep.
+eng::GamesPlatformSettings Boards() {
+    eng::GamesPlatformSettings s;
+    s.boards = {{kArcade, "Arcade", eng::ScoreFormat::Number},
+                {"swish.board.metres", "Distance", eng::ScoreFormat::Metres},
+                {"swish.board.attack", "Time Attack", eng::ScoreFormat::Number}};
+    s.rivals = {{"swish.board.attack", "rival-1", "NetRipper", 96}};
+    return s;
+}
+
 class RemoteProvider : public ::testing::Test {
 protected:
     ScratchStore scratch_{"sqlite"};
     FakeVerifier verifier_;
     eng::World world_;
-    LocalGamesPlatform& games_ = world_.AddSystem<LocalGamesPlatform>(world_);
+    LocalGamesPlatform& games_ = world_.AddSystem<LocalGamesPlatform>(world_, Boards());
     std::string accountPath_ = (scratch_.dir() / "account.json").string();
 
     void SignIn() {
@@ -70,8 +80,10 @@ TEST_F(RemoteProvider, ARunPostedWithItsReplayIsOnTheServersBoardAndScreen) {
     Settle();
     eng::LeaderboardViewState v = games_.viewState();
     EXPECT_FALSE(v.offline);
-    ASSERT_EQ(v.boards.size(), 2u);
+    ASSERT_EQ(v.boards.size(), 3u);
     ASSERT_EQ(v.boards[0].top.size(), 1u);
+    ASSERT_EQ(v.boards[2].top.size(), 1u) << "the board the server does not keep is the local one";
+    EXPECT_EQ(v.boards[2].top[0].name, "NetRipper");
     EXPECT_EQ(v.boards[0].top[0].score, 640);
     EXPECT_TRUE(v.boards[0].top[0].isPlayer);
     EXPECT_EQ(v.playerName, games_.remoteAccount().name);
