@@ -99,6 +99,23 @@ TEST(ClassicEntry, AClassicMuteStaysInTheClassicModes) {
     EXPECT_FLOAT_EQ(AudioListener::volume(g.world), 1) << "the menu's tune is the music switch's to silence";
 }
 
+// Started straight into the classic menu (--scene Menu), the way back still
+// leads to a working main menu: the menu holds a scene-change holder and the
+// player record of its own.
+TEST(ClassicEntry, StartedInTheClassicMenuTheBackButtonReachesTheMainMenu) {
+    TempStore store;
+    GameRun g(store.str());
+    g.Start("Menu");
+    g.RunUntil(0.5);
+    TapNow(g, "BackButton");
+    EXPECT_EQ(g.scenes, (std::vector<std::string>{"Menu", "Loading", "Main"}));
+    ASSERT_TRUE(MainUI::_instance);
+    EXPECT_TRUE(g.ButtonReachable("btnClassic"));
+    ASSERT_TRUE(DataManager::_instance);
+    EXPECT_FALSE(DataManager::_instance->bIsFirstInGame) << "one record, loaded once";
+    EXPECT_EQ(g.Count("null reference"), 0);
+}
+
 // A Time Attack best reaches its own board, which the leaderboard screen
 // shows beside the main modes' boards.
 TEST(ClassicEntry, TimeAttackBestIsOnItsBoardOnTheLeaderboardScreen) {
