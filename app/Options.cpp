@@ -1,9 +1,13 @@
 #include "app/Options.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <regex>
 
 #include <CLI/CLI.hpp>
+
+#include "app/NumberArgs.h"
 
 namespace app {
 
@@ -13,13 +17,13 @@ ParseResult ParseOptions(int argc, char** argv) {
     CLI::App cli{"Swish: a side-view basketball shooting game."};
     cli.add_flag("--headless", o.headless, "Run without window, GL or audio device, as fast as possible on simulated time");
     cli.add_option("--scene", o.scene, "Scene to start in (default: the start-up scene)");
-    cli.add_option("--seed", o.seed, "Seed of the process random generator")->check(CLI::NonNegativeNumber);
-    auto* secs = cli.add_option("--seconds", o.seconds, "Stop after this many seconds of game time")
-                     ->check(CLI::PositiveNumber);
-    auto* frames = cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    // Numbers are read as words and checked strictly after parsing (NumberArgs.h).
+    std::string seed, seconds, frameCount;
+    cli.add_option("--seed", seed, "Seed of the process random generator (0 to 2^64-1)");
+    auto* secs = cli.add_option("--seconds", seconds, "Stop after this many seconds of game time");
+    auto* frames = cli.add_option("--frames", frameCount, "Stop after this many frames");
     secs->excludes(frames);
-    cli.add_option("--input", o.inputFile, "Script of pointer and key events (T press|move|release X Y, T key NAME down|up, T tap NAME)")
-        ->check(CLI::ExistingFile);
+    cli.add_option("--input", o.inputFile, "Script of pointer and key events (T press|move|release X Y, T key NAME down|up, T tap NAME)");
     cli.add_option("--state-out", o.stateOut, "Write the game state as JSON here at exit");
     cli.add_option("--log", o.logFile, "Write the debug log to this file");
     cli.add_option("--screenshot", o.screenshot, "Save the last frame before exit as PNG");
@@ -46,6 +50,26 @@ ParseResult ParseOptions(int argc, char** argv) {
         return r;
     }
     o.seedGiven = cli.count("--seed") > 0;
+    auto bad = [&](const char* option, const std::string& why) {
+        std::fprintf(stderr, "swish: %s: %s\n", option, why.c_str());
+        r.exitCode = 2;
+        return r;
+    };
+    std::string why;
+    if (o.seedGiven) {
+        const auto v = ReadUnsigned(seed, 0, UINT64_MAX, &why);
+        if (!v) return bad("--seed", why);
+        o.seed = *v;
+    }
+    if (cli.count("--seconds")) {
+        o.seconds = ReadPositiveFinite(seconds, &why);
+        if (!o.seconds) return bad("--seconds", why);
+    }
+    if (cli.count("--frames")) {
+        const auto v = ReadUnsigned(frameCount, 1, LONG_MAX, &why);
+        if (!v) return bad("--frames", why);
+        o.frames = static_cast<long>(*v);
+    }
     if (!size.empty()) {
         std::smatch m;
         static const std::regex re("^([0-9]{1,5})x([0-9]{1,5})$");

@@ -1,10 +1,13 @@
 // swish: the game. Parses the command line, makes the world, registers the
 // scenes and runs the frame loop in a window or headless.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <future>
 
 #include "app/Options.h"
+#include "app/Outputs.h"
 #include "app/Platform.h"
 #include "app/ReplayCommands.h"
 #include "app/StateOut.h"
@@ -27,9 +30,12 @@ int main(int argc, char** argv) {
     const app::Options& o = parsed.options;
 
     if (!o.logFile.empty() && !eng::Log::SetFile(o.logFile)) {
-        std::fprintf(stderr, "swish: --log: cannot write %s\n", o.logFile.c_str());
+        std::fprintf(stderr, "swish: --log: cannot write %s: %s\n", o.logFile.c_str(), std::strerror(errno));
         return 2;
     }
+    if (!o.stateOut.empty() && !app::CheckOutputWritable("--state-out", o.stateOut)) return 2;
+    if (!o.screenshot.empty() && !app::CheckOutputWritable("--screenshot", o.screenshot)) return 2;
+    if (!o.recordFile.empty() && !app::CheckOutputWritable("--record", o.recordFile)) return 2;
     if (!o.verifyFile.empty()) return app::RunVerify(o);
     if (!o.replayFile.empty()) return app::RunReplay(o);
     const content::SessionSeeds seeds = content::SessionSeeds::FromSeed(o.seed);
@@ -80,8 +86,9 @@ int main(int argc, char** argv) {
         scripted.SetTapResolver(content::TapResolver(world));
     }
 
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
+    // Every signal that ends a session from outside (Ctrl-C, kill, a closed
+    // terminal, Ctrl-\) ends the loop, so the record is saved on the way out.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, OnStopSignal);
 
     content::StartSession(world, scene, seeds);
     // While a full-screen advert or the leaderboard screen is up the game
@@ -114,5 +121,11 @@ int main(int argc, char** argv) {
     world.SendApplicationQuit();
     if (!o.stateOut.empty() && !app::WriteStateOut(world, o.stateOut)) ok = false;
     services.Shutdown();
+    if (!o.logFile.empty()) {
+        if (const std::string why = eng::Log::CloseFile(); !why.empty()) {
+            std::fprintf(stderr, "swish: --log: writing %s failed: %s\n", o.logFile.c_str(), why.c_str());
+            ok = false;
+        }
+    }
     return ok ? 0 : 1;
 }

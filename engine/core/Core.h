@@ -56,7 +56,9 @@ public:
 
     // Opens (truncates) a log file; false if it cannot be written.
     static bool SetFile(const std::string& path);
-    static void CloseFile();
+    // Closes the log file; the reason of the first failed write or close of
+    // it since SetFile ("" when every line reached it).
+    static std::string CloseFile();
     static void SetStderr(bool on);
 
     using Sink = std::function<void(const LogLine&)>;

@@ -1,4 +1,7 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 #include <map>
 #include <mutex>
 
@@ -9,6 +12,7 @@ namespace {
 struct LogState {
     std::mutex mutex;
     FILE* file = nullptr;
+    int fileErrno = 0;  // the first failed write to file
     bool toStderr = true;
     int nextSink = 1;
     std::map<int, Log::Sink> sinks;
@@ -38,8 +42,11 @@ void Log::Write(LogLevel level, std::string_view tag, std::string_view text) {
         const int t = static_cast<int>(tag.size());
         if (s.toStderr) std::fprintf(stderr, "%s [%.*s] %.*s\n", LevelName(level), t, tag.data(), n, text.data());
         if (s.file) {
-            std::fprintf(s.file, "%s [%.*s] %.*s\n", LevelName(level), t, tag.data(), n, text.data());
-            std::fflush(s.file);
+            errno = 0;
+            const bool written =
+                std::fprintf(s.file, "%s [%.*s] %.*s\n", LevelName(level), t, tag.data(), n, text.data()) >= 0 &&
+                std::fflush(s.file) == 0;
+            if (!written && !s.fileErrno) s.fileErrno = errno ? errno : EIO;
         }
         sinks = s.sinks;
     }
@@ -57,14 +64,18 @@ bool Log::SetFile(const std::string& path) {
     std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);
     s.file = std::fopen(path.c_str(), "w");
+    s.fileErrno = 0;
     return s.file != nullptr;
 }
 
-void Log::CloseFile() {
+std::string Log::CloseFile() {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.file) std::fclose(s.file);
+    errno = 0;
+    if (s.file && std::fclose(s.file) != 0 && !s.fileErrno) s.fileErrno = errno ? errno : EIO;
     s.file = nullptr;
+    const int err = std::exchange(s.fileErrno, 0);
+    return err ? std::strerror(err) : "";
 }
 
 void Log::SetStderr(bool on) {

@@ -59,6 +59,14 @@ GLWindowResult GLWindow::Create(const GLWindowSettings& s) {
         result.message = NoDisplayMessage("the dummy video driver has no OpenGL");
         return result;  // ~GLWindow quits the subsystem
     }
+    // With no display SDL falls back to its offscreen driver: a window nobody
+    // sees. Only a caller that asks for it by name (tests, benchmarks) gets it.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && std::string(driver) == "offscreen" && !(asked && std::string(asked) == "offscreen")) {
+        result.error = GLWindowError::NoDisplay;
+        result.message = NoDisplayMessage("no window system to show a window on");
+        return result;
+    }
 
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;

@@ -179,7 +179,8 @@ private:
 //   T tap OBJECTNAME   press on the centre of that active button, release one frame later
 //                      (the name is resolved when the tap is due; none active: a log line)
 // T is in seconds of the world's unscaled time and never decreases; X and Y
-// are viewport units in 0..1. '#' starts a comment; blank lines are skipped.
+// are viewport units in 0..1. '#' starts a comment; blank lines are skipped;
+// a UTF-8 byte-order mark at the start is skipped.
 struct ScriptEvent {
     enum class Verb { Press, Move, Release, Key, Tap };
     double time = 0;        // seconds of unscaled time
@@ -200,8 +201,11 @@ public:
     };
     // Parses script text; sourceName names it in error messages.
     static Result Parse(std::string_view text, std::string_view sourceName = "<script>");
-    // Reads and parses a file; an unreadable file is an error naming it.
+    // Reads and parses a regular file of at most kMaxScriptBytes; anything
+    // else (a device, a FIFO, a directory, a larger file, an unreadable one)
+    // is an error naming it, found without blocking on it.
     static Result ParseFile(const std::string& path);
+    static constexpr size_t kMaxScriptBytes = 64u << 20;
 
     // Finds the viewport centre of the active button with that name, or
     // nothing. The UI system provides one (UiSystem::ButtonCentreViewport).

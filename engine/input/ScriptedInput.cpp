@@ -1,7 +1,12 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "engine/input/Input.h"
 
@@ -59,6 +64,8 @@ ScriptedInput::Result ScriptedInput::Parse(std::string_view text, std::string_vi
     };
 
     size_t pos = 0;
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
     while (pos <= text.size()) {
         size_t eol = text.find('\n', pos);
         if (eol == std::string_view::npos) eol = text.size();
@@ -121,20 +128,39 @@ ScriptedInput::Result ScriptedInput::Parse(std::string_view text, std::string_vi
 }
 
 ScriptedInput::Result ScriptedInput::ParseFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Result r;
-        r.error = path + ": cannot read the input script";
+    Result r;
+    auto fail = [&](const std::string& why) {
+        r.error = path + ": " + why;
         return r;
+    };
+    // Non-blocking, so that a FIFO without a writer is refused, not waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(std::string("cannot read the input script: ") + std::strerror(errno));
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(std::string("cannot read the input script: ") + std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail("the input script must be a regular file");
+    const std::string cap = std::to_string(kMaxScriptBytes >> 20) + " MiB";
+    if (static_cast<uint64_t>(st.st_size) > kMaxScriptBytes)
+        return fail("the input script is larger than " + cap);
+    // Read up to one byte past the cap, so that a file growing while read is caught too.
+    std::string text;
+    text.reserve(static_cast<size_t>(st.st_size));
+    char buf[1 << 16];
+    while (text.size() <= kMaxScriptBytes) {
+        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, kMaxScriptBytes + 1 - text.size()));
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(std::string("cannot read the input script: ") + std::strerror(errno));
+        }
+        text.append(buf, static_cast<size_t>(n));
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        Result r;
-        r.error = path + ": cannot read the input script";
-        return r;
-    }
-    return Parse(text.str(), path);
+    if (text.size() > kMaxScriptBytes) return fail("the input script is larger than " + cap);
+    return Parse(text, path);
 }
 
 void ScriptedInput::SetEvents(std::vector<ScriptEvent> events) {

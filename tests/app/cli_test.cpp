@@ -21,7 +21,9 @@ class BadArguments : public ::testing::TestWithParam<BadArgs> {};
 
 TEST_P(BadArguments, ExitTwoWithAMessage) {
     const BadArgs& c = GetParam();
-    RunResult r = RunSwish("--headless --frames 1 " + c.args);
+    // No run length of its own: an argument let through would run on, and the
+    // timeout turns that into a failure rather than a hang.
+    RunResult r = RunSwish("--headless " + c.args, "timeout 30");
     EXPECT_EQ(r.exitCode, 2) << r.output;
     EXPECT_NE(r.output.find(c.mentions), std::string::npos) << r.output;
 }
@@ -31,7 +33,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadArgs{"UnknownOption", "--bogus", "--bogus"},
                       BadArgs{"BadSeed", "--seed banana", "--seed"},
                       BadArgs{"NegativeSeconds", "--seconds -3", "--seconds"},
-                      BadArgs{"SecondsAndFrames", "--seconds 1", "excludes"},
+                      BadArgs{"NanSeconds", "--seconds nan", "--seconds: 'nan' is not a finite number"},
+                      BadArgs{"NegativeNanSeconds", "--seconds -nan", "--seconds: '-nan' is not a finite"},
+                      BadArgs{"InfiniteSeconds", "--seconds inf", "--seconds: 'inf' is not a finite"},
+                      BadArgs{"SeedPastTwoToThe64", "--seed 18446744073709551616", "--seed: '18446744073709551616' is out of range"},
+                      BadArgs{"FramesPastTwoToThe70", "--frames 1180591620717411303424", "--frames: '1180591620717411303424' is out of range"},
+                      BadArgs{"ZeroFrames", "--frames 0", "--frames: '0' is out of range"},
+                      BadArgs{"InputIsADevice", "--input /dev/zero", "--input: /dev/zero: the input script must be a regular file"},
+                      BadArgs{"StateOutInAMissingFolder", "--state-out /nonexistent/dir/s.json", "--state-out: cannot write /nonexistent/dir/s.json"},
+                      BadArgs{"StateOutIsAFolder", "--state-out /tmp", "--state-out: cannot write /tmp: Is a directory"},
+                      BadArgs{"RecordInAMissingFolder", "--record /nonexistent/dir/r.replay", "--record: cannot write /nonexistent/dir/r.replay"},
+                      BadArgs{"LogInAMissingFolder", "--log /nonexistent/dir/x.log", "--log: cannot write /nonexistent/dir/x.log"},
+                      BadArgs{"SecondsAndFrames", "--seconds 1 --frames 1", "excludes"},
                       BadArgs{"UnknownScene", "--scene Nowhere", "Nowhere"},
                       BadArgs{"MalformedSize", "--size 12x", "--size"},
                       BadArgs{"TinySize", "--size 10x10", "--size"},
@@ -51,17 +64,37 @@ TEST(Cli, MalformedInputLineNamesFileAndLine) {
     EXPECT_NE(r.output.find("throw.txt:3"), std::string::npos) << r.output;
 }
 
+// A failed write at exit is an error with its reason, never a silent exit.
+TEST(Cli, OutputsThatFailAtWriteSayWhy) {
+    TempDir dir("cli-full");
+    const std::string data = " --data-dir " + (dir / "data");
+    RunResult state = RunSwish("--headless --frames 2 --state-out /dev/full" + data);
+    EXPECT_EQ(state.exitCode, 1) << state.output;
+    EXPECT_NE(state.output.find("--state-out: cannot write /dev/full: No space left on device"), std::string::npos)
+        << state.output;
+    RunResult log = RunSwish("--headless --frames 2 --log /dev/full" + data);
+    EXPECT_EQ(log.exitCode, 1) << log.output;
+    EXPECT_NE(log.output.find("--log: writing /dev/full failed: No space left on device"), std::string::npos)
+        << log.output;
+}
+
 TEST(Cli, HelpExitsZero) {
     RunResult r = RunSwish("--help");
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.output.find("--headless"), std::string::npos);
 }
 
+// SDL's own choice of driver included: with no display it would fall back to
+// a window nobody sees.
 TEST(Cli, NoDisplayWithoutHeadlessNamesTheWayOut) {
-    RunResult r = RunSwish("--frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
-    EXPECT_EQ(r.exitCode, 1) << r.output;
-    EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("xvfb-run"), std::string::npos) << r.output;
+    TempDir dir("cli-nodisplay");
+    for (const char* driver : {"", "SDL_VIDEODRIVER=x11"}) {
+        RunResult r = RunSwish("--frames 1 --data-dir " + (dir / "data"),
+                               std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + driver);
+        EXPECT_EQ(r.exitCode, 1) << driver << r.output;
+        EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("xvfb-run"), std::string::npos) << r.output;
+    }
 }
 
 TEST(Cli, SameSeedSameStateByteForByte) {
@@ -112,8 +145,8 @@ TEST(Window, ScreenshotOfTheLastFrameAndAFailedWriteIsAnError) {
     EXPECT_EQ(png.substr(1, 3), "PNG");
     RunResult bad = RunSwish("--frames 2 --data-dir " + (dir / "data") + " --screenshot /nonexistent/dir/x.png",
                              "SDL_AUDIODRIVER=dummy");
-    EXPECT_EQ(bad.exitCode, 1) << bad.output;
-    EXPECT_NE(bad.output.find("/nonexistent/dir/x.png"), std::string::npos);
+    EXPECT_EQ(bad.exitCode, 2) << bad.output;  // found before the run, not after it
+    EXPECT_NE(bad.output.find("--screenshot: cannot write /nonexistent/dir/x.png"), std::string::npos) << bad.output;
 }
 
 }  // namespace

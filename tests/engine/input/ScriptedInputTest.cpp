@@ -1,6 +1,10 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/input/Input.h"
@@ -63,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"BadTime", "# c\nabc press 0.1 0.1\n", "s.txt:2: bad time 'abc'"},
         BadScript{"BadNumber", "1 press 0.1 0,5\n", "s.txt:1: bad number '0,5'"},
         BadScript{"NotANumber", "1 move nan 0.5\n", "s.txt:1: bad number 'nan'"},
+        BadScript{"NanTime", "-nan press 0.5 0.5\n", "s.txt:1: bad time '-nan'"},
+        BadScript{"InfiniteTime", "1 press 0.5 0.5\ninf release 0.5 0.5\n", "s.txt:2: bad time 'inf'"},
+        BadScript{"BomNotAtTheStart", "1 press 0.5 0.5\n\xEF\xBB\xBF" "2 release 0.5 0.5\n", "s.txt:2: bad time"},
         BadScript{"MissingY", "1 release 0.5\n", "s.txt:1: release needs X and Y"},
         BadScript{"PixelsNotViewport", "1 press 640 360\n", "s.txt:1: '640' is outside the viewport"},
         BadScript{"UnknownKey", "1 key esc down\n", "s.txt:1: unknown key name 'esc'"},
@@ -80,6 +87,35 @@ TEST(ScriptParse, UnreadableFileIsAnErrorNamingIt) {
     const auto r = ScriptedInput::ParseFile("/nonexistent/dir/script.txt");
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find("/nonexistent/dir/script.txt"), std::string::npos) << r.error;
+}
+
+TEST(ScriptParse, ByteOrderMarkAtTheStartIsSkipped) {
+    const auto r = ScriptedInput::Parse("\xEF\xBB\xBF" "1 press 0.5 0.5\n", "bom.txt");
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_EQ(r.events.size(), 1u);
+    EXPECT_DOUBLE_EQ(r.events[0].time, 1.0);
+}
+
+// Only a regular file of bounded size is read: a device would be read without
+// end, a FIFO with no writer would block before the first frame.
+TEST(ScriptParse, OnlyABoundedRegularFileIsRead) {
+    const std::string dir = ::testing::TempDir() + "swish_script_kinds_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    const std::string fifo = dir + "/fifo", big = dir + "/big.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(big).close();
+    std::filesystem::resize_file(big, ScriptedInput::kMaxScriptBytes + 1);  // sparse: costs no disk
+    struct Case {
+        std::string path, expected;
+    };
+    for (const Case& c : {Case{"/dev/zero", "must be a regular file"}, Case{fifo, "must be a regular file"},
+                          Case{dir, "must be a regular file"}, Case{big, "larger than 64 MiB"}}) {
+        const auto r = ScriptedInput::ParseFile(c.path);
+        EXPECT_FALSE(r.ok()) << c.path;
+        EXPECT_NE(r.error.find(c.path + ": "), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find(c.expected), std::string::npos) << r.error;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ScriptParse, FileErrorsNameThePath) {
