@@ -189,8 +189,9 @@ struct BoardsServer::Impl {
         const std::string playerId = req.get_param_value("player");
         int64_t score = 0;
         if (!IsHexId(playerId, kIdHexChars)) return Fail(res, 400, "bad_request", "player= names the player's id");
-        if (!ParseCount(req.get_param_value("score"), kMaxScore, &score))
-            return Fail(res, 400, "bad_request", "score= is a whole number from 0");
+        // A board ranks results: a run that reached nothing has nothing to post.
+        if (!ParseCount(req.get_param_value("score"), kMaxScore, &score) || score < 1)
+            return Fail(res, 400, "bad_request", "score= is a whole number from 1");
         if (!Authenticate(req, playerId)) return Fail(res, 401, "unauthorized", "the token is not this player's");
         if (!Limit(perPlayer, playerId, res, "posts by this player")) return;
         if (req.body.empty()) return Fail(res, 400, "bad_request", "the body is the run's replay");

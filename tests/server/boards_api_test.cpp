@@ -146,6 +146,8 @@ TEST_P(BoardsApi, ForgedPostsAreRefusedWithTheirStatus) {
          [&] { return PostRun(c, kArcade, p, 800, ArcadeRun(800, "theirs")); }},
         {{"unknown board", 404, "unknown_board"}, [&] { return PostRun(c, "swish.board.moon", p, 4, ArcadeRun(4, "m")); }},
         {{"negative score", 400, "bad_request"}, [&] { return PostRun(c, kArcade, p, -5, ArcadeRun(-5, "neg")); }},
+        {{"zero, which any replay of another board reaches", 400, "bad_request"},
+         [&] { return PostRun(c, kMetres, p, 0, ArcadeRun(400, "zero")); }},
         {{"empty replay", 400, "bad_request"}, [&] { return PostRun(c, kArcade, p, 0, ""); }},
         {{"player id with a quote", 400, "bad_request"},
          [&] { return PostRun(c, kArcade, Player{"x' OR '1'='1", "", p.token}, 1, ArcadeRun(1, "q")); }},
@@ -221,7 +223,7 @@ TEST_P(BoardsApi, RateLimitsAnswer429WithRetryAfter) {
     EXPECT_EQ(Json(third)["error"], "rate_limited");
     EXPECT_TRUE(third->has_header("Retry-After"));
 
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(PostRun(c, kArcade, p, i, ArcadeRun(i, "q" + std::to_string(i)))->status, 200);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(PostRun(c, kArcade, p, i, ArcadeRun(i, "q" + std::to_string(i)))->status, 200);
     auto over = PostRun(c, kArcade, p, 99, ArcadeRun(99, "q99"));
     EXPECT_EQ(over->status, 429);
     EXPECT_GE(std::stoi(over->get_header_value("Retry-After")), 1);
@@ -293,7 +295,7 @@ TEST_P(BoardsApi, RacingPostsKeepEachPlayersHighest) {
             auto c = Client();
             const Player& p = players[t % kPlayers];
             for (int k = 0; k < kPosts; ++k) {
-                const int score = (k * 7 + t * 3) % 50 + 10 * (t % kPlayers);
+                const int score = (k * 7 + t * 3) % 50 + 10 * (t % kPlayers) + 1;
                 const auto r = PostRun(c, kArcade, p, score, ArcadeRun(score, std::to_string(t) + "-" + std::to_string(k)));
                 if (!r || r->status != 200) ++failures;
             }
@@ -307,7 +309,7 @@ TEST_P(BoardsApi, RacingPostsKeepEachPlayersHighest) {
     for (int i = 0; i < kPlayers; ++i) {
         int expected = 0;
         for (int t = i; t < kPlayers * 2; t += kPlayers)
-            for (int k = 0; k < kPosts; ++k) expected = std::max(expected, (k * 7 + t * 3) % 50 + 10 * i);
+            for (int k = 0; k < kPosts; ++k) expected = std::max(expected, (k * 7 + t * 3) % 50 + 10 * i + 1);
         const json around = Board(c, std::string(kArcade) + "?top=0&reach=0&around=" + players[i].id);
         ASSERT_EQ(around["around"].size(), 1u);
         EXPECT_EQ(around["around"][0]["score"], expected) << "player " << i;
