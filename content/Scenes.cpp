@@ -9,6 +9,7 @@
 #include "content/distance/DistanceScene.h"
 #include "content/enginetest/EngineTestScene.h"
 #include "content/frontend/FrontendScenes.h"
+#include "content/shared/LayoutRects.h"
 #include "engine/audio/Audio.h"
 #include "engine/platform/AdOverlay.h"
 #include "engine/platform/LeaderboardOverlay.h"
@@ -78,6 +79,15 @@ void DescribeState(World& world, nlohmann::ordered_json& out) {
             buttons.push_back({{"name", b.name},
                                {"rect", {b.viewport.x, b.viewport.y, b.viewport.width, b.viewport.height}}});
         out["ui"]["panels"] = ui->ActivePanels();
+        const LayoutRects layout = DescribeLayout(world);
+        const auto list = [](const std::vector<NamedRect>& rects) {
+            auto a = nlohmann::ordered_json::array();
+            for (const NamedRect& r : rects)
+                a.push_back({{"name", r.name}, {"rect", {r.viewport.x, r.viewport.y, r.viewport.width, r.viewport.height}}});
+            return a;
+        };
+        out["ui"]["labels"] = list(layout.labels);
+        out["ui"]["panelRects"] = list(layout.panels);
     } else {
         out["ui"] = {{"buttons", nlohmann::ordered_json::array()}, {"panels", nlohmann::ordered_json::array()}};
     }

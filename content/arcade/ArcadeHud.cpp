@@ -66,7 +66,7 @@ Map* BuildProgressBoard(World& world, BoxCollider* offerCollider) {
     Transform* r = root->transform();
     // The card behind the lamps.
     SpriteRenderer* card = art::SpriteObject(world, "Card", Sprites::RoundedRect(96, 96, 28), {0, 0, 0.05f},
-                                             {23, 3.4f}, Color(0.03f, 0.04f, 0.09f, 0.78f), 40, r);
+                                             {20.6f, 3.4f}, Color(0.03f, 0.04f, 0.09f, 0.78f), 40, r);
     card->drawMode = SpriteRenderer::DrawMode::Sliced;
 
     auto* map = root->AddComponent<Map>();
@@ -193,7 +193,7 @@ void BuildCounters(World& world) {
     GameObject* score = world.CreateGameObject("ScoreCounter");
     auto* sa = score->AddComponent<ViewAnchor>();
     sa->viewport = {0, 1};
-    sa->offset = {6.6f, -1.25f};
+    sa->offset = {5.3f, -1.25f};  // between the exit button and the board, room for five digits
     Caption(world, score->transform(), "SCORE", {0, 0.75f, 0}, 0.5f)->color = art::kAccent;
     GameObject* scoreText = world.CreateGameObject("txt3dScore", score->transform());
     scoreText->transform()->SetLocalPosition({0, -0.3f, 0});

@@ -49,7 +49,7 @@ void AddRow(World& w, Transform* column, const std::string& name, float top, con
     AddLabel(w, t, "Rank", RectDef{{0, 0}, {0, 1}, {0, 0.5f}, {14, 0}, {60, 0}}, 28, true,
              row.isPlayer ? kInk : (row.rank <= 3 ? kAccent : kMuted), TextAnchor::MiddleLeft)
         ->text = std::to_string(row.rank);
-    Label* n = AddLabel(w, t, "Name", RectDef{{0, 0}, {1, 1}, {0, 0.5f}, {84, 0}, {-84 - 150, 0}}, 28, row.isPlayer, ink,
+    Label* n = AddLabel(w, t, "Name", RectDef{{0, 0}, {1, 1}, {0, 0.5f}, {84, 0}, {-84 - 164, 0}}, 28, row.isPlayer, ink,
                         TextAnchor::MiddleLeft);
     n->text = row.name;
     n->bestFit = true;
@@ -93,7 +93,7 @@ LeaderboardOverlay* LeaderboardOverlay::Create(World& world, int sortingOrder) {
                             Colors::white, TextAnchor::MiddleLeft);
     title->text = "Leaderboards";
     title->outlineColor = Color(0, 0, 0, 0.6f);
-    self->subtitle_ = AddLabel(world, ct, "LeaderboardPlayer", RectDef::At({0, 1}, {132, -74}, {640, 36}, {0, 1}), 26,
+    self->subtitle_ = AddLabel(world, ct, "LeaderboardPlayer", RectDef::At({0, 1}, {132, -80}, {640, 36}, {0, 1}), 26,
                                false, kMuted, TextAnchor::MiddleLeft);
     // A small pill by the close button while the boards shown are the local ones.
     GameObject* offline = Element(world, "LeaderboardOffline", ct, RectDef::At({1, 1}, {-226, -46}, {130, 36}, {1, 1}));

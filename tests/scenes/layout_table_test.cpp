@@ -1,0 +1,145 @@
+// Every screen a player meets, at eight sizes from an upright phone to 21:9:
+// what the state dump reports of the UI ("buttons", "labels", "panelRects")
+// lies inside the viewport without overlapping (an item inside another, a
+// caption on its card, is layering, not overlap), and the court's open rims,
+// the shooting position and the waiting ball project inside the view.
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/physics/Physics.h"
+#include "engine/ui/UI.h"
+#include "game/arcade/UIManager.h"
+#include "game/services/ADSManager.h"
+#include "tests/scenes/frontend_scene_fixture.h"
+
+namespace frontscene {
+namespace {
+
+struct Size {
+    int w, h;
+};
+constexpr Size kSizes[] = {{720, 1280}, {1080, 2400}, {800, 600},  {1024, 768},
+                           {1280, 720}, {1920, 1080}, {2560, 1080}, {640, 480}};
+
+struct Screen {
+    const char* name;
+    const char* scene;
+    const char* script;  // input played on the way (empty: none)
+    double seconds;      // how long the run lasts before the check
+    void (*prepare)();   // called a second before the check (nullptr: nothing)
+};
+void EndPanel() {
+    if (UIManager::_instance) UIManager::_instance->ShowFailedUI();
+}
+void Interstitial() {
+    if (ADSManager::_instance) ADSManager::_instance->ShowInterstitialAd();
+}
+constexpr Screen kScreens[] = {
+    {"Menu", "Main", "", 2.5, nullptr},
+    {"QuitDialog", "Main", "1.0 key escape down\n1.05 key escape up\n", 2.0, nullptr},
+    {"Leaderboards", "Main", "1.0 tap btnGoogle\n", 4.0, nullptr},
+    {"Arcade", "PlayArcade", "", 3.0, nullptr},
+    {"ArcadeEnd", "PlayArcade", "", 3.0, EndPanel},
+    {"Advert", "PlayArcade", "", 6.0, Interstitial},
+    {"Distance", "Distance", "", 3.0, nullptr},
+};
+
+struct Item {
+    std::string name;
+    float x0, y0, x1, y1;
+    bool Contains(const Item& o) const {
+        constexpr float e = 1e-4f;
+        return o.x0 >= x0 - e && o.x1 <= x1 + e && o.y0 >= y0 - e && o.y1 <= y1 + e;
+    }
+    bool Overlaps(const Item& o) const {
+        constexpr float e = 1e-4f;
+        return o.x0 < x1 - e && x0 < o.x1 - e && o.y0 < y1 - e && y0 < o.y1 - e;
+    }
+};
+
+std::vector<Item> Items(const nlohmann::json& ui) {
+    std::vector<Item> out;
+    for (const char* list : {"buttons", "labels", "panelRects"})
+        for (const auto& b : ui[list]) {
+            const auto& r = b["rect"];
+            const float x = r[0], y = r[1], w = r[2], h = r[3];
+            out.push_back({std::string(list) + ":" + b["name"].get<std::string>(), x, y, x + w, y + h});
+        }
+    return out;
+}
+
+using Case = std::tuple<Screen, Size>;
+class LayoutTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LayoutTable, NothingOverlapsOrLeavesTheScreenAndTheCourtIsInView) {
+    const Screen screen = std::get<0>(GetParam());
+    const Size size = std::get<1>(GetParam());
+    TempStore store;
+    GameRun g(store.str(), 3);
+    g.world.screen() = eng::Screen{size.w, size.h};
+    if (*screen.script) g.Script(screen.script);
+    g.Start(screen.scene);
+    if (screen.prepare) {
+        g.RunUntil(screen.seconds - 1);
+        screen.prepare();
+    }
+    g.RunUntil(screen.seconds);
+    nlohmann::ordered_json state;
+    content::DescribeState(g.world, state);
+    const nlohmann::json j = state;
+
+    const std::vector<Item> items = Items(j["ui"]);
+    ASSERT_FALSE(items.empty());
+    for (const Item& a : items) {
+        EXPECT_TRUE(a.x0 >= -1e-4f && a.y0 >= -1e-4f && a.x1 <= 1 + 1e-4f && a.y1 <= 1 + 1e-4f)
+            << a.name << " leaves the screen: " << a.x0 << " " << a.y0 << " .. " << a.x1 << " " << a.y1;
+        for (const Item& b : items)
+            if (&a < &b && a.Overlaps(b) && !a.Contains(b) && !b.Contains(a))
+                ADD_FAILURE() << a.name << " overlaps " << b.name;
+    }
+    // Readable at every size: no text below 12 screen pixels.
+    for (Graphic* gr : g.world.System<UiSystem>().DrawList())
+        if (auto* l = dynamic_cast<Label*>(gr); l && !l->text.empty())
+            EXPECT_GE(l->PixelFontSize(), 12.0f - 1e-3f) << l->gameObject()->name() << " \"" << l->text << "\"";
+    if (screen.name == std::string("Leaderboards")) EXPECT_TRUE(g.PanelShown("LeaderboardScreen"));
+    if (screen.name == std::string("QuitDialog") || screen.name == std::string("ArcadeEnd") ||
+        screen.name == std::string("Advert"))
+        EXPECT_FALSE(j["ui"]["panelRects"].empty()) << "the dialog is up";
+
+    if (!j.contains("court")) return;
+    Camera* cam = Camera::main(g.world);
+    ASSERT_NE(cam, nullptr);
+    const auto inView = [&](const nlohmann::json& p, const std::string& what) {
+        const Vector3 v = cam->WorldToViewportPoint(Vector3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>()));
+        EXPECT_TRUE(v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1) << what << " at " << v.x << " " << v.y;
+    };
+    inView(j["court"]["vecCreateBallPos"], "the shooting position");
+    const auto objectInView = [&](GameObject* o, const std::string& what) {
+        const Vector3 p = o->transform()->position();
+        inView(nlohmann::json::array({p.x, p.y, p.z}), what);
+    };
+    for (const auto& rim : j["court"]["rims"])
+        if (rim["active"].get<bool>()) {
+            const int n = rim["index"].get<int>() + 1;
+            inView(rim["mouth"], "rim " + std::to_string(n));
+            for (GameObject* board : g.world.FindGameObjectsWithTag("RimBoard" + std::to_string(n)))
+                objectInView(board, "board " + std::to_string(n));
+        }
+    const int ballLayer = g.world.NameToLayer("Ball");
+    for (Rigidbody* body : g.world.FindObjectsOfType<Rigidbody>())
+        if (body->gameObject()->layer() == ballLayer) objectInView(body->gameObject(), "the waiting ball");
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& i) {
+    const Screen& s = std::get<0>(i.param);
+    const Size& z = std::get<1>(i.param);
+    return std::string(s.name) + "_" + std::to_string(z.w) + "x" + std::to_string(z.h);
+}
+INSTANTIATE_TEST_SUITE_P(Screens, LayoutTable,
+                         ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::ValuesIn(kSizes)), CaseName);
+
+}  // namespace
+}  // namespace frontscene
