@@ -89,16 +89,16 @@ LeaderboardOverlay* LeaderboardOverlay::Create(World& world, int sortingOrder) {
     AddImage(stripe, Color(kAccent.r, kAccent.g, kAccent.b, 0.5f));
     GameObject* trophy = Element(world, "LeaderboardTrophy", ct, RectDef::At({0, 1}, {40, -22}, {72, 72}, {0, 1}));
     AddImage(trophy, kAccent, Sprites::Star(128));
-    Label* title = AddLabel(world, ct, "LeaderboardTitle", RectDef::At({0, 1}, {130, -18}, {640, 60}, {0, 1}), 46, true,
+    Label* title = AddLabel(world, ct, "LeaderboardTitle", RectDef::At({0, 1}, {130, -18}, {600, 60}, {0, 1}), 46, true,
                             Colors::white, TextAnchor::MiddleLeft);
     title->text = "Leaderboards";
     title->outlineColor = Color(0, 0, 0, 0.6f);
-    self->subtitle_ = AddLabel(world, ct, "LeaderboardPlayer", RectDef::At({0, 1}, {132, -80}, {640, 36}, {0, 1}), 26,
+    self->subtitle_ = AddLabel(world, ct, "LeaderboardPlayer", RectDef::At({0, 1}, {132, -80}, {600, 36}, {0, 1}), 26,
                                false, kMuted, TextAnchor::MiddleLeft);
     // A small pill by the close button while the boards shown are the local ones.
     GameObject* offline = Element(world, "LeaderboardOffline", ct, RectDef::At({1, 1}, {-226, -46}, {130, 36}, {1, 1}));
     AddImage(offline, Color(kMuted.r, kMuted.g, kMuted.b, 0.22f), Sprites::RoundedRect(48, 48, 16))->raycastTarget = false;
-    AddLabel(world, offline->transform(), "LeaderboardOfflineLabel", RectDef::Stretch(), 22, true, kMuted)->text = "offline";
+    AddLabel(world, offline->transform(), "LeaderboardOfflineLabel", RectDef::Stretch(), 24, true, kMuted)->text = "offline";
     self->offline_ = offline;
 
     GameObject* close = Element(world, "btnLeaderboardClose", ct, RectDef::At({1, 1}, {-36, -28}, {170, 72}, {1, 1}));

@@ -101,13 +101,18 @@ TEST_P(LayoutTable, NothingOverlapsOrLeavesTheScreenAndTheCourtIsInView) {
                 ADD_FAILURE() << a.name << " overlaps " << b.name;
     }
     // Readable at every size: no text below 12 screen pixels.
-    for (Graphic* gr : g.world.System<UiSystem>().DrawList())
-        if (auto* l = dynamic_cast<Label*>(gr); l && !l->text.empty())
+    for (Graphic* gr : g.world.System<UiSystem>().DrawList()) {
+        if (auto* l = dynamic_cast<Label*>(gr); l && !l->text.empty()) {
             EXPECT_GE(l->PixelFontSize(), 12.0f - 1e-3f) << l->gameObject()->name() << " \"" << l->text << "\"";
-    if (screen.name == std::string("Leaderboards")) EXPECT_TRUE(g.PanelShown("LeaderboardScreen"));
-    if (screen.name == std::string("QuitDialog") || screen.name == std::string("ArcadeEnd") ||
-        screen.name == std::string("Advert"))
+        }
+    }
+    const std::string name = screen.name;
+    if (name == "Leaderboards") {
+        EXPECT_TRUE(g.PanelShown("LeaderboardScreen"));
+    }
+    if (name == "QuitDialog" || name == "ArcadeEnd" || name == "Advert") {
         EXPECT_FALSE(j["ui"]["panelRects"].empty()) << "the dialog is up";
+    }
 
     if (!j.contains("court")) return;
     Camera* cam = Camera::main(g.world);
