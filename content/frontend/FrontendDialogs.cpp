@@ -34,7 +34,7 @@ DialogParts BuildDialog(World& w, Transform* canvas, const std::string& name, co
     root->gameObject()->AddComponent<UIPanel>();
 
     RectTransform* card = UiObject(w, "Card", root->transform(), RectDef::At({0.5f, 0.5f}, {0, 0}, {600, 320}));
-    AddCard(card->gameObject(), Color(0.06f, 0.07f, 0.13f, 0.94f), true);
+    AddCard(card->gameObject(), Color(0.06f, 0.07f, 0.13f, 1), true);  // opaque: nothing reads through
     RectTransform* q = UiObject(w, "Question", card->transform(), RectDef::At({0.5f, 1}, {0, -40}, {560, 80}, {0.5f, 1}));
     AddLabel(q->gameObject(), question, 46);
 

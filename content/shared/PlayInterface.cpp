@@ -10,6 +10,9 @@
 #include "game/audio/SoundEFX.h"
 #include "game/audio/UISound.h"
 #include "game/frontend/FirstGameShow.h"
+#include "game/frontend/GameExitUI.h"
+#include "game/frontend/PauseUI.h"
+#include "game/frontend/PlayUI.h"
 
 using namespace eng;
 namespace fe = content::frontend;
@@ -18,6 +21,8 @@ namespace content {
 namespace {
 
 constexpr Color kLabel{0.85f, 0.88f, 0.95f, 1};
+// Dialog cards are opaque: nothing of the court reads through them.
+constexpr Color kOpaqueCard{0.07f, 0.08f, 0.14f, 1};
 
 // A full-screen dimmed panel with a card in the middle.
 struct Panel {
@@ -31,7 +36,7 @@ Panel MakePanel(World& w, Transform* canvas, const std::string& name, Vector2 ca
     if (dim) fe::AddCard(p.root->gameObject(), Color(0, 0, 0, 0.45f), /*raycastTarget=*/true)->sprite = nullptr;
     p.root->gameObject()->AddComponent<UIPanel>();
     p.card = fe::UiObject(w, "Card", p.root->transform(), RectDef::At({0.5f, 0.5f}, {0, 0}, cardSize));
-    fe::AddCard(p.card->gameObject());
+    fe::AddCard(p.card->gameObject(), kOpaqueCard);
     return p;
 }
 
@@ -71,12 +76,35 @@ PlayInterface BuildPlayInterface(World& world, const PlayInterfaceDef& def) {
     auto* first = hint->gameObject()->AddComponent<FirstGameShow>();
     first->recttranFinger = finger;
 
+    // The pause panel, under the leave-game dialog it opens.
+    Panel pause = MakePanel(world, c, "PausePanel", {520, 390}, true);
+    RectTransform* pt = fe::UiObject(world, "Title", pause.card->transform(), RectDef::At({0.5f, 1}, {0, -26}, {480, 70}, {0.5f, 1}));
+    fe::AddLabel(pt->gameObject(), "PAUSED", 60, true, art::kAccent);
+    auto pauseButton = [&](const char* name, const char* caption, float y, Color color, Color ink) {
+        Button* b = fe::MakeButton(world, pause.card->transform(),
+                                   {name, RectDef::At({0.5f, 1}, {0, y}, {380, 96}, {0.5f, 1}), caption, color, ink});
+        ClickSound(b);
+        return b;
+    };
+    Button* resume = pauseButton("btnResume", "RESUME", -120, art::kAccent, fe::kInk);
+    Button* leave = pauseButton("btnLeave", "LEAVE", -234, Color(0.2f, 0.23f, 0.32f, 1), Colors::white);
+    auto* pauseUi = world.CreateGameObject("GamePause")->AddComponent<PauseUI>();
+    pauseUi->objPausePanel = pause.root->gameObject();
+    pauseUi->btnResume = resume;
+    pauseUi->btnLeave = leave;
+
     // The exit button and the leave-game dialog come before the end panel and
-    // the notice, which cover them.
-    if (def.mode == FaildUI::SceneName::Distance)
-        fe::BuildDistanceLeaveGame(world, c);
-    else
-        fe::BuildArcadeLeaveGame(world, c);
+    // the notice, which cover them. The exit button is drawn over the pause
+    // panel's dim, so the pause hides it while it stands.
+    if (def.mode == FaildUI::SceneName::Distance) {
+        auto leaveUi = fe::BuildDistanceLeaveGame(world, c);
+        pauseUi->objGameExitUI = leaveUi.dialog->gameObject();
+        pauseUi->objPlayPanel = leaveUi.panel->gameObject();
+    } else {
+        auto leaveUi = fe::BuildArcadeLeaveGame(world, c);
+        pauseUi->objGameExitUI = leaveUi.dialog->gameObject();
+        pauseUi->objPlayPanel = leaveUi.panel->gameObject();
+    }
 
     // Bonus notice after the advert ball was taken.
     Panel bonus = MakePanel(world, c, "ADSBonusBallUI", {620, 330}, true);
@@ -110,6 +138,8 @@ PlayInterface BuildPlayInterface(World& world, const PlayInterfaceDef& def) {
     faild->btnExit = exit;
     faild->lblEndScore = endScore;
     out.endPanel = faild;
+    pauseUi->objEndPanel = end.root->gameObject();
+    out.pause = pauseUi;
 
     GameObject* uiMgr = world.CreateGameObject("UIManager");
     auto* mgr = uiMgr->AddComponent<UIManager>();

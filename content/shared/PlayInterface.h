@@ -1,6 +1,6 @@
 // The screen-space interface of a play scene, the same in both modes but for
-// its words: the bad-ball notice, the first-game hint, the exit button with
-// the leave-game dialog, the bonus notice of the advert ball, the end panel
+// its words: the bad-ball notice, the first-game hint, the pause panel, the
+// exit button with the leave-game dialog, the bonus notice of the advert ball, the end panel
 // and the UIManager that shows them. The mode picks the play panel
 // ("PlayUI" or "DistancePlayUI") and the end panel's result.
 #pragma once
@@ -10,6 +10,7 @@
 #include "engine/ui/UI.h"
 #include "game/arcade/FaildUI.h"
 
+class PauseUI;
 class UIManager;
 
 namespace content {
@@ -26,6 +27,7 @@ struct PlayInterface {
     eng::Canvas* canvas = nullptr;
     UIManager* manager = nullptr;
     FaildUI* endPanel = nullptr;
+    PauseUI* pause = nullptr;
 };
 
 // Builds it on its own canvas (drawn over the court's world-space HUD).

@@ -43,6 +43,14 @@ void ThrowBall::FixedUpdate() { AimStep(); }
 
 // ---------------------------------------------------------------- pointer step
 void ThrowBall::PointerStep() {
+    if (ThrowMath::GameStopped(world())) {
+        // A finger held down when the game stopped is not a throw after it.
+        if (bIsPress) {
+            bIsPress = false;
+            ClearDots();
+        }
+        return;
+    }
     if (GamePlayDatas::bGameOver || ThrowMath::PressStartedOverUi()) return;
     Input& input = world().System<Input>();
     Camera* cam = Camera::main(world());

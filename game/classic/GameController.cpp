@@ -70,6 +70,11 @@ void GameController::Complete() {
     if (SoundController::data) SoundController::data->playGameOver();
 }
 
+void GameController::OnApplicationFocus(bool hasFocus) {
+    // The player who switched away comes back to a paused game, not a lost run.
+    if (!hasFocus && gameState == State::InGame) togglePause();
+}
+
 void GameController::togglePause() {
     if (gameState == State::Complete || gameState == State::StartUp) return;
     isPlaying = !isPlaying;

@@ -38,6 +38,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void Update() override;
+    void OnApplicationFocus(bool hasFocus) override;  // a focus loss in play pauses
 
     void StartPlay();
     void Complete();

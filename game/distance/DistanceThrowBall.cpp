@@ -117,6 +117,14 @@ void DistanceThrowBall::EndRun() {
 
 // ---------------------------------------------------------------- pointer step
 void DistanceThrowBall::PointerStep() {
+    if (ThrowMath::GameStopped(world())) {
+        // A finger held down when the game stopped is not a throw after it.
+        if (bIsPress) {
+            bIsPress = false;
+            ClearDots();
+        }
+        return;
+    }
     if (GamePlayDatas::bGameOver || ThrowMath::PressStartedOverUi()) return;
     Input& input = world().System<Input>();
     Camera* cam = Camera::main(world());

@@ -47,6 +47,8 @@ bool IsTap(const Input& input, Vector2 pressPixel, Vector2 releasePixel) {
     return glm::distance(pressPixel, releasePixel) < kTapMaxDrag * height;
 }
 
+bool GameStopped(const World& world) { return world.time().timeScale <= 0; }
+
 bool PressStartedOverUi() { return CheckIsClickUGUI::instance && CheckIsClickUGUI::instance->CheckIsInUGUI(); }
 
 bool TapsAdvertOffer(World& world, const Camera& camera, Vector2 screenPoint, Ray& ray, RaycastHit& hit) {

@@ -59,6 +59,10 @@ struct TrajectoryWork {
 TrajectoryWork FillTrajectory(std::vector<eng::Vector3>& dots, eng::Vector3 startPos, eng::Vector3 velocity,
                               float gravity);
 
+// The game is stopped (time scale 0, as under the pause panel): the
+// throwers take no pointer input and drop a press in progress.
+bool GameStopped(const eng::World& world);
+
 // A press has just started over a user-interface element (the scene's
 // CheckIsClickUGUI says so); false when the scene has none.
 bool PressStartedOverUi();

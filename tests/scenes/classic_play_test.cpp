@@ -192,6 +192,19 @@ TEST_F(ClassicRun, PauseButtonStopsTheGameAndEscapeResumesIt) {
     EXPECT_FALSE(run.PanelShown("PausePanel"));
 }
 
+TEST_F(ClassicRun, AFocusLossInPlayPausesAndOnlyInPlay) {
+    Load("gameArcade");
+    run.world.SendApplicationFocus(false);  // before the run starts: nothing to pause
+    EXPECT_EQ(gc()->gameState, GameController::State::StartUp);
+    StartRun();
+    run.world.SendApplicationFocus(false);
+    EXPECT_EQ(gc()->gameState, GameController::State::Paused);
+    EXPECT_FLOAT_EQ(run.world.time().timeScale, 0);
+    run.world.SendApplicationFocus(false);  // a second loss does not toggle it back
+    run.world.SendApplicationFocus(true);   // nor does the focus coming back
+    EXPECT_EQ(gc()->gameState, GameController::State::Paused);
+}
+
 // ---------------------------------------------------------------- menu
 TEST_F(ClassicRun, MenuDemonstrationBallDropsThroughTheRimAgainAndAgain) {
     Load("Menu");

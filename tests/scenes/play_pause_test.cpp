@@ -1,0 +1,138 @@
+// The pause of both play scenes, through the real "PlayArcade" and
+// "Distance": the back key and a focus loss open it, the game stands still
+// under it (no physics step, no scaled time, so no timer by name), the back
+// key closes what lies on top first, and a finger held when the game
+// stopped throws nothing after it.
+#include <functional>
+#include <string>
+
+#include "game/arcade/ThrowBall.h"
+#include "game/arcade/UIManager.h"
+#include "game/distance/DistanceThrowBall.h"
+#include "tests/scenes/arcade_scene_fixture.h"
+#include "tests/scenes/distance_scene_fixture.h"
+
+namespace {
+
+using namespace eng;
+
+struct Mode {
+    std::string name;
+    std::function<std::unique_ptr<playscene::PlayRun>(const std::string&)> make;
+    std::function<bool()> ballWaits;  // the thrower has a ball waiting for launch
+    std::function<GameObject*()> waitingBall;
+};
+void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
+
+Mode Arcade() {
+    return {"Arcade", [](const std::string& d) { return std::make_unique<arcadescene::ArcadeRun>(d); },
+            [] { return ThrowBall::_instance && ThrowBall::_instance->bCanThrow; },
+            [] { return ThrowBall::_instance ? ThrowBall::_instance->objNewBall.get() : nullptr; }};
+}
+Mode Distance() {
+    return {"Distance", [](const std::string& d) { return std::make_unique<distancescene::DistanceRun>(d); },
+            [] { return DistanceThrowBall::_instance && DistanceThrowBall::_instance->bCanThrow; },
+            [] { return DistanceThrowBall::_instance ? DistanceThrowBall::_instance->objNewBall.get() : nullptr; }};
+}
+
+class Pause : public ::testing::TestWithParam<Mode> {
+protected:
+    playscene::TempStore store;
+    std::unique_ptr<playscene::PlayRun> run = GetParam().make(store.str());
+
+    void SetUp() override {
+        ASSERT_TRUE(run->RunUntil(GetParam().ballWaits, 8));
+        run->RunFor(1.2);
+    }
+    void Escape() {
+        run->world.System<Input>().Queue(InputEvent::KeyDown(KeyCode::Escape));
+        run->Frame();
+        run->world.System<Input>().Queue(InputEvent::KeyUp(KeyCode::Escape));
+        run->Frame();
+    }
+    bool Paused() { return run->PanelShown("PausePanel"); }
+};
+
+TEST_P(Pause, TheBackKeyStopsTheGameUnderThePanelAndResumesIt) {
+    GameObject* ball = GetParam().waitingBall();
+    ASSERT_TRUE(ball);
+    run->Drag({-6, 9});
+    run->RunFor(0.2);  // in flight
+    ASSERT_FALSE(GetParam().ballWaits());
+
+    Escape();
+    ASSERT_TRUE(Paused());
+    EXPECT_FLOAT_EQ(run->world.time().timeScale, 0);
+    EXPECT_FALSE(run->PanelShown("PlayUI") || run->PanelShown("DistancePlayUI"));
+    const Vector3 at = ball->transform()->position();
+    const double scaled = run->world.time().time;
+    run->RunFor(2);
+    EXPECT_EQ(ball->transform()->position(), at) << "physics stepped under the pause";
+    EXPECT_EQ(run->world.time().time, scaled) << "scaled time (the timers by name) ran under the pause";
+
+    Escape();
+    EXPECT_FALSE(Paused());
+    EXPECT_FLOAT_EQ(run->world.time().timeScale, 1);
+    run->RunFor(0.1);
+    EXPECT_NE(ball->transform()->position(), at);
+}
+
+TEST_P(Pause, AFocusLossPausesAndResumeGoesOn) {
+    run->world.SendApplicationFocus(false);
+    run->Frame();
+    ASSERT_TRUE(Paused());
+    run->world.SendApplicationFocus(true);  // coming back keeps the panel up
+    run->Frame();
+    EXPECT_TRUE(Paused());
+    ASSERT_TRUE(run->TapButton("btnResume"));
+    EXPECT_FALSE(Paused());
+    EXPECT_FLOAT_EQ(run->world.time().timeScale, 1);
+}
+
+TEST_P(Pause, LeaveOpensTheLeaveGameDialogWhichTheBackKeyClosesFirst) {
+    Escape();
+    ASSERT_TRUE(run->TapButton("btnLeave"));
+    EXPECT_TRUE(run->PanelShown("GameExitUI"));
+    EXPECT_TRUE(Paused());
+    Escape();
+    EXPECT_FALSE(run->PanelShown("GameExitUI"));
+    EXPECT_TRUE(Paused());
+    Escape();
+    EXPECT_FALSE(Paused());
+    // Yes in the dialog still leaves for the menu, through "Loading".
+    Escape();
+    ASSERT_TRUE(run->TapButton("btnLeave"));
+    ASSERT_TRUE(run->TapButton("btnYes"));
+    EXPECT_TRUE(run->RunUntil([&] { return run->world.activeSceneName() == "Main"; }, 5));
+    EXPECT_FLOAT_EQ(run->world.time().timeScale, 1);
+}
+
+TEST_P(Pause, AFingerHeldWhenTheGameStoppedThrowsNothingAfterIt) {
+    const Vector2 press = run->PressPixel();
+    run->Queue(InputEvent::MouseDown(press));
+    run->Frame();
+    run->Queue(InputEvent::MouseMove(run->PixelAt(press, {-6, 9})));
+    run->Frame();
+    run->world.SendApplicationFocus(false);
+    run->Frame();
+    run->Queue(InputEvent::MouseUp(run->PixelAt(press, {-6, 9})));
+    run->Frame();
+    ASSERT_TRUE(run->TapButton("btnResume"));
+    run->RunFor(0.5);
+    EXPECT_TRUE(GetParam().ballWaits()) << "the held press threw after the pause";
+}
+
+TEST_P(Pause, NoPauseOverTheEndPanel) {
+    GamePlayDatas::bGameOver = true;
+    if (UIManager::_instance) UIManager::_instance->ShowFailedUI();
+    Escape();
+    run->world.SendApplicationFocus(false);
+    run->Frame();
+    EXPECT_FALSE(Paused());
+    EXPECT_FLOAT_EQ(run->world.time().timeScale, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Pause, ::testing::Values(Arcade(), Distance()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
