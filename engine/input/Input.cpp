@@ -91,6 +91,7 @@ void Input::ClearEdges() {
     for (auto& b : buttons_) b.down = b.up = false;
     for (auto& k : keys_) k.down = k.up = false;
     pointerCanceled_ = false;
+    focusLost_ = false;
     anyKeyDown_ = false;
     // Touches that ended last frame are gone; the others start as stationary.
     std::erase_if(touches_, [](const TouchSlot& s) { return !IsLive(s.touch); });
@@ -214,6 +215,7 @@ void Input::Apply(const InputEvent& e) {
             return;
         }
         case T::FocusLost: {
+            focusLost_ = true;
             for (Edge& k : keys_)
                 if (k.held) k.held = false, k.up = true;
             for (bool& m : mouseRaw_) m = false;

@@ -118,6 +118,9 @@ public:
     // True in the frame in which mouse button 0 went up because of a focus
     // loss (or its last touch was canceled) rather than a release.
     bool pointerCanceled() const { return pointerCanceled_; }
+    // True in the frame in which the window lost focus (a FocusLost event was
+    // applied). It comes through the input queue, so recorded sessions replay it.
+    bool focusLost() const { return focusLost_; }
 
     int touchCount() const { return static_cast<int>(touches_.size()); }
     // Touches in the order they began; Ended and Canceled ones are listed for
@@ -167,6 +170,7 @@ private:
     Vector2 mousePosition_{0};
     bool mousePresent_ = false;
     bool pointerCanceled_ = false;
+    bool focusLost_ = false;
     bool anyKeyDown_ = false;
 };
 

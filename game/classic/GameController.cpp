@@ -52,6 +52,8 @@ void GameController::Update() {
     }
     Input& input = world().System<Input>();
     if (input.GetKeyDown(KeyCode::Escape)) togglePause();
+    // The player who switched away comes back to a paused game, not a lost run.
+    if (input.focusLost() && gameState == State::InGame) togglePause();
     if (input.GetKey(KeyCode::R)) ReloadScene(world());
 }
 
@@ -68,11 +70,6 @@ void GameController::Complete() {
     isPlaying = false;
     gameState = State::Complete;
     if (SoundController::data) SoundController::data->playGameOver();
-}
-
-void GameController::OnApplicationFocus(bool hasFocus) {
-    // The player who switched away comes back to a paused game, not a lost run.
-    if (!hasFocus && gameState == State::InGame) togglePause();
 }
 
 void GameController::togglePause() {

@@ -38,7 +38,6 @@ public:
     void Awake() override;
     void OnEnable() override;
     void Update() override;
-    void OnApplicationFocus(bool hasFocus) override;  // a focus loss in play pauses
 
     void StartPlay();
     void Complete();

@@ -1,8 +1,6 @@
 #include "game/frontend/PauseUI.h"
 
 #include "engine/input/Input.h"
-#include "engine/platform/AdNetwork.h"
-#include "engine/platform/GamesPlatform.h"
 
 using namespace eng;
 
@@ -24,7 +22,9 @@ void PauseUI::Awake() {
 }
 
 void PauseUI::Update() {
-    if (world().System<Input>().GetKeyDown(KeyCode::Escape)) Back();
+    Input& input = world().System<Input>();
+    if (input.GetKeyDown(KeyCode::Escape)) Back();
+    if (input.focusLost()) Pause();
 }
 
 void PauseUI::Back() {
@@ -38,16 +38,6 @@ void PauseUI::Back() {
     } else {
         Pause();
     }
-}
-
-void PauseUI::OnApplicationFocus(bool hasFocus) {
-    if (hasFocus) return;
-    // A full-screen advert or the leaderboard screen takes the focus on
-    // purpose and gives it back: the player did not walk away.
-    World& w = world();
-    if (auto* ads = w.GetSystem<LocalAdNetwork>(); ads && ads->IsFullScreenShowing()) return;
-    if (auto* games = w.GetSystem<LocalGamesPlatform>(); games && games->IsLeaderboardShowing()) return;
-    Pause();
 }
 
 void PauseUI::Pause() {

@@ -1,5 +1,7 @@
 // The pause of the play scenes ("PlayArcade", "Distance"): the back key
-// (Escape) or a loss of window focus opens a panel over the dimmed court,
+// (Escape) or a loss of window focus (read from the input, so a recorded
+// session replays it; a full-screen advert takes no window focus and opens
+// no pause) opens a panel over the dimmed court,
 // with Resume, Settings and Leave (the scene's leave-game dialog, which
 // keeps its own behaviour); the back key again goes back (closes the
 // dialog or settings over the panel first, then resumes).
@@ -29,8 +31,7 @@ public:
     bool bIsPaused = false;
 
     void Awake() override;
-    void Update() override;  // the back key
-    void OnApplicationFocus(bool hasFocus) override;
+    void Update() override;  // the back key, the window's focus loss
 
     void Pause();
     void Resume();

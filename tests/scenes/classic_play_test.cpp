@@ -194,14 +194,17 @@ TEST_F(ClassicRun, PauseButtonStopsTheGameAndEscapeResumesIt) {
 
 TEST_F(ClassicRun, AFocusLossInPlayPausesAndOnlyInPlay) {
     Load("gameArcade");
-    run.world.SendApplicationFocus(false);  // before the run starts: nothing to pause
+    auto focusLost = [&] {
+        run.world.System<Input>().Queue(InputEvent::FocusLost());
+        run.Frame();
+    };
+    focusLost();  // before the run starts: nothing to pause
     EXPECT_EQ(gc()->gameState, GameController::State::StartUp);
     StartRun();
-    run.world.SendApplicationFocus(false);
+    focusLost();
     EXPECT_EQ(gc()->gameState, GameController::State::Paused);
     EXPECT_FLOAT_EQ(run.world.time().timeScale, 0);
-    run.world.SendApplicationFocus(false);  // a second loss does not toggle it back
-    run.world.SendApplicationFocus(true);   // nor does the focus coming back
+    focusLost();  // a second loss does not toggle it back
     EXPECT_EQ(gc()->gameState, GameController::State::Paused);
 }
 

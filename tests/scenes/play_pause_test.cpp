@@ -78,7 +78,14 @@ TEST_P(Pause, TheBackKeyStopsTheGameUnderThePanelAndResumesIt) {
 }
 
 TEST_P(Pause, AFocusLossPausesAndResumeGoesOn) {
+    // An advert taking the focus is not the window losing it.
     run->world.SendApplicationFocus(false);
+    run->world.SendApplicationPause(true);
+    run->Frame();
+    EXPECT_FALSE(Paused());
+    run->world.SendApplicationFocus(true);
+    run->world.SendApplicationPause(false);
+    run->Queue(InputEvent::FocusLost());
     run->Frame();
     ASSERT_TRUE(Paused());
     run->world.SendApplicationFocus(true);  // coming back keeps the panel up
@@ -113,7 +120,7 @@ TEST_P(Pause, AFingerHeldWhenTheGameStoppedThrowsNothingAfterIt) {
     run->Frame();
     run->Queue(InputEvent::MouseMove(run->PixelAt(press, {-6, 9})));
     run->Frame();
-    run->world.SendApplicationFocus(false);
+    run->Queue(InputEvent::FocusLost());
     run->Frame();
     run->Queue(InputEvent::MouseUp(run->PixelAt(press, {-6, 9})));
     run->Frame();
@@ -126,7 +133,7 @@ TEST_P(Pause, NoPauseOverTheEndPanel) {
     GamePlayDatas::bGameOver = true;
     if (UIManager::_instance) UIManager::_instance->ShowFailedUI();
     Escape();
-    run->world.SendApplicationFocus(false);
+    run->Queue(InputEvent::FocusLost());
     run->Frame();
     EXPECT_FALSE(Paused());
     EXPECT_FLOAT_EQ(run->world.time().timeScale, 1);
