@@ -149,6 +149,17 @@ void CameraRig::StepDrawnView(const Goal& goal, float alpha, bool snap, float de
 void CameraRig::SnapToGoal() { Step(1, true); }
 
 void CameraRig::LateUpdate() {
+    // A screen that changes shape (a window resized, a phone turned) is
+    // framed again at once, not eased into over the damping.
+    if (Camera* cam = ResolveCamera()) {
+        const float aspect = cam->aspect();
+        const bool reshaped = lastAspect_ > 0 && std::abs(aspect - lastAspect_) > 1e-4f * lastAspect_;
+        lastAspect_ = aspect;
+        if (reshaped) {
+            SnapToGoal();
+            return;
+        }
+    }
     const float dt = world().time().deltaTime;
     const float alpha = settings.damping <= 0 ? 1.0f : 1.0f - std::exp(-dt * kLn20 / settings.damping);
     Step(alpha, false);

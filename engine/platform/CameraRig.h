@@ -119,6 +119,7 @@ private:
     bool framing_ = true;
     bool pan_ = true;
     Vector2 drawnShift_{0};  // drawn view minus the game's, in the camera's right/up axes
+    float lastAspect_ = 0;   // the camera's aspect at the last frame (0: none yet)
 };
 
 }  // namespace eng

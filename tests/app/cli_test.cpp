@@ -48,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{"UnknownScene", "--scene Nowhere", "Nowhere"},
                       BadArgs{"MalformedSize", "--size 12x", "--size"},
                       BadArgs{"TinySize", "--size 10x10", "--size"},
+                      BadArgs{"HugeSize", "--size 9000x9000", "out of range"},
                       BadArgs{"MissingInputFile", "--input /nonexistent/script.txt", "--input"},
                       BadArgs{"HeadlessScreenshot", "--screenshot /tmp/x.png", "--screenshot"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -5,11 +5,13 @@
 // the shooting position and the waiting ball project inside the view.
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "engine/physics/Physics.h"
+#include "content/shared/LayoutRects.h"
 #include "engine/ui/UI.h"
 #include "game/arcade/UIManager.h"
 #include "game/services/ADSManager.h"
@@ -74,25 +76,16 @@ std::vector<Item> Items(const nlohmann::json& ui) {
 using Case = std::tuple<Screen, Size>;
 class LayoutTable : public ::testing::TestWithParam<Case> {};
 
-TEST_P(LayoutTable, NothingOverlapsOrLeavesTheScreenAndTheCourtIsInView) {
-    const Screen screen = std::get<0>(GetParam());
-    const Size size = std::get<1>(GetParam());
-    TempStore store;
-    GameRun g(store.str(), 3);
-    g.world.screen() = eng::Screen{size.w, size.h};
-    if (*screen.script) g.Script(screen.script);
-    g.Start(screen.scene);
-    if (screen.prepare) {
-        g.RunUntil(screen.seconds - 1);
-        screen.prepare();
-    }
-    g.RunUntil(screen.seconds);
+// What a player sees now: the UI's rectangles on screen and apart, the text
+// readable, the court's open rims, their boards, the shooting position and
+// the ball in view. Returns the state dump it judged.
+nlohmann::json ExpectLaidOut(GameRun& g) {
     nlohmann::ordered_json state;
     content::DescribeState(g.world, state);
     const nlohmann::json j = state;
 
     const std::vector<Item> items = Items(j["ui"]);
-    ASSERT_FALSE(items.empty());
+    EXPECT_FALSE(items.empty());
     for (const Item& a : items) {
         EXPECT_TRUE(a.x0 >= -1e-4f && a.y0 >= -1e-4f && a.x1 <= 1 + 1e-4f && a.y1 <= 1 + 1e-4f)
             << a.name << " leaves the screen: " << a.x0 << " " << a.y0 << " .. " << a.x1 << " " << a.y1;
@@ -106,17 +99,12 @@ TEST_P(LayoutTable, NothingOverlapsOrLeavesTheScreenAndTheCourtIsInView) {
             EXPECT_GE(l->PixelFontSize(), 12.0f - 1e-3f) << l->gameObject()->name() << " \"" << l->text << "\"";
         }
     }
-    const std::string name = screen.name;
-    if (name == "Leaderboards") {
-        EXPECT_TRUE(g.PanelShown("LeaderboardScreen"));
-    }
-    if (name == "QuitDialog" || name == "ArcadeEnd" || name == "Advert") {
-        EXPECT_FALSE(j["ui"]["panelRects"].empty()) << "the dialog is up";
-    }
-
-    if (!j.contains("court")) return;
+    if (!j.contains("court")) return j;
     Camera* cam = Camera::main(g.world);
-    ASSERT_NE(cam, nullptr);
+    if (!cam) {
+        ADD_FAILURE() << "no camera";
+        return j;
+    }
     const auto inView = [&](const nlohmann::json& p, const std::string& what) {
         const Vector3 v = cam->WorldToViewportPoint(Vector3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>()));
         EXPECT_TRUE(v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1) << what << " at " << v.x << " " << v.y;
@@ -136,6 +124,30 @@ TEST_P(LayoutTable, NothingOverlapsOrLeavesTheScreenAndTheCourtIsInView) {
     const int ballLayer = g.world.NameToLayer("Ball");
     for (Rigidbody* body : g.world.FindObjectsOfType<Rigidbody>())
         if (body->gameObject()->layer() == ballLayer) objectInView(body->gameObject(), "the waiting ball");
+    return j;
+}
+
+TEST_P(LayoutTable, NothingOverlapsOrLeavesTheScreenAndTheCourtIsInView) {
+    const Screen screen = std::get<0>(GetParam());
+    const Size size = std::get<1>(GetParam());
+    TempStore store;
+    GameRun g(store.str(), 3);
+    g.world.screen() = eng::Screen{size.w, size.h};
+    if (*screen.script) g.Script(screen.script);
+    g.Start(screen.scene);
+    if (screen.prepare) {
+        g.RunUntil(screen.seconds - 1);
+        screen.prepare();
+    }
+    g.RunUntil(screen.seconds);
+    const nlohmann::json j = ExpectLaidOut(g);
+    const std::string name = screen.name;
+    if (name == "Leaderboards") {
+        EXPECT_TRUE(g.PanelShown("LeaderboardScreen"));
+    }
+    if (name == "QuitDialog" || name == "ArcadeEnd" || name == "Advert") {
+        EXPECT_FALSE(j["ui"]["panelRects"].empty()) << "the dialog is up";
+    }
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& i) {
@@ -145,6 +157,49 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& i) {
 }
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTable,
                          ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::ValuesIn(kSizes)), CaseName);
+
+// The window changes while a ball flies: upright, then to a pixel, to
+// nothing (minimised) and to an absurd strip, then back. Everything is laid
+// out again in the very next frame, the camera never holds a NaN, and the
+// game goes on.
+TEST(LayoutResize, AResizeMidThrowReLaysAtOnceAndBadSizesPassHarmlessly) {
+    TempStore store;
+    GameRun g(store.str(), 3);
+    // A real throw at 16:9 (the first drag of the Arcade screenshot script).
+    g.Script("2.7010 press 0.86 0.12\n2.7177 move 0.836326 0.208379\n2.7343 move 0.812653 0.296759\n"
+             "2.7510 move 0.788979 0.385138\n2.7677 move 0.765306 0.473518\n2.8010 release 0.765306 0.473518\n");
+    g.Start("PlayArcade");
+    g.RunUntil(3.2);
+    bool flying = false;
+    for (Rigidbody* body : g.world.FindObjectsOfType<Rigidbody>())
+        flying |= body->gameObject()->layer() == g.world.NameToLayer("Ball") && !body->isKinematic();
+    ASSERT_TRUE(flying) << "the ball is in the air when the window changes";
+
+    g.world.screen() = eng::Screen{720, 1280};
+    g.RunFor(GameRun::kDt);
+    {
+        SCOPED_TRACE("turned upright mid-throw");
+        ExpectLaidOut(g);
+    }
+    for (const eng::Screen bad : {eng::Screen{1, 1}, eng::Screen{0, 0}, eng::Screen{3840, 1}, eng::Screen{1, 2160}}) {
+        g.world.screen() = bad;
+        for (int i = 0; i < 20; ++i) {
+            g.RunFor(GameRun::kDt);
+            Camera* cam = Camera::main(g.world);
+            ASSERT_NE(cam, nullptr);
+            const Vector3 p = cam->transform()->position();
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) &&
+                        std::isfinite(cam->orthographicSize) && cam->orthographicSize > 0)
+                << bad.width << "x" << bad.height;
+        }
+        content::DescribeLayout(g.world);  // the dump's layout is computed at any size
+    }
+    g.world.screen() = eng::Screen{800, 600};
+    g.RunFor(GameRun::kDt);
+    SCOPED_TRACE("back at 800x600");
+    ExpectLaidOut(g);
+    EXPECT_EQ(g.scene(), "PlayArcade");
+}
 
 }  // namespace
 }  // namespace frontscene
