@@ -48,5 +48,9 @@ void ClassicPreferences::DeleteAll() {
 void ApplyClassicSound(World& world, int sound) {
     AudioListener::SetVolume(world, std::clamp(static_cast<float>(sound), 0.0f, 1.0f));
     GamePlayDatas::b_Sound = sound > 0;
-    GamePlayDatas::b_Music = sound > 0;
+    // Music needs both: the classic switch silences everything through the
+    // master volume, and the record's music switch is the player's word on
+    // music in every scene.
+    const DataManager* record = DataManager::_instance.get();
+    GamePlayDatas::b_Music = sound > 0 && (!record || record->bIsMusic);
 }

@@ -56,6 +56,7 @@ inline constexpr std::array<const char*, 7> kAllKeys{kSound,           kInverseA
 // that range is clamped) and the play state's sound and music switches, which
 // the shared jingle, wind and effect players read. Without the latter the
 // classic modes played no jingle at all: only the main flow's set-ups set them.
+// Music stays off, whatever the value, while the player record's music switch is.
 void ApplyClassicSound(eng::World& world, int sound);
 
 // The world's preference store: world.System<ClassicPreferences>(). Made on

@@ -99,6 +99,29 @@ TEST(ClassicEntry, AClassicMuteStaysInTheClassicModes) {
     EXPECT_FLOAT_EQ(AudioListener::volume(g.world), 1) << "the menu's tune is the music switch's to silence";
 }
 
+// The game's music switch holds in the classic modes too, whatever their
+// own sound switch says.
+TEST(ClassicEntry, MusicSwitchedOffStaysOffInTheClassicModes) {
+    TempStore store;
+    GameRun g(store.str());
+    g.Start();
+    g.RunUntil(0.5);
+    for (bool music : {false, true}) {
+        SCOPED_TRACE(music);
+        DataManager::_instance->bIsMusic = music;  // as the settings' music switch leaves it
+        TapNow(g, "btnClassic");
+        ASSERT_EQ(g.scene(), "Menu");
+        EXPECT_TRUE(ClassicMenu(g)->soundToggle->isOn());
+        EXPECT_EQ(GamePlayDatas::b_Music, music);
+        TapNow(g, "TimeAttackButton");
+        ASSERT_EQ(g.scene(), "gameTimeAttack");
+        EXPECT_EQ(GamePlayDatas::b_Music, music);
+        EXPECT_TRUE(GamePlayDatas::b_Sound);
+        g.world.LoadScene("Main");
+        g.RunFor(0.5);
+    }
+}
+
 // Started straight into the classic menu (--scene Menu), the way back still
 // leads to a working main menu: the menu holds a scene-change holder and the
 // player record of its own.
