@@ -359,8 +359,10 @@ int Balls::SetScore(bool bLanban1, bool bLanban2, bool bLanban3, bool bClear, bo
     GamePlayDatas::lScore += static_cast<int64_t>(nScore) * m;
     if (DataManager* data = DataManager::_instance.get()) {
         if (GamePlayDatas::lScore >= data->lBestScore) {
+            const bool raised = GamePlayDatas::lScore > data->lBestScore;
             data->bPostScore = true;
             data->lBestScore = GamePlayDatas::lScore;
+            if (raised) data->SaveAllData();  // a best once shown is on disk
         }
     }
     // 13.

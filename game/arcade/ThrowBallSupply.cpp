@@ -173,6 +173,8 @@ void ThrowBall::EndRun() {
         DataManager::_instance->bPostScore = true;
         DataManager::_instance->lBestScore = GamePlayDatas::lScore;
     }
+    // The end of a run is a save point too: what the end panel shows is on disk.
+    if (DataManager::_instance) DataManager::_instance->SaveAllData();
     if (UIManager::_instance) UIManager::_instance->ShowFailedUI();
 }
 

@@ -11,6 +11,7 @@
 #include "game/classic/AdaptiveCamera.h"
 #include "game/classic/Ball.h"
 #include "game/classic/GameController.h"
+#include "game/shared/ThrowMath.h"
 
 using namespace eng;
 
@@ -56,11 +57,15 @@ void Shooter::Update() {
         if (!cam) return;
         isPressed = true;
         mouseStartPos = PointerWorld(world(), *cam);
+        pressPixel = input.mousePosition();
     } else if (input.GetMouseButtonUp(0) && isPressed) {
         isPressed = false;
         // A release made by a focus loss (or a canceled touch) is not the
-        // player letting go: the drag is dropped as at the screen edge.
-        if (!isBallThrown && !outOfscreen && !input.pointerCanceled()) throwBall();
+        // player letting go: the drag is dropped as at the screen edge. Nor is
+        // a tap: it would drop the ball at no force, and a quick second tap on
+        // a panel button that has just closed lands on the court.
+        const bool tap = ThrowMath::IsTap(input, pressPixel, input.mousePosition());
+        if (!isBallThrown && !outOfscreen && !input.pointerCanceled() && !tap) throwBall();
         ClearDots();
     }
 }

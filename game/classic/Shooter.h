@@ -27,6 +27,7 @@ public:
     bool inverseAim = false;  // launch against the drag; from the "inverseAim" preference
     std::vector<eng::Ref<eng::GameObject>> Balls;  // every ball made in this scene, in creation order
     eng::Vector3 mouseStartPos{0};        // world point where the press began
+    eng::Vector2 pressPixel{0};           // screen point where the press began
     eng::Ref<eng::GameObject> currentBall;  // waiting to be thrown, or last thrown
     eng::Ref<eng::Rigidbody> ballRigidbody;
     bool isPressed = false;

@@ -202,8 +202,10 @@ int DistanceBall::AddMeter(bool bLanban1, bool bClear, bool bFloor) {
         // Kept live, equal counts included, so that a tie is posted again.
         if (DataManager* data = DataManager::_instance.get()) {
             if (GamePlayDatas::lBestMeter >= data->lBestMeter) {
+                const bool raised = GamePlayDatas::lBestMeter > data->lBestMeter;
                 data->bPostMeter = true;
                 data->lBestMeter = GamePlayDatas::lBestMeter;
+                if (raised) data->SaveAllData();  // a best once shown is on disk
             }
         }
     }

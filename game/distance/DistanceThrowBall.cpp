@@ -111,6 +111,8 @@ void DistanceThrowBall::EndRun() {
             data->bPostMeter = true;
             data->lBestMeter = GamePlayDatas::lBestMeter;
         }
+        // The end of a run is a save point too: what the end panel shows is on disk.
+        data->SaveAllData();
     }
     if (UIManager::_instance) UIManager::_instance->ShowFailedUI();
 }

@@ -75,7 +75,8 @@ bool DataManager::SaveAllData() {
     SaveData(GetMemberName(lBestMeter), lBestMeter);
     // One commit: a save is all seven values or none of them.
     const StoreResult r = store().Commit();
-    if (!r) Log::Warning("save", "player record not saved: " + r.message);
+    // A memory-only store said so once when it opened; stay quiet then.
+    if (!r && store().persistent()) Log::Warning("save", "player record not saved: " + r.message);
     return r.ok;
 }
 

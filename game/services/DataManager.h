@@ -1,6 +1,7 @@
 // The player record: the seven values that outlive the application, loaded
 // once per run from the save store and written back whole when the
-// application loses focus, is paused or quits.
+// application loses focus, is paused or quits, when a run ends and when a
+// best is raised (so a best once shown survives a crash).
 #pragma once
 
 #include <cstdint>

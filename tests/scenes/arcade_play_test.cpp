@@ -466,6 +466,8 @@ void SupplyRunsOutOnce(ArcadeRun& run) {
     Basket(run, 0);
     const int64_t score = GamePlayDatas::lScore;
     ASSERT_GT(score, 0);
+    EXPECT_EQ(playscene::StoredOnDisk(run.dataDir, "lBestScore"), score) << "a new best is saved at once";
+    DataManager::_instance->bIsMusic = false;  // a change no save point has taken yet
     int throws = 0;
     while (!GamePlayDatas::bGameOver && throws < 40) {
         Miss(run);
@@ -476,6 +478,7 @@ void SupplyRunsOutOnce(ArcadeRun& run) {
     EXPECT_TRUE(run.PanelShown("FaildUI"));
     EXPECT_EQ(DataManager::_instance->lBestScore, score);
     EXPECT_TRUE(DataManager::_instance->bPostScore);
+    EXPECT_EQ(playscene::StoredOnDisk(run.dataDir, "bIsMusic"), 0) << "the record is saved when the run ends";
     // Input after the end throws nothing and asks for no ball.
     run.Drag({-6, 7});
     run.RunFor(3);

@@ -208,6 +208,32 @@ TEST_F(ClassicRun, AFocusLossInPlayPausesAndOnlyInPlay) {
     EXPECT_EQ(gc()->gameState, GameController::State::Paused);
 }
 
+// Quick taps on the pause and resume buttons: a second tap lands where the
+// resume button was after the panel closed under it. A tap is not a drag and
+// never spends a ball.
+TEST_F(ClassicRun, PauseResumeTapsSpendNoBall) {
+    Load("gameArcade");
+    StartRun();
+    auto* arcade = run.world.FindObjectOfType<ControllerArcade>();
+    ASSERT_TRUE(arcade);
+    Input& in = run.world.System<Input>();
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(run.TapButton("PauseButton"));
+        const auto resume = run.world.System<UiSystem>().ButtonCentreViewport("ResumeButton");
+        ASSERT_TRUE(resume) << "round " << i;
+        ASSERT_TRUE(run.TapButton("ResumeButton"));
+        const Vector2 px = in.ViewportToScreen(*resume);
+        run.Queue(InputEvent::MouseDown(px));
+        run.Frame();
+        run.Queue(InputEvent::MouseUp(px));
+        run.Frame();
+    }
+    run.RunFor(4);
+    EXPECT_EQ(arcade->currentBallsCount, arcade->startBallsCount);
+    EXPECT_FALSE(shooter()->isBallThrown);
+    EXPECT_EQ(gc()->gameState, GameController::State::InGame);
+}
+
 // ---------------------------------------------------------------- menu
 TEST_F(ClassicRun, MenuDemonstrationBallDropsThroughTheRimAgainAndAgain) {
     Load("Menu");

@@ -224,6 +224,7 @@ TEST_P(DistanceRunEnd, EndsAtZeroWithTheEndPanelAndTheBestKept) {
     EXPECT_EQ(FaildUI::instance->lblEndScore->text, c.endText);
     EXPECT_EQ(record->lBestMeter, c.wantStored);
     EXPECT_EQ(record->bPostMeter, c.wantPost);
+    EXPECT_EQ(playscene::StoredOnDisk(store.str(), "lBestMeter"), c.wantStored) << "saved when the run ended";
     // Over: no ball waits and none comes, whatever the player does.
     EXPECT_FALSE(run.waitingObject());
     run.Drag({-4, 4});

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "content/Scenes.h"
 #include "engine/input/Input.h"
@@ -33,6 +34,24 @@ using namespace eng;
 inline constexpr float kDt = 1.0f / 60;    // the app's headless frame
 inline constexpr float kStep = 0.02f;      // physics step
 inline constexpr float kG = 9.81f;
+
+// A value of the player record as the save file in dataDir holds it, read on
+// a connection of its own: what survives if the process dies now.
+inline std::optional<int64_t> StoredOnDisk(const std::string& dataDir, const char* key) {
+    sqlite3* db = nullptr;
+    std::optional<int64_t> out;
+    const std::string file = dataDir + "/swish.db";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM save_values WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, key, -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) out = sqlite3_column_int64(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return out;
+}
 
 // A fresh save-store folder per test.
 struct TempStore {
@@ -99,7 +118,8 @@ public:
 
     static constexpr float kDt = playscene::kDt;
 
-    PlayRun(const std::string& dataDir, uint64_t seed, bool quietLog) {
+    std::string dataDir;
+    PlayRun(const std::string& dataDir, uint64_t seed, bool quietLog) : dataDir(dataDir) {
         SceneGlobal::STR_LOADSCENE.clear();
         sink_ = Log::AddSink([this](const LogLine& l) { lines.push_back(l.tag + ": " + l.text); });
         if (quietLog) Log::SetStderr(false);
