@@ -13,6 +13,7 @@
 #include "app/StateOut.h"
 #include "content/Scenes.h"
 #include "content/frontend/FrontendScenes.h"
+#include "content/replay/BestRuns.h"
 #include "content/replay/GameSession.h"
 #include "content/sounds/SoundBank.h"
 #include "engine/input/Input.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     // Every session is recorded as it is played (what the frame loop
     // consumed), so its runs can be watched and their scores proven.
     content::SessionRecorder recorder(world, scene, seeds);
+    content::BestRunKeeper bestRuns;
     if (!script.empty()) {
         auto& scripted = world.System<eng::ScriptedInput>();
         scripted.SetEvents(std::move(script));
@@ -102,6 +104,7 @@ int main(int argc, char** argv) {
         const float dt = platform->FrameDelta();
         gameFrame.Run(world, dt);
         recorder.AfterFrame(world, dt);
+        bestRuns.AfterFrame(world, recorder);
         ++frame;
         const bool limit = (o.frames && frame >= *o.frames) ||
                            (o.seconds && world.time().unscaledTime >= *o.seconds - 1e-9);
@@ -118,6 +121,7 @@ int main(int argc, char** argv) {
     if (!o.recordFile.empty() && !app::WriteRecording(recorder, world, o.recordFile)) ok = false;
     auto& ads = world.System<eng::LocalAdNetwork>();
     if (ads.IsFullScreenShowing()) ads.AbortFullScreen();
+    bestRuns.BeforeQuit(world, recorder);
     world.SendApplicationQuit();
     if (!o.stateOut.empty() && !app::WriteStateOut(world, o.stateOut)) ok = false;
     services.Shutdown();

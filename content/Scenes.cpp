@@ -16,7 +16,9 @@
 #include "engine/platform/SaveStore.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
+#include "content/replay/BestRuns.h"
 #include "game/services/DataManager.h"
+#include "game/services/GoogleManager.h"
 #include "game/services/GameBoards.h"
 
 using namespace eng;
@@ -67,6 +69,10 @@ GameServices InstallServices(World& world, const ServiceOptions& options) {
         world.System<LocalGamesPlatform>().OpenStoreOnFirstUse(
             (options.dataDir.empty() ? DefaultDataDir() : options.dataDir) + "/" + kLeaderboardFileName);
     LeaderboardOverlay::Create(world);
+    // Arcade and Distance scores are taken only with a replay that proves
+    // them (a replay's world is given the verdicts its session got).
+    world.System<LocalGamesPlatform>().RequireProof(
+        {GoogleManager::leaderboard_arcade_rank, GoogleManager::leaderboard_distance_rank}, ProveScore);
     return s;
 }
 

@@ -114,7 +114,11 @@ void SessionRecorder::AfterFrame(World& world, float dt) {
     recorder_.AddFrame(dt, world.System<Input>().appliedThisFrame(), world.screen().width, world.screen().height);
 }
 
-std::vector<uint8_t> SessionRecorder::Replay(World& world) const { return recorder_.Finish(claims_.Claims(world)); }
+std::vector<uint8_t> SessionRecorder::Replay(World& world) const {
+    std::vector<ReplayNamed> answers;
+    for (const auto& a : world.System<LocalGamesPlatform>().proofAnswers()) answers.push_back({a.leaderboardId, a.taken});
+    return recorder_.Finish(claims_.Claims(world), answers);
+}
 
 std::vector<uint8_t> RecordHeadlessSession(const std::string& scene, uint64_t seed,
                                            const std::vector<ScriptEvent>& script, int frames,

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/input/Input.h"
+#include "engine/platform/GamesPlatform.h"
 #include "engine/platform/SaveStore.h"
 #include "game/services/DataManager.h"
 
@@ -31,6 +32,9 @@ ReplayRun::ReplayRun(Replay replay, bool headless) : replay_(std::move(replay)) 
             case ReplayStoredValue::Type::Double: store.SetDouble(v.key, v.real); break;
         }
     }
+    std::vector<LocalGamesPlatform::ProofAnswer> answers;
+    for (const ReplayNamed& a : h.answers) answers.push_back({a.name, a.value != 0});
+    world_->System<LocalGamesPlatform>().ReplayProofAnswers(std::move(answers));
     StartSession(*world_, h.scene, seeds);
 }
 

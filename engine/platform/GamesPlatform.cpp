@@ -1,5 +1,7 @@
 #include "engine/platform/GamesPlatform.h"
 
+#include <future>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -301,6 +303,21 @@ const LeaderboardDef* LocalGamesPlatform::FindBoard(const std::string& id) const
 
 void LocalGamesPlatform::ReportScore(int64_t score, const std::string& leaderboardId,
                                      std::function<void(bool)> callback) {
+    Report(score, leaderboardId, std::nullopt, std::move(callback));
+}
+
+void LocalGamesPlatform::RequireProof(std::vector<std::string> boards, ScoreProver prover) {
+    proofBoards_ = std::move(boards);
+    prover_ = std::move(prover);
+}
+
+void LocalGamesPlatform::ReplayProofAnswers(std::vector<ProofAnswer> answers) {
+    replayedAnswers_ = std::move(answers);
+    nextReplayedAnswer_ = 0;
+}
+
+void LocalGamesPlatform::Report(int64_t score, const std::string& leaderboardId,
+                                std::optional<std::vector<uint8_t>> replay, std::function<void(bool)> callback) {
     auto answer = [this, callback](double delay, bool ok) {
         After(delay, [callback, ok] {
             if (callback) callback(ok);
@@ -322,7 +339,7 @@ void LocalGamesPlatform::ReportScore(int64_t score, const std::string& leaderboa
         accept = !(Uniform() < settings_.reportFailureRate);
     }
     // The score lands when the service answers, as it would online.
-    After(settings_.reportLatency, [this, score, leaderboardId, accept, callback] {
+    auto land = [this, score, leaderboardId, accept, callback] {
         bool ok = accept;
         if (ok) {
             ok = SubmitLocal(score, leaderboardId);
@@ -332,6 +349,35 @@ void LocalGamesPlatform::ReportScore(int64_t score, const std::string& leaderboa
         if (ok) Log::Info(kTag, "score " + std::to_string(score) + " reported to '" + leaderboardId + "'");
         if (showing_) Present();
         if (callback) callback(ok);
+    };
+    const bool needsProof = (prover_ || replayedAnswers_) &&
+                            std::find(proofBoards_.begin(), proofBoards_.end(), leaderboardId) != proofBoards_.end();
+    if (!needsProof) return After(settings_.reportLatency, land);
+    // A report without a replay goes to the prover too (which refuses it), so
+    // that every verdict takes the same time.
+    const std::string what = "score " + std::to_string(score) + " for '" + leaderboardId + "' rejected: ";
+    std::shared_future<std::string> verdict;
+    if (replayedAnswers_) {
+        const bool taken = nextReplayedAnswer_ < replayedAnswers_->size() &&
+                           (*replayedAnswers_)[nextReplayedAnswer_].leaderboardId == leaderboardId &&
+                           (*replayedAnswers_)[nextReplayedAnswer_].taken;
+        ++nextReplayedAnswer_;
+        std::promise<std::string> answered;
+        answered.set_value(taken ? "" : "refused when the session was played");
+        verdict = answered.get_future().share();
+    } else {
+        verdict = std::async(std::launch::async, prover_, leaderboardId, score, replay.value_or(std::vector<uint8_t>{}))
+                      .share();
+    }
+    After(settings_.proofLatency, [this, verdict, what, land, callback, leaderboardId] {
+        const std::string why = verdict.get();
+        proofAnswers_.push_back({leaderboardId, why.empty()});
+        if (!why.empty()) {
+            Log::Warning(kTag, what + why);
+            if (callback) callback(false);
+            return;
+        }
+        After(settings_.reportLatency, land);
     });
 }
 
@@ -490,7 +536,8 @@ void LocalGamesPlatform::ReportScore(int64_t score, const std::string& leaderboa
                                      std::function<void(bool)> callback) {
     if (!remote_ || replay.empty() || !IsAuthenticated() || !FindBoard(leaderboardId) || localOnly_.count(leaderboardId)) {
         if (remote_ && replay.empty()) Log::Info(kTag, "score for '" + leaderboardId + "' has no replay: local board only");
-        return ReportScore(score, leaderboardId, std::move(callback));
+        // The local boards prove what they take themselves (RequireProof).
+        return Report(score, leaderboardId, std::move(replay), std::move(callback));
     }
     auto shared = std::make_shared<std::vector<uint8_t>>(std::move(replay));
     WithAccount([this, score, leaderboardId, shared, callback](bool haveAccount) {

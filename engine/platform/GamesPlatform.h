@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <map>
 #include <set>
 #include <memory>
@@ -123,6 +124,9 @@ struct GamesPlatformSettings {
     bool signInAnswers = true;
     // A report answers after this many seconds.
     float reportLatency = 0.3f;
+    // Seconds from a report to a board that needs a proof (RequireProof) to
+    // the verdict on its replay.
+    float proofLatency = 5.0f;
     // Chance that the service fails a report.
     float reportFailureRate = 0;
     // The boards the service knows, as the game configures them with it
@@ -214,6 +218,29 @@ public:
     int Order() const override { return -39; }  // after Input, the UI and the ad network
     double now() const { return now_; }
 
+    // Checks a score posted to a board against its replay; empty when it is
+    // proven, else why not. Runs on a worker thread.
+    using ScoreProver =
+        std::function<std::string(const std::string& leaderboardId, int64_t score, const std::vector<uint8_t>& replay)>;
+    // From now on these boards take a score only with a replay the prover
+    // accepts (it refuses a report without one); the others as before. The
+    // prover runs on a worker thread, so no frame waits for it; its verdict
+    // is delivered proofLatency seconds of this provider's clock after the
+    // report (waiting then for a late worker), so a session gets its answers
+    // in the same frames however fast the machine verifies, and a replay of
+    // the session gets them there too.
+    void RequireProof(std::vector<std::string> boards, ScoreProver prover);
+    struct ProofAnswer {
+        std::string leaderboardId;
+        bool taken = false;
+    };
+    // The verdicts delivered so far, in order: what a replay of the session
+    // is given (ReplayProofAnswers) instead of proving again.
+    const std::vector<ProofAnswer>& proofAnswers() const { return proofAnswers_; }
+    // A replay's world: the verdicts on its reports come from this list, in
+    // order (none left: refused), at the same delay, and no prover runs.
+    void ReplayProofAnswers(std::vector<ProofAnswer> answers);
+
     SignInState signInState() const { return state_; }
     // Signs the player out (the account switched off in the system settings).
     void SignOut();
@@ -256,6 +283,8 @@ private:
         std::function<void()> fire;
     };
     void After(double seconds, std::function<void()> fire);
+    void Report(int64_t score, const std::string& leaderboardId, std::optional<std::vector<uint8_t>> replay,
+                std::function<void(bool)> callback);
     float Uniform();
     void FinishSignIn(SignInStatus status);
     void Present();
@@ -292,6 +321,11 @@ private:
     bool showing_ = false;
     std::string showingBoard_;  // empty: every board
     LeaderboardPresenter* presenter_ = nullptr;
+    std::vector<std::string> proofBoards_;
+    ScoreProver prover_;
+    std::vector<ProofAnswer> proofAnswers_;
+    std::optional<std::vector<ProofAnswer>> replayedAnswers_;
+    size_t nextReplayedAnswer_ = 0;
 };
 
 // The world's game-services SDK (the local provider, made on first use).

@@ -1,5 +1,6 @@
 #include "engine/replay/Replay.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -23,6 +24,46 @@ const char* ToString(ReplayFault fault) {
 uint64_t Fnv1a64(std::span<const uint8_t> bytes, uint64_t h) {
     for (uint8_t b : bytes) h = (h ^ b) * 0x100000001b3ULL;
     return h;
+}
+
+static constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string ReplayToText(std::span<const uint8_t> bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, bytes.size() - i);
+        uint32_t v = static_cast<uint32_t>(bytes[i]) << 16;
+        if (n > 1) v |= static_cast<uint32_t>(bytes[i + 1]) << 8;
+        if (n > 2) v |= bytes[i + 2];
+        for (size_t k = 0; k < 4; ++k) out.push_back(k <= n ? kBase64[(v >> (18 - 6 * k)) & 63] : '=');
+    }
+    return out;
+}
+
+std::optional<std::vector<uint8_t>> ReplayFromText(std::string_view text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    std::vector<uint8_t> out;
+    out.reserve(text.size() / 4 * 3);
+    for (size_t i = 0; i < text.size(); i += 4) {
+        uint32_t v = 0;
+        int pad = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            const char c = text[i + k];
+            const char* at = c ? std::strchr(kBase64, c) : nullptr;
+            if (c == '=' && i + 4 == text.size() && k >= 2) {
+                ++pad;
+                v <<= 6;
+                continue;
+            }
+            if (!at || pad) return std::nullopt;
+            v = (v << 6) | static_cast<uint32_t>(at - kBase64);
+        }
+        out.push_back(static_cast<uint8_t>(v >> 16));
+        if (pad < 2) out.push_back(static_cast<uint8_t>(v >> 8));
+        if (pad < 1) out.push_back(static_cast<uint8_t>(v));
+    }
+    return out;
 }
 
 static const ReplayNamed* FindNamed(const std::vector<ReplayNamed>& list, std::string_view name) {
@@ -111,6 +152,7 @@ void WriteHeaderBody(Writer& w, const ReplayHeader& h) {
         else w.SVar(v.integer);
     }
     w.Named(h.claims);
+    w.Named(h.answers);
 }
 
 // Frame bytes relative to the previous frame's time step and screen.
@@ -322,6 +364,7 @@ ReplayReadResult DecodeReplay(std::span<const uint8_t> bytes, const ReplayLimits
     }
     if (r.failed) return malformed("stored values");
     if (!ReadNamed(r, h.claims)) return malformed("claims");
+    if (!ReadNamed(r, h.answers)) return malformed("answers");
 
     const uint64_t frameCount = r.Var();
     if (r.failed) return malformed("frame count");
@@ -385,9 +428,11 @@ void ReplayRecorder::AddFrame(float dt, const std::vector<InputEvent>& applied, 
     seconds_ += dt;
 }
 
-std::vector<uint8_t> ReplayRecorder::Finish(const std::vector<ReplayNamed>& claims) const {
+std::vector<uint8_t> ReplayRecorder::Finish(const std::vector<ReplayNamed>& claims,
+                                            const std::vector<ReplayNamed>& answers) const {
     ReplayHeader h = header_;
     h.claims = claims;
+    h.answers = answers;
     return Assemble(h, frames_, frameBytes_);
 }
 

@@ -12,7 +12,7 @@
 //
 // File layout (little-endian):
 //   "SWRP"  u32 version  u32 body length  body  u64 FNV-1a of everything before it
-// body: build id, scene, screen, seeds, stored values, claims, frame count,
+// body: build id, scene, screen, seeds, stored values, claims, answers, frame count,
 // frames. A frame is one flag byte (new time step, screen change, events)
 // followed by what the flags announce, so a headless frame without input is
 // one byte. Integers are LEB128 varints (signed ones zigzagged), floats their
@@ -83,6 +83,10 @@ struct ReplayHeader {
     std::vector<ReplayNamed> seeds;         // one per random source, by name
     std::vector<ReplayStoredValue> stored;  // the save store's values at start
     std::vector<ReplayNamed> claims;        // what the run reached, by name
+    // What outside services answered the session, in order (a verdict on a
+    // posted score: its board, 1 taken, 0 refused): a replay's world gets the
+    // same answers instead of asking again.
+    std::vector<ReplayNamed> answers;
 
     const ReplayNamed* FindSeed(std::string_view name) const;
     const ReplayNamed* FindClaim(std::string_view name) const;
@@ -122,7 +126,8 @@ public:
     uint64_t frameCount() const { return frames_; }
     double seconds() const { return seconds_; }
     // The file of the frames so far with these claims (the recorder goes on).
-    std::vector<uint8_t> Finish(const std::vector<ReplayNamed>& claims) const;
+    std::vector<uint8_t> Finish(const std::vector<ReplayNamed>& claims,
+                                const std::vector<ReplayNamed>& answers = {}) const;
     ReplayHeader& header() { return header_; }
 
 private:
@@ -135,6 +140,11 @@ private:
     int lastWidth_, lastHeight_;
     bool stopped_ = false;
 };
+
+// Base64 (RFC 4648), for keeping a replay as a string value of a store.
+std::string ReplayToText(std::span<const uint8_t> bytes);
+// Nothing when the text is not base64.
+std::optional<std::vector<uint8_t>> ReplayFromText(std::string_view text);
 
 // FNV-1a over bytes: the replay's checksum, also used for state digests.
 uint64_t Fnv1a64(std::span<const uint8_t> bytes, uint64_t h = 0xcbf29ce484222325ULL);

@@ -1,6 +1,7 @@
 #include "game/services/DataManager.h"
 
 #include "engine/platform/SaveStore.h"
+#include "engine/replay/Replay.h"
 #include "game/shared/GamePlayDatas.h"
 
 using namespace eng;
@@ -96,6 +97,12 @@ void DataManager::SaveData(const std::string& strKey, bool inValue) { store().Se
 void DataManager::SaveData(const std::string& strKey, int64_t inValue) { store().SetInt64(strKey, inValue); }
 bool DataManager::LoadBool(const std::string& strKey) { return store().GetBool(strKey).value_or(false); }
 int64_t DataManager::LoadInt64(const std::string& strKey) { return store().GetInt64(strKey).value_or(0); }
+
+std::vector<uint8_t> DataManager::BestRunReplay(bool bMeter) const {
+    const std::optional<std::string> text = store().GetString(bMeter ? kBestMeterReplayKey : kBestScoreReplayKey);
+    if (!text || text->empty()) return {};
+    return ReplayFromText(*text).value_or(std::vector<uint8_t>{});
+}
 
 void DataManager::ApplyMusicSwitch() {
     if (_instance) GamePlayDatas::b_Music = _instance->bIsMusic;

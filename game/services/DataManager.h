@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Scene.h"
 
@@ -52,6 +53,12 @@ public:
 
     // The store this record reads and writes (the world's save-store service).
     eng::SaveStore& store() const;
+
+    // Our own addition: the replay of the run that set each best, kept in the
+    // store beside it (written in the same commit); empty when there is none.
+    static inline const std::string kBestScoreReplayKey = "replayBestScore";
+    static inline const std::string kBestMeterReplayKey = "replayBestMeter";
+    std::vector<uint8_t> BestRunReplay(bool bMeter) const;
 };
 
 // The field's own name as the key, so that a field and its key never differ.

@@ -45,7 +45,10 @@ void GoogleManager::PostMeter() {
 
 void GoogleManager::Post(int64_t value, const std::string& leaderboardId, bool bMeter) {
     if (!sdk().IsAuthenticated()) return;
-    sdk().ReportScore(value, leaderboardId, [bMeter](bool success) {
+    // The run that set the best goes with it: the service proves the score by it.
+    DataManager* record = DataManager::_instance.get();
+    std::vector<uint8_t> replay = record ? record->BestRunReplay(bMeter) : std::vector<uint8_t>{};
+    sdk().ReportScore(value, leaderboardId, std::move(replay), [bMeter](bool success) {
         if (success) return;
         // The record outlives every scene; set the flag again so that the
         // next post (the next scene start or sign-in) tries once more.

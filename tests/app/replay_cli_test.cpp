@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "RunSwish.h"
 #include "engine/replay/Replay.h"
@@ -207,3 +208,75 @@ TEST(ReplayProgram, ReplayTakesNoInputScriptSceneOrSeed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The store's value of a key, read straight from its file.
+std::string StoredText(const std::string& db, const std::string& key) {
+    sqlite3* h = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT value FROM save_values WHERE key = ?", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+            out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return out;
+}
+
+// Integers as integers (the store reads a bool or an int64 only so).
+void SetStored(const std::string& db, const std::string& key, const std::string& value, bool integer = false) {
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "UPDATE save_values SET value = ? WHERE key = ?", -1, &st, nullptr);
+    if (integer) sqlite3_bind_int64(st, 1, std::stoll(value));
+    else sqlite3_bind_text(st, 1, value.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, key.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+}
+
+}  // namespace
+
+// A run that beats the best leaves its replay beside the best; the next
+// session posts the best with it and the game services take the score only
+// once it re-simulates to that score. A tampered replay is rejected, named.
+TEST(ReplayProgram, TheBestRunIsKeptWithTheBestAndProvesItsPost) {
+    TempDir dir("replay-best");
+    const std::string data = dir / "data", db = dir / "data/swish.db";
+    RunResult first = RunSwish("--headless --seed 9 --seconds 16 --data-dir " + data + " --input " +
+                               Data("menu_to_arcade.input"));
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const std::string best = StoredText(db, "lBestScore");
+    ASSERT_NE(best, "");
+    ASSERT_NE(best, "0") << "the scripted run scores";
+    const auto replay = eng::ReplayFromText(StoredText(db, "replayBestScore"));
+    ASSERT_TRUE(replay.has_value());
+    Write(dir / "best.rpl", *replay);
+    RunResult v = RunSwish("--verify " + (dir / "best.rpl"));
+    EXPECT_EQ(v.exitCode, 0) << v.output;
+    EXPECT_NE(v.output.find("arcade score " + best + " (claimed " + best + ")"), std::string::npos) << v.output;
+
+    // The menu of the next session signs in and posts the pending best.
+    RunResult second = RunSwish("--headless --seed 9 --seconds 9 --data-dir " + data + " --record " + (dir / "second.rpl"));
+    EXPECT_NE(second.output.find("score " + best + " reported to 'swish.board.arcade'"), std::string::npos)
+        << second.output;
+    EXPECT_EQ(RunSwish("--verify " + (dir / "second.rpl")).exitCode, 0);
+
+    // A replay changed after it was kept: the post is refused with the reason,
+    // and the session that was refused still replays to its own end.
+    std::vector<uint8_t> tampered = *replay;
+    tampered[tampered.size() / 2] ^= 1;
+    SetStored(db, "replayBestScore", eng::ReplayToText(tampered));
+    SetStored(db, "bPostScore", "1", true);
+    RunResult third = RunSwish("--headless --seed 9 --seconds 9 --data-dir " + data + " --record " + (dir / "third.rpl"));
+    EXPECT_NE(third.output.find("score " + best + " for 'swish.board.arcade' rejected: replay: checksum"),
+              std::string::npos)
+        << third.output;
+    EXPECT_EQ(RunSwish("--verify " + (dir / "third.rpl")).exitCode, 0);
+}

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -444,6 +447,68 @@ TEST_F(LeaderboardScreenTest, DoesNotOpenForAPlayerWhoIsNotSignedIn) {
     EXPECT_FALSE(overlay->screen()->activeSelf());
     EXPECT_EQ(Buttons(), std::vector<std::string>{"btnGame"});
     EXPECT_TRUE(game->events.empty());
+}
+
+
+// ---------------------------------------------------------------- proven scores
+// A board that needs a proof takes a score only when the prover accepts its
+// replay. The prover runs on a worker while frames go on; its verdict arrives
+// after proofLatency of the provider's clock, the same however long it took,
+// and is remembered in order for a replay of the session.
+TEST_F(GamesPlatformTest, ProvenBoardsTakeAScoreOnlyWhenItsReplayIsAccepted) {
+    SignIn();
+    std::atomic<int> proved{0};
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::atomic<bool> onMainThread{false};
+    games.RequireProof({kArcade}, [&](const std::string& board, int64_t score, const std::vector<uint8_t>& replay) {
+        if (std::this_thread::get_id() == mainThread) onMainThread = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ++proved;
+        if (replay.empty()) return std::string("no replay");
+        return replay[0] == 1 && board == kArcade && score == 500 ? std::string() : std::string("does not reach it");
+    });
+    std::vector<LogLine> log;
+    const int sink = Log::AddSink([&](const LogLine& l) { log.push_back(l); });
+
+    games.ReportScore(500, kArcade, std::vector<uint8_t>{1}, RecordReport("proven"));
+    games.ReportScore(900, kArcade, std::vector<uint8_t>{1}, RecordReport("raised"));
+    games.ReportScore(700, kArcade, RecordReport("bare"));
+    games.ReportScore(50, kMetres, RecordReport("unproven board"));
+    Run(games.settings().reportLatency);
+    EXPECT_EQ(calls, std::vector<std::string>{"unproven board ok"});
+    Run(games.settings().proofLatency - games.settings().reportLatency - 0.05);
+    EXPECT_EQ(calls.size(), 1u) << "no verdict before its time";
+    Run(0.1 + games.settings().reportLatency);
+    Log::RemoveSink(sink);
+
+    EXPECT_EQ(proved.load(), 3);
+    EXPECT_FALSE(onMainThread.load()) << "the prover runs on a worker";
+    EXPECT_EQ(calls, (std::vector<std::string>{"unproven board ok", "raised refused", "bare refused", "proven ok"}));
+    ASSERT_TRUE(games.PlayerScore(kArcade).has_value());
+    EXPECT_EQ(games.PlayerScore(kArcade)->score, 500);
+    bool named = false;
+    for (const LogLine& l : log) named = named || l.text.find("900 for '" + std::string(kArcade) + "' rejected: does not reach it") != std::string::npos;
+    EXPECT_TRUE(named);
+    ASSERT_EQ(games.proofAnswers().size(), 3u);
+    EXPECT_TRUE(games.proofAnswers()[0].taken);
+    EXPECT_FALSE(games.proofAnswers()[1].taken);
+    EXPECT_FALSE(games.proofAnswers()[2].taken);
+}
+
+TEST_F(GamesPlatformTest, AReplayedSessionGetsTheRecordedVerdictsAtTheSameTime) {
+    SignIn();
+    games.RequireProof({kArcade}, [](const std::string&, int64_t, const std::vector<uint8_t>&) {
+        ADD_FAILURE() << "a replayed session proves nothing";
+        return std::string();
+    });
+    games.ReplayProofAnswers({{kArcade, false}, {kArcade, true}});
+    games.ReportScore(300, kArcade, RecordReport("first"));
+    games.ReportScore(400, kArcade, RecordReport("second"));
+    games.ReportScore(450, kArcade, RecordReport("beyond the list"));
+    Run(games.settings().proofLatency - 0.05);
+    EXPECT_TRUE(calls.empty());
+    Run(0.1 + games.settings().reportLatency);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first refused", "beyond the list refused", "second ok"}));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ Replay Sample() {
                 {"lBestScore", ReplayStoredValue::Type::Int64, -9000000000LL, 0},
                 {"fVolume", ReplayStoredValue::Type::Double, 0, 0.25}};
     h.claims = {{"arcadeScore", 408}, {"stateDigest", std::numeric_limits<int64_t>::min()}};
+    h.answers = {{"swish.board.arcade", 1}, {"swish.board.metres", 0}};
     const float step = 1.0f / 60.0f;
     r.frames.push_back({step, 1280, 720, {}});
     r.frames.push_back({step, 1280, 720, {InputEvent::MouseDown({640.5f, 10}, 0), InputEvent::MouseMove({600, 80})}});
@@ -61,6 +62,7 @@ TEST(ReplayFormat, WhatIsWrittenIsReadBack) {
     EXPECT_EQ(r.header.seeds, in.header.seeds);
     EXPECT_EQ(r.header.stored, in.header.stored);
     EXPECT_EQ(r.header.claims, in.header.claims);
+    EXPECT_EQ(r.header.answers, in.header.answers);
     ASSERT_EQ(r.frames.size(), in.frames.size());
     for (size_t i = 0; i < in.frames.size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));
@@ -78,13 +80,24 @@ TEST(ReplayFormat, RecorderWritesWhatTheEncoderWritesAndAnIdleFrameIsOneByte) {
     ReplayHeader h = in.header;
     ReplayRecorder rec(h);
     for (const ReplayFrame& f : in.frames) rec.AddFrame(f.dt, f.events, f.width, f.height);
-    EXPECT_EQ(rec.Finish(in.header.claims), EncodeReplay(in));
+    EXPECT_EQ(rec.Finish(in.header.claims, in.header.answers), EncodeReplay(in));
 
     const size_t before = rec.Finish({}).size();
     for (int i = 0; i < 600; ++i) rec.AddFrame(1.0f / 60.0f, {}, 800, 600);
     // 600 idle frames: one byte each, plus the first one's new time step and
     // the frame count's second varint byte.
     EXPECT_LE(rec.Finish({}).size() - before, 600u + 4 + 1);
+}
+
+TEST(ReplayFormat, TextFormRoundTripsEveryLengthAndRefusesWhatIsNotBase64) {
+    std::vector<uint8_t> b;
+    for (int n = 0; n < 40; ++n) {
+        EXPECT_EQ(ReplayFromText(ReplayToText(b)), b) << n << " bytes";
+        b.push_back(static_cast<uint8_t>(n * 37 + 200));
+    }
+    EXPECT_EQ(ReplayToText(std::vector<uint8_t>{'M', 'a'}), "TWE=");
+    for (const char* bad : {"TWE", "TW=E", "T!E=", "TWE=TWE="})
+        EXPECT_FALSE(ReplayFromText(bad).has_value()) << bad;
 }
 
 TEST(ReplayFormat, RecorderStopsPastTheHour) {
