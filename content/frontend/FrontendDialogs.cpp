@@ -1,10 +1,13 @@
 #include "content/frontend/FrontendDialogs.h"
 
+#include <utility>
+
 #include "content/frontend/FrontendArt.h"
 #include "game/audio/UISound.h"
 #include "game/frontend/ExitUI.h"
 #include "game/frontend/GameExitUI.h"
 #include "game/frontend/PlayUI.h"
+#include "game/frontend/SettingsUI.h"
 
 using namespace eng;
 
@@ -27,7 +30,7 @@ struct DialogParts {
 };
 
 DialogParts BuildDialog(World& w, Transform* canvas, const std::string& name, const std::string& question,
-                        const std::string& yesName, const std::string& noName) {
+                        const std::string& yesName, const std::string& noName, bool noIsDefault = false) {
     RectTransform* root = UiObject(w, name, canvas, RectDef::Stretch());
     auto* dim = root->gameObject()->AddComponent<Image>();
     dim->color = Color(0, 0, 0, 0.55f);  // raycast target: swallows presses behind the dialog
@@ -41,6 +44,7 @@ DialogParts BuildDialog(World& w, Transform* canvas, const std::string& name, co
     ButtonDef yes{yesName, RectDef::At({0.5f, 0}, {-140, 44}, {230, 96}, {0.5f, 0}), "YES"};
     ButtonDef no{noName, RectDef::At({0.5f, 0}, {140, 44}, {230, 96}, {0.5f, 0}), "NO",
                  Color(0.85f, 0.87f, 0.92f, 1)};
+    if (noIsDefault) std::swap(yes.color, no.color);
     Button* by = MakeButton(w, card->transform(), yes);
     Button* bn = MakeButton(w, card->transform(), no);
     AddClickSound(by);
@@ -76,6 +80,40 @@ GameExitUI* BuildLeaveGameDialog(World& w, Transform* canvas) {
     ui->btnYes = d.yes;
     ui->btnNo = d.no;
     return ui;
+}
+
+SettingsUI* BuildSettingsPanel(World& w, Transform* canvas) {
+    RectTransform* root = UiObject(w, "SettingsUI", canvas, RectDef::Stretch());
+    auto* dim = root->gameObject()->AddComponent<Image>();
+    dim->color = Color(0, 0, 0, 0.55f);  // raycast target: swallows presses behind the panel
+    root->gameObject()->AddComponent<UIPanel>();
+    RectTransform* card = UiObject(w, "Card", root->transform(), RectDef::At({0.5f, 0.5f}, {0, 0}, {620, 620}));
+    AddCard(card->gameObject(), Color(0.06f, 0.07f, 0.13f, 1), true);
+    RectTransform* t = UiObject(w, "Title", card->transform(), RectDef::At({0.5f, 1}, {0, -24}, {560, 70}, {0.5f, 1}));
+    AddLabel(t->gameObject(), "SETTINGS", 54, true, kAccent);
+
+    auto* ui = root->gameObject()->AddComponent<SettingsUI>();
+    auto row = [&](const char* name, float y, Ref<Button>& button, Ref<Label>& label) {
+        Button* b = MakeButton(w, card->transform(), {name, RectDef::At({0.5f, 1}, {0, y}, {520, 84}, {0.5f, 1}), "-",
+                                                      Color(0.2f, 0.23f, 0.32f, 1), Colors::white, 34});
+        AddClickSound(b);
+        button = b;
+        label = b->transform()->Find("Text")->gameObject()->GetComponent<Label>();
+    };
+    row("btnSetMusic", -112, ui->btnMusic, ui->lblMusic);
+    row("btnSetSound", -208, ui->btnSound, ui->lblSound);
+    row("btnSetMotion", -304, ui->btnMotion, ui->lblMotion);
+    row("btnSetAim", -400, ui->btnAim, ui->lblAim);
+    Button* done = MakeButton(w, card->transform(), {"btnSetDone", RectDef::At({0.5f, 0}, {0, 28}, {300, 92}, {0.5f, 0}), "DONE"});
+    AddClickSound(done);
+    ui->btnClose = done;
+    return ui;
+}
+
+ResetConfirm BuildResetConfirm(World& w, Transform* canvas) {
+    DialogParts d = BuildDialog(w, canvas, "ResetUI", "Erase your bests\nand settings?", "btnResetYes", "btnResetNo",
+                                /*noIsDefault=*/true);
+    return {d.root, d.yes, d.no};
 }
 
 LeaveGameUI<PlayUI> BuildArcadeLeaveGame(World& w, Transform* canvas) {

@@ -8,6 +8,7 @@
 #include "engine/ui/UI.h"
 
 class ExitUI;
+class SettingsUI;
 class GameExitUI;
 class PlayUI;
 class DistancePlayUI;
@@ -31,5 +32,19 @@ struct LeaveGameUI {
 };
 LeaveGameUI<PlayUI> BuildArcadeLeaveGame(eng::World& w, eng::Transform* canvas);
 LeaveGameUI<DistancePlayUI> BuildDistanceLeaveGame(eng::World& w, eng::Transform* canvas);
+
+// "SettingsUI": a row button per setting ("btnSetMusic", "btnSetSound",
+// "btnSetMotion", "btnSetAim") showing its state, and "btnSetDone", on an
+// opaque card over a dimmed screen. Hidden until opened.
+SettingsUI* BuildSettingsPanel(eng::World& w, eng::Transform* canvas);
+
+// The menu's reset confirmation "ResetUI": "Erase your bests and settings?"
+// with "btnResetYes" and "btnResetNo" (No is the highlighted one).
+struct ResetConfirm {
+    eng::GameObject* root = nullptr;
+    eng::Button* yes = nullptr;
+    eng::Button* no = nullptr;
+};
+ResetConfirm BuildResetConfirm(eng::World& w, eng::Transform* canvas);
 
 }  // namespace content::frontend

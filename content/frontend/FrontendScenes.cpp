@@ -23,7 +23,9 @@
 #include "game/frontend/MainSceneManager.h"
 #include "game/frontend/MainUI.h"
 #include "game/frontend/PlayUI.h"
+#include "game/frontend/MusicSwitch.h"
 #include "game/frontend/ResetAllData.h"
+#include "game/frontend/SettingsUI.h"
 #include "game/frontend/SceneGlobal.h"
 #include "game/services/ADSManager.h"
 #include "game/services/DataManager.h"
@@ -267,14 +269,34 @@ void BuildMainScene(World& world) {
     Button* google = MakeButton(world, p, {"btnGoogle", RectDef::At({1, 0}, {-72, kAboveBanner}, {112, 112}, {1, 0}), "", kCard});
     AddIcon(world, google->transform(), "Icon", Icons::Leaderboard(), kAccent, 20);
 
+    // The music switch beside the effects switch, then the settings.
+    Button* musicBtn = MakeButton(world, p, {"btnMusic", RectDef::At({1, 0}, {-72 - 2 * (112 + 24), kAboveBanner}, {112, 112}, {1, 0}),
+                                             "\u266A", kCard, Colors::white, 64});
+    Image* musicOff = AddIcon(world, musicBtn->transform(), "sprMusicOff", Sprites::Cross(64), Color(1, 0.55f, 0.5f, 1), 26);
+    auto* musicSwitch = musicBtn->gameObject()->AddComponent<MusicSwitch>();
+    musicSwitch->btnMusic = musicBtn;
+    musicSwitch->objOff = musicOff->gameObject();
+    Button* settingsBtn = MakeButton(world, p, {"btnSettings", RectDef::At({1, 0}, {-72 - 3 * (112 + 24), kAboveBanner}, {112, 112}, {1, 0}),
+                                                "\u2699", kCard, Colors::white, 64});
+
     Button* reset = MakeButton(world, p, {"btnReset", RectDef::At({0, 0}, {40, kAboveBanner}, {150, 64}, {0, 0}), "Reset",
                                           Color(0.04f, 0.05f, 0.1f, 0.45f), Color(1, 1, 1, 0.7f), 28});
     auto* resetter = reset->gameObject()->AddComponent<ResetAllData>();
     Ref<ResetAllData> resetRef(resetter);
-    for (Button* b : {arcade, distance, classic, audio, google, reset}) AddClickSound(b);
+    for (Button* b : {arcade, distance, classic, audio, google, reset, musicBtn, settingsBtn}) AddClickSound(b);
     reset->onClick.AddListener([resetRef] {
         if (resetRef) resetRef->OnClick();
     });
+
+    ::SettingsUI* settingsUi = BuildSettingsPanel(world, canvas->transform());
+    Ref<::SettingsUI> settingsRef(settingsUi);
+    settingsBtn->onClick.AddListener([settingsRef] {
+        if (settingsRef) settingsRef->gameObject()->SetActive(true);
+    });
+    const ResetConfirm confirm = BuildResetConfirm(world, canvas->transform());
+    resetter->objConfirm = confirm.root;
+    resetter->btnYes = confirm.yes;
+    resetter->btnNo = confirm.no;
 
     ::ExitUI* quit = BuildQuitDialog(world, canvas->transform());
 
@@ -297,7 +319,8 @@ void BuildMainScene(World& world) {
     courtView->title = p->Find("Title")->gameObject()->GetComponent<RectTransform>();
     courtView->modeTop = arcade->GetComponent<RectTransform>();
     courtView->modeBottom = distance->GetComponent<RectTransform>();
-    for (Button* b : {audio, google, reset}) courtView->corners.emplace_back(b->GetComponent<RectTransform>());
+    for (Button* b : {audio, google, reset, musicBtn, settingsBtn})
+        courtView->corners.emplace_back(b->GetComponent<RectTransform>());
     // Enabled together with the panel, so the set-up runs before the first frame.
     panel->gameObject()->AddComponent<MainSceneManager>();
     panel->gameObject()->AddComponent<FrontendStateReporter>();

@@ -13,6 +13,7 @@
 #include "game/frontend/GameExitUI.h"
 #include "game/frontend/PauseUI.h"
 #include "game/frontend/PlayUI.h"
+#include "game/frontend/SettingsUI.h"
 
 using namespace eng;
 namespace fe = content::frontend;
@@ -77,7 +78,7 @@ PlayInterface BuildPlayInterface(World& world, const PlayInterfaceDef& def) {
     first->recttranFinger = finger;
 
     // The pause panel, under the leave-game dialog it opens.
-    Panel pause = MakePanel(world, c, "PausePanel", {520, 390}, true);
+    Panel pause = MakePanel(world, c, "PausePanel", {520, 500}, true);
     RectTransform* pt = fe::UiObject(world, "Title", pause.card->transform(), RectDef::At({0.5f, 1}, {0, -26}, {480, 70}, {0.5f, 1}));
     fe::AddLabel(pt->gameObject(), "PAUSED", 60, true, art::kAccent);
     auto pauseButton = [&](const char* name, const char* caption, float y, Color color, Color ink) {
@@ -87,11 +88,13 @@ PlayInterface BuildPlayInterface(World& world, const PlayInterfaceDef& def) {
         return b;
     };
     Button* resume = pauseButton("btnResume", "RESUME", -120, art::kAccent, fe::kInk);
-    Button* leave = pauseButton("btnLeave", "LEAVE", -234, Color(0.2f, 0.23f, 0.32f, 1), Colors::white);
+    Button* settings = pauseButton("btnPauseSettings", "SETTINGS", -234, Color(0.2f, 0.23f, 0.32f, 1), Colors::white);
+    Button* leave = pauseButton("btnLeave", "LEAVE", -348, Color(0.2f, 0.23f, 0.32f, 1), Colors::white);
     auto* pauseUi = world.CreateGameObject("GamePause")->AddComponent<PauseUI>();
     pauseUi->objPausePanel = pause.root->gameObject();
     pauseUi->btnResume = resume;
     pauseUi->btnLeave = leave;
+    pauseUi->btnSettings = settings;
 
     // The exit button and the leave-game dialog come before the end panel and
     // the notice, which cover them. The exit button is drawn over the pause
@@ -139,6 +142,8 @@ PlayInterface BuildPlayInterface(World& world, const PlayInterfaceDef& def) {
     faild->lblEndScore = endScore;
     out.endPanel = faild;
     pauseUi->objEndPanel = end.root->gameObject();
+    // Settings over everything, opened from the pause.
+    pauseUi->objSettingsUI = fe::BuildSettingsPanel(world, c)->gameObject();
     out.pause = pauseUi;
 
     GameObject* uiMgr = world.CreateGameObject("UIManager");

@@ -2,6 +2,7 @@
 
 #include "engine/pool/Pool.h"
 #include "engine/tween/Tween.h"
+#include "game/services/PlayerSettings.h"
 #include "game/shared/PoolsManager.h"
 
 using namespace eng;
@@ -22,8 +23,12 @@ void ShowScore::SetPos(Transform* transFl, int nScore, bool bIsLightRed, bool bI
     Transform* t = textObj->transform();
     Tweens::Kill(t);
     t->SetLocalPosition(Vector3(0));
-    // The swell starts from whatever scale the text has.
-    Tweens::ScaleTo(t, kSwellScale, kSwellSeconds);
+    // The swell starts from whatever scale the text has; with reduced
+    // motion the number stands at its full size at once.
+    if (world().System<PlayerSettings>().bReducedMotion)
+        t->SetLocalScale(Vector3(kSwellScale));
+    else
+        Tweens::ScaleTo(t, kSwellScale, kSwellSeconds);
     Tweens::LocalMoveYTo(t, kRiseY, kRiseSeconds).OnComplete([this] { MoveEnd(); });
 }
 

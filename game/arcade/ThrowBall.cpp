@@ -12,12 +12,22 @@
 #include "game/arcade/ShowLeftBallNum.h"
 #include "game/audio/SoundEFX.h"
 #include "game/services/ADSManager.h"
+#include "game/services/PlayerSettings.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/LineFade.h"
 #include "game/shared/NoScoreLine.h"
 #include "game/shared/ThrowMath.h"
 
 using namespace eng;
+
+namespace {
+// The pointer as the aim reads it: mirrored through the press point when the
+// player pulls back to throw (the drag inverted), as it is otherwise.
+Vector3 AimPoint(World& world, Vector3 pressPoint, Vector3 pointer) {
+    if (!world.System<PlayerSettings>().bPullBackAim) return pointer;
+    return Vector3(2 * pressPoint.x - pointer.x, 2 * pressPoint.y - pointer.y, pointer.z);
+}
+}  // namespace
 
 namespace {
 using ThrowMath::kDeg2Rad;
@@ -110,7 +120,7 @@ void ThrowBall::AimStep() {
     Camera* cam = Camera::main(world());
     if (!cam) return;
     const Vector2 pointer = world().System<Input>().mousePosition();
-    const Vector3 p = cam->ScreenToWorldPoint(Vector3(pointer.x, pointer.y, 0));
+    const Vector3 p = AimPoint(world(), vecInputStartPos, cam->ScreenToWorldPoint(Vector3(pointer.x, pointer.y, 0)));
 
     if (!bThreeBall) {
         if (!objNewBall) return;

@@ -1,12 +1,40 @@
 #include "game/arcade/particleMultipleClear.h"
 
+#include <algorithm>
+
 #include "engine/pool/Pool.h"
+#include "game/services/PlayerSettings.h"
 #include "game/shared/PoolsManager.h"
 
 using namespace eng;
 
-void particleMultipleClear::Start() { BuildList(); }
-void particleMultipleClear::OnEnable() { BuildList(); }
+void particleMultipleClear::Start() {
+    BuildList();
+    ThinForReducedMotion();
+}
+void particleMultipleClear::OnEnable() {
+    BuildList();
+    ThinForReducedMotion();
+}
+
+void particleMultipleClear::ThinForReducedMotion() {
+    if (burstCounts_.size() != lstPs.size()) {
+        burstCounts_.clear();
+        for (auto& p : lstPs) {
+            std::vector<int> counts;
+            if (p)
+                for (const auto& b : p->bursts) counts.push_back(b.count);
+            burstCounts_.push_back(std::move(counts));
+        }
+    }
+    const bool fewer = world().System<PlayerSettings>().bReducedMotion;
+    for (size_t i = 0; i < lstPs.size(); ++i) {
+        ParticleSystem* p = lstPs[i].get();
+        if (!p) continue;
+        for (size_t k = 0; k < p->bursts.size() && k < burstCounts_[i].size(); ++k)
+            p->bursts[k].count = fewer ? std::max(1, burstCounts_[i][k] / 2) : burstCounts_[i][k];
+    }
+}
 
 void particleMultipleClear::BuildList() {
     if (bListBuilt_) return;

@@ -1,5 +1,6 @@
 // On effect templates: gives the effect back to the pool "objs" once every
-// particle system it watches has finished.
+// particle system it watches has finished. With reduced motion set, each
+// showing of the effect bursts half the particles.
 #pragma once
 
 #include <vector>
@@ -21,5 +22,7 @@ public:
 
 private:
     void BuildList();
+    void ThinForReducedMotion();
     bool bListBuilt_ = false;
+    std::vector<std::vector<int>> burstCounts_;  // the template's own counts, per watched system
 };

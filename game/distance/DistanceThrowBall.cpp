@@ -15,6 +15,7 @@
 #include "game/services/ADSManager.h"
 #include "game/services/DataManager.h"
 #include "game/shared/BallRules.h"
+#include "game/services/PlayerSettings.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/LineFade.h"
 #include "game/shared/GamePublicObjects.h"
@@ -23,6 +24,15 @@
 #include "game/shared/ThrowMath.h"
 
 using namespace eng;
+
+namespace {
+// The pointer as the aim reads it: mirrored through the press point when the
+// player pulls back to throw (the drag inverted), as it is otherwise.
+Vector3 AimPoint(World& world, Vector3 pressPoint, Vector3 pointer) {
+    if (!world.System<PlayerSettings>().bPullBackAim) return pointer;
+    return Vector3(2 * pressPoint.x - pointer.x, 2 * pressPoint.y - pointer.y, pointer.z);
+}
+}  // namespace
 
 namespace {
 DistanceBall* BallOf(const Ref<GameObject>& obj) { return obj ? obj->GetComponent<DistanceBall>() : nullptr; }
@@ -185,7 +195,7 @@ void DistanceThrowBall::AimStep() {
     Camera* cam = Camera::main(world());
     if (!cam) return;
     const Vector2 pointer = world().System<Input>().mousePosition();
-    const Vector3 p = cam->ScreenToWorldPoint(Vector3(pointer.x, pointer.y, 0));
+    const Vector3 p = AimPoint(world(), vecInputStartPos, cam->ScreenToWorldPoint(Vector3(pointer.x, pointer.y, 0)));
     vecMouseMovePos = Vector3(p.x, p.y, 0);
     const Vector2 f = ThrowMath::kForceScale * GetForceFrom(mouseStartPos, vecMouseMovePos);
     ThrowForce = Vector3(f.x, f.y, 0);

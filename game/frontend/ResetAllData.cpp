@@ -1,3 +1,49 @@
 #include "game/frontend/ResetAllData.h"
 
-void ResetAllData::OnClick() { eng::DebugLog("ResetallData"); }
+#include "game/frontend/MainUI.h"
+#include "game/services/DataManager.h"
+#include "game/services/PlayerSettings.h"
+
+using namespace eng;
+
+void ResetAllData::Awake() {
+    if (objConfirm) objConfirm->SetActive(false);
+    Ref<ResetAllData> self(this);
+    if (btnYes) btnYes->onClick.AddListener([self] {
+        if (self) self->OnYes();
+    });
+    if (btnNo) btnNo->onClick.AddListener([self] {
+        if (self) self->OnNo();
+    });
+}
+
+void ResetAllData::OnClick() {
+    if (objConfirm) objConfirm->SetActive(true);
+}
+
+void ResetAllData::OnYes() {
+    if (objConfirm) objConfirm->SetActive(false);
+    DebugLog("ResetallData");
+    DataManager* data = DataManager::_instance.get();
+    if (!data) return;
+    // The defaults of the record, as a first start has them.
+    data->bFirstGame = true;
+    data->bIsSound = true;
+    data->bIsMusic = true;
+    data->bPostScore = false;
+    data->bPostMeter = false;
+    data->lBestScore = 0;
+    data->lBestMeter = 0;
+    data->SaveAllData();
+    // The settings the record does not hold go back too; the switches, now
+    // on, are applied at once (the menu tune starts again if it was off).
+    PlayerSettings& settings = world().System<PlayerSettings>();
+    settings.ResetToDefaults();
+    settings.SetSound(true);
+    settings.SetMusic(true);
+    if (MainUI::_instance) MainUI::_instance->InitAll();
+}
+
+void ResetAllData::OnNo() {
+    if (objConfirm) objConfirm->SetActive(false);
+}

@@ -19,6 +19,7 @@
 #include "game/arcade/TweenDelThis.h"
 #include "game/arcade/UIManager.h"
 #include "game/arcade/particleMultipleClear.h"
+#include "game/services/PlayerSettings.h"
 #include "game/frontend/SceneGlobal.h"
 #include "game/services/ADSManager.h"
 #include "game/shared/GamePlayDatas.h"
@@ -285,6 +286,30 @@ TEST_F(HudFixture, EffectsGoBackToThePoolWhenTheirParticlesEnd) {
     // The list is built once: respawned, it watches the same system again.
     sparks = pool->Spawn("Sparks", Vector3(0));
     EXPECT_EQ(sparks->gameObject()->GetComponent<particleMultipleClear>()->lstPs.size(), 1u);
+}
+
+// Reduced motion, switched on and off between two showings: the number
+// stands at full size at once instead of swelling, and an effect bursts half
+// its particles; switched off, both are as before.
+TEST_F(HudFixture, ReducedMotionStopsThePopAndHalvesTheBursts) {
+    PlayerSettings& settings = world.System<PlayerSettings>();
+    Transform* anchor = world.CreateGameObject("Anchor")->transform();
+    settings.SetReducedMotion(true);
+    ui->ShowLv1Score(anchor, 40, false, false);
+    TextMesh* text = ui->tranTemp->GetComponent<ShowScore>()->txtScore.get();
+    EXPECT_FLOAT_EQ(text->transform()->localScale().x, 1.5f) << "no swell: full size at once";
+    Transform* sparks = pool->Spawn("Sparks", Vector3(0));
+    auto* burst = sparks->Find("Burst")->gameObject()->GetComponent<ParticleSystem>();
+    EXPECT_EQ(burst->bursts[0].count, 2);  // 5 / 2
+    Run(0.6f);
+
+    settings.SetReducedMotion(false);
+    Run(0.6f);
+    text->transform()->SetLocalScale(Vector3(1));
+    ui->ShowLv1Score(anchor, 40, false, false);
+    EXPECT_FLOAT_EQ(text->transform()->localScale().x, 1.0f) << "the swell starts from the scale it has";
+    sparks = pool->Spawn("Sparks", Vector3(0));
+    EXPECT_EQ(burst->bursts[0].count, 5) << "the template's own count comes back";
 }
 
 TEST_F(HudFixture, TweenDelThisDestroysItsObject) {

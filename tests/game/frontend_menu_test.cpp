@@ -270,16 +270,42 @@ TEST_F(Menu, LeaderboardButtonDoesNothingWhileNotSignedIn) {
     EXPECT_EQ(loads.size(), 0u);
 }
 
-TEST_F(Menu, ResetButtonOnlyWritesItsLine) {
-    Build(true, 50, 7);
+// Reset asks first; No changes nothing; Yes restores the record's defaults,
+// writes the line and saves at once (the store has them before any focus loss).
+TEST_F(Menu, ResetAsksFirstAndOnlyYesRestoresTheDefaults) {
+    Build(false, 50, 7);
+    data->bFirstGame = false;
+    data->bIsMusic = false;
+    GameObject* confirm = world.CreateGameObject("ResetUI");
+    world.BeginBatch();
     auto* reset = world.CreateGameObject("btnReset")->AddComponent<ResetAllData>();
+    reset->objConfirm = confirm;
+    world.EndBatch();
+    EXPECT_FALSE(confirm->activeSelf()) << "the confirmation starts hidden";
+    auto& store = world.System<SaveStoreService>().store();
     const size_t before = lines.size();
+
     reset->OnClick();
-    ASSERT_EQ(lines.size(), before + 1);
-    EXPECT_EQ(lines.back(), "game: ResetallData");
+    EXPECT_TRUE(confirm->activeSelf());
+    reset->OnNo();
+    EXPECT_FALSE(confirm->activeSelf());
+    EXPECT_EQ(lines.size(), before);
     EXPECT_EQ(data->lBestScore, 50);
-    EXPECT_EQ(data->lBestMeter, 7);
+    EXPECT_FALSE(data->bFirstGame);
+
+    reset->OnClick();
+    reset->OnYes();
+    EXPECT_FALSE(confirm->activeSelf());
+    EXPECT_EQ(std::count(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end(), "game: ResetallData"), 1);
+    EXPECT_EQ(data->lBestScore, 0);
+    EXPECT_EQ(data->lBestMeter, 0);
+    EXPECT_TRUE(data->bFirstGame) << "the first-game hint comes back";
     EXPECT_TRUE(data->bIsSound);
+    EXPECT_TRUE(data->bIsMusic);
+    EXPECT_TRUE(GamePlayDatas::b_Sound);
+    EXPECT_EQ(store.GetInt64("lBestScore").value_or(-1), 0);
+    EXPECT_EQ(store.GetInt64("lBestMeter").value_or(-1), 0);
+    EXPECT_EQ(store.GetBool("bFirstGame").value_or(false), true);
 }
 
 // ---------------------------------------------------------------- leave-game dialog

@@ -9,6 +9,7 @@
 #include "game/arcade/ThrowBall.h"
 #include "game/arcade/UIManager.h"
 #include "game/distance/DistanceThrowBall.h"
+#include "game/services/PlayerSettings.h"
 #include "tests/scenes/arcade_scene_fixture.h"
 #include "tests/scenes/distance_scene_fixture.h"
 
@@ -137,6 +138,28 @@ TEST_P(Pause, NoPauseOverTheEndPanel) {
     run->Frame();
     EXPECT_FALSE(Paused());
     EXPECT_FLOAT_EQ(run->world.time().timeScale, 1);
+}
+
+TEST_P(Pause, SettingsOpenFromThePauseAndThePullBackAimThrowsTheOtherWay) {
+    Escape();
+    ASSERT_TRUE(run->TapButton("btnPauseSettings"));
+    ASSERT_TRUE(run->PanelShown("SettingsUI"));
+    ASSERT_TRUE(run->TapButton("btnSetAim"));
+    EXPECT_TRUE(run->world.System<PlayerSettings>().bPullBackAim);
+    Escape();  // closes the settings, the pause stays
+    EXPECT_FALSE(run->PanelShown("SettingsUI"));
+    EXPECT_TRUE(Paused());
+    Escape();
+    ASSERT_FALSE(Paused());
+
+    GameObject* ball = GetParam().waitingBall();
+    ASSERT_TRUE(ball);
+    Rigidbody* body = ball->GetComponent<Rigidbody>();
+    run->pressViewport = {0.55f, 0.7f};  // room below and to the right
+    run->Drag({6, -9});                  // pulled back, away from the rim
+    run->Frame();
+    EXPECT_LT(body->velocity().x, 0) << "the ball flew the way of the drag, not against it";
+    EXPECT_GT(body->velocity().y, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Pause, ::testing::Values(Arcade(), Distance()),

@@ -1,0 +1,60 @@
+#include "game/frontend/SettingsUI.h"
+
+#include "game/services/PlayerSettings.h"
+
+using namespace eng;
+
+namespace {
+std::string OnOff(const char* what, bool on) { return std::string(what) + (on ? ": ON" : ": OFF"); }
+}  // namespace
+
+void SettingsUI::Awake() {
+    gameObject()->SetActive(false);
+    Ref<SettingsUI> self(this);
+    auto on = [self](void (SettingsUI::*f)()) {
+        return [self, f] {
+            if (self) (self.get()->*f)();
+        };
+    };
+    if (btnMusic) btnMusic->onClick.AddListener(on(&SettingsUI::OnMusic));
+    if (btnSound) btnSound->onClick.AddListener(on(&SettingsUI::OnSound));
+    if (btnMotion) btnMotion->onClick.AddListener(on(&SettingsUI::OnMotion));
+    if (btnAim) btnAim->onClick.AddListener(on(&SettingsUI::OnAim));
+    if (btnClose) btnClose->onClick.AddListener(on(&SettingsUI::OnClose));
+}
+
+void SettingsUI::OnEnable() { Refresh(); }
+
+void SettingsUI::Refresh() {
+    const PlayerSettings& s = world().System<PlayerSettings>();
+    if (lblMusic) lblMusic->text = OnOff("MUSIC", s.music());
+    if (lblSound) lblSound->text = OnOff("EFFECTS", s.sound());
+    if (lblMotion) lblMotion->text = OnOff("REDUCED MOTION", s.bReducedMotion);
+    if (lblAim) lblAim->text = s.bPullBackAim ? "AIM: PULL BACK" : "AIM: DRAG TOWARD";
+}
+
+void SettingsUI::OnMusic() {
+    PlayerSettings& s = world().System<PlayerSettings>();
+    s.SetMusic(!s.music());
+    Refresh();
+}
+
+void SettingsUI::OnSound() {
+    PlayerSettings& s = world().System<PlayerSettings>();
+    s.SetSound(!s.sound());
+    Refresh();
+}
+
+void SettingsUI::OnMotion() {
+    PlayerSettings& s = world().System<PlayerSettings>();
+    s.SetReducedMotion(!s.bReducedMotion);
+    Refresh();
+}
+
+void SettingsUI::OnAim() {
+    PlayerSettings& s = world().System<PlayerSettings>();
+    s.SetPullBackAim(!s.bPullBackAim);
+    Refresh();
+}
+
+void SettingsUI::OnClose() { gameObject()->SetActive(false); }

@@ -1,0 +1,24 @@
+// The settings panel, the same in the menu and under the pause: a row per
+// setting that shows its state and flips it (music, effects, reduced
+// motion, aim style), and Done. It only shows and flips; PlayerSettings
+// applies and stores.
+#pragma once
+
+#include "engine/ui/UI.h"
+
+class SettingsUI : public eng::Component {
+public:
+    // Set in the scene. Create the panel active: it hides itself in Awake.
+    eng::Ref<eng::Button> btnMusic, btnSound, btnMotion, btnAim, btnClose;
+    eng::Ref<eng::Label> lblMusic, lblSound, lblMotion, lblAim;
+
+    void Awake() override;
+    void OnEnable() override;  // shows the current values
+
+    void OnMusic();
+    void OnSound();
+    void OnMotion();
+    void OnAim();
+    void OnClose();
+    void Refresh();
+};
