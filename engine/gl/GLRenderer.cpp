@@ -380,6 +380,9 @@ constexpr uint64_t kRemoveGapFrames = 0;
 // Most rectangles copied from the picture into a window that kept its last
 // frame (they go out as one draw; fewer, larger ones waste pixels).
 constexpr size_t kRepairQuads = 16;
+// Most rectangles of live things a panning frame draws the vignette over
+// (one draw of the vignette each).
+constexpr size_t kPanVignetteRects = 4;
 
 // FNV-1a-like over raw bytes: the signatures only need to change when the
 // drawn data changes, not to resist anyone.
@@ -874,7 +877,9 @@ struct RendererImpl {
         glUniform1i(batchTex, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, sg.tex);
-        glBindSampler(0, samplerBatch);
+        // The pictures are copied texel for texel: their own nearest
+        // filtering is exact and costs a software rasteriser less.
+        glBindSampler(0, sg.tex == cache.color || sg.tex == pan.color ? 0 : samplerBatch);
         glUniform1f(batchTileU, sg.sampling == static_cast<int>(Sampling::Repeat) ? 1.0f : 0.0f);
         if (sg.blend == static_cast<int>(Blend::Additive))
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
@@ -1933,7 +1938,7 @@ struct RendererImpl {
 
     // This frame's live boxes in window pixels, with a margin for the
     // rasteriser's rounding and anti-aliased edges.
-    void LiveRects(GLint vx, GLint vy, int w, int h) {
+    void LiveRects(GLint vx, GLint vy, int w, int h, bool withUi = true) {
         liveNow.clear();
         const auto add = [&](const ScreenBox& b, GLint ox, GLint oy) {
             PixelRect r{static_cast<int>(std::floor(std::max(b.x0, -1e6f))) + ox - 2,
@@ -1945,6 +1950,7 @@ struct RendererImpl {
         };
         for (const auto* list : {&liveOpaque, &liveBlended})
             for (const ScreenBox& b : *list) add(b, vx, vy);
+        if (!withUi) return;
         for (const ScreenBox& b : liveUi) add(b, 0, 0);  // the UI's boxes are in window pixels already
     }
 
@@ -2097,11 +2103,14 @@ struct RendererImpl {
             BuildPan(cam, viewProj, w, h, signature, tx, ty, fits);
         }
         glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, pan.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        const int sx = pan.margin - (tx - pan.tx), sy = pan.margin - (ty - pan.ty);
-        glBlitFramebuffer(sx, sy, sx + w, sy + h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // Where live things of the world are drawn, the vignette goes over them.
+        std::vector<PixelRect>& plain = liveNow;
+        plain.clear();
+        if (lighting.vignette > 0) {
+            LiveRects(0, 0, w, h, false);  // the UI is drawn over the vignette
+            MergeRects(plain, kPanVignetteRects);
+        }
+        DrawPanCopy(pan.margin - (tx - pan.tx), pan.margin - (ty - pan.ty), w, h, plain);
         glViewport(0, 0, w, h);
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, w, h);
@@ -2109,7 +2118,11 @@ struct RendererImpl {
         glClear(GL_DEPTH_BUFFER_BIT);
         DepthPatches(viewProj, 0, 0, w, h);
         DrawItems(viewProj, false, false);
-        DrawVignette(w, h);
+        for (const PixelRect& r : plain) {
+            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            DrawVignette(w, h, true);
+        }
+        glDisable(GL_SCISSOR_TEST);
         DrawUiItems(w, h, true, false);
         stats.cacheUsed = stats.panned = true;
         for (const auto* list : {&opaqueItems, &blendedItems, &uiItems})
@@ -2260,31 +2273,79 @@ struct RendererImpl {
         return m;
     }
 
-    void DrawVignette(int w, int h) {
-        if (lighting.vignette <= 0) return;
-        glViewport(0, 0, w, h);
-        if (!partialBuild) glDisable(GL_SCISSOR_TEST);
-        OverlayDepthState();
-        glEnable(GL_BLEND);
-        BeginBatch(OnNearPlane(Matrix4(1)));
-        SetState(whiteTex, Sampling::Clamp, Blend::Alpha);
-        constexpr int nx = 16, ny = 10;
-        const Vector2 uv[4] = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
-        const Color dark(0.02f, 0.01f, 0.03f, 1);
+    // The vignette's grid: cell (i, j) spans x0..x1, y0..y1 in normalised
+    // device coordinates, with the vignette's opacity at its corners.
+    static constexpr int kVignetteColumns = 16, kVignetteRows = 10;
+    template <class F>
+    void ForEachVignetteCell(F&& f) const {
+        constexpr int nx = kVignetteColumns, ny = kVignetteRows;
         for (int j = 0; j < ny; ++j)
             for (int i = 0; i < nx; ++i) {
                 const float x0 = -1 + 2.0f * i / nx, x1 = -1 + 2.0f * (i + 1) / nx;
                 const float y0 = -1 + 2.0f * j / ny, y1 = -1 + 2.0f * (j + 1) / ny;
-                const float a[4] = {VignetteAlpha({x0, y0}), VignetteAlpha({x1, y0}), VignetteAlpha({x1, y1}),
-                                    VignetteAlpha({x0, y1})};
-                if (std::max({a[0], a[1], a[2], a[3]}) < 0.002f) continue;
-                const uint32_t base = Reserve(4);
+                const float a[4] = {VignetteAlpha({x0, y0}) * lighting.vignette, VignetteAlpha({x1, y0}) * lighting.vignette,
+                                    VignetteAlpha({x1, y1}) * lighting.vignette, VignetteAlpha({x0, y1}) * lighting.vignette};
                 const Vector3 p[4] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
-                for (int k = 0; k < 4; ++k)
-                    verts.push_back({p[k], uv[k], PackColor(Color(Vector3(dark), a[k] * lighting.vignette))});
-                indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+                f(p, a);
             }
+    }
+
+    // Black, so that it only scales what lies under it: a panning frame
+    // folds it into the copy of its picture (DrawPanCopy).
+    void DrawVignette(int w, int h, bool keepScissor = false) {
+        if (lighting.vignette <= 0) return;
+        glViewport(0, 0, w, h);
+        if (!partialBuild && !keepScissor) glDisable(GL_SCISSOR_TEST);
+        OverlayDepthState();
+        glEnable(GL_BLEND);
+        BeginBatch(OnNearPlane(Matrix4(1)));
+        SetState(whiteTex, Sampling::Clamp, Blend::Alpha);
+        const Vector2 uv[4] = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
+        ForEachVignetteCell([&](const Vector3 p[4], const float a[4]) {
+            if (std::max({a[0], a[1], a[2], a[3]}) < 0.002f * lighting.vignette) return;
+            const uint32_t base = Reserve(4);
+            for (int k = 0; k < 4; ++k) verts.push_back({p[k], uv[k], PackColor(Color(0, 0, 0, a[k]))});
+            indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        });
         Flush();
+    }
+
+    // Copies the panning picture into the window from (sx, sy) on, as the
+    // vignette's grid whose vertex colours scale the picture as the vignette
+    // would (a full-screen blended pass saved: a software rasteriser pays
+    // for every pixel); inside `plain` the copy is unscaled, for the live
+    // things drawn there get the vignette over them afterwards.
+    void DrawPanCopy(int sx, int sy, int w, int h, const std::vector<PixelRect>& plain) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        BeginBatch(Matrix4(1));
+        SetState(pan.color, Sampling::Clamp, Blend::Alpha);
+        const float pw = float(pan.width), ph = float(pan.height);
+        const auto uvOf = [&](Vector3 ndc) {
+            return Vector2(((ndc.x + 1) * 0.5f * float(w) + float(sx)) / pw, ((ndc.y + 1) * 0.5f * float(h) + float(sy)) / ph);
+        };
+        const bool vignette = lighting.vignette > 0;
+        ForEachVignetteCell([&](const Vector3 p[4], const float a[4]) {
+            const Vector2 uv[4] = {uvOf(p[0]), uvOf(p[1]), uvOf(p[2]), uvOf(p[3])};
+            const uint32_t base = Reserve(4);
+            for (int k = 0; k < 4; ++k) {
+                const float keep = vignette ? 1 - a[k] : 1.0f;
+                verts.push_back({p[k], uv[k], PackColor(Color(keep, keep, keep, 1))});
+            }
+            indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        });
+        const uint32_t white = PackColor(Colors::white);
+        for (const PixelRect& r : plain) {
+            const auto ndc = [w, h](int x, int y) { return Vector3(2.0f * x / w - 1, 2.0f * y / h - 1, 0); };
+            const Vector3 p[4] = {ndc(r.x0, r.y0), ndc(r.x1, r.y0), ndc(r.x1, r.y1), ndc(r.x0, r.y1)};
+            const Vector2 uv[4] = {uvOf(p[0]), uvOf(p[1]), uvOf(p[2]), uvOf(p[3])};
+            Quad(p, uv, white);
+        }
+        Flush();
+        glDepthMask(GL_TRUE);
     }
 
     void PruneTracks() {

@@ -254,6 +254,7 @@ struct CacheCase {
     std::vector<int> checks;  // frames compared with the full drawing
     std::vector<int> cached;  // of those, frames that must come from the picture
     Vector3 (*view)(int frame) = nullptr;  // the camera's position, when it moves
+    bool vignette = false;  // drawn with the vignette (a panning frame folds it into its copy)
 };
 void PrintTo(const CacheCase& c, std::ostream* os) { *os << c.name; }
 
@@ -278,7 +279,7 @@ const CacheCase kCacheCases[] = {
     {"CameraPansWhileThingsMove", Sweep, PostJumpsAt12, {6, 12, 13, 20, 33, 45, 60, 69, 75, 90},
      {6, 13, 20, 33, 45, 60, 69, 75, 90}, PansRight},
     {"CameraPansDiagonallyAndJumpsBack", MovesThenRests, PostStill, {8, 20, 40, 59, 60, 64, 80, 100},
-     {8, 20, 40, 59, 64, 80, 100}, PansDiagonally},
+     {8, 20, 40, 59, 64, 80, 100}, PansDiagonally, true},
 };
 
 class StillPictureTest : public GLTest, public ::testing::WithParamInterface<CacheCase> {
@@ -347,6 +348,7 @@ TEST_P(StillPictureTest, EveryFrameMatchesTheFullDrawing) {
     const CacheCase& c = GetParam();
     const int last = c.checks.back();
     int panned = 0;
+    if (c.vignette) renderer->lighting().vignette = reference->lighting().vignette = LightingDef{}.vignette;
     for (int f = 0; f <= last; ++f) {
         Place(c, f);
         renderer->Render(world);
