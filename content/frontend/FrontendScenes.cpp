@@ -75,15 +75,20 @@ void Backdrop(World& w, Transform* canvas) {
 // screen that changes shape re-frames the shot at once.
 class MenuCourtView final : public Component {
 public:
-    Ref<RectTransform> title, modeTop, modeBottom;
-    std::vector<Ref<RectTransform>> corners;
+    Ref<RectTransform> title;
+    std::vector<Ref<RectTransform>> modes;    // the column of mode buttons
+    std::vector<Ref<RectTransform>> corners;  // the small buttons in the bottom corners
 
     void LateUpdate() override {
         AutoThrowBall* thrower = AutoThrowBall::_instance.get();
-        if (!thrower || !title || !modeTop || !modeBottom) return;
+        if (!thrower || !title) return;
         constexpr float kGap = 0.02f;  // of the screen, between the shot and the menu
-        const Rect modeA = modeTop->GetViewportRect(), modeB = modeBottom->GetViewportRect();
-        const float modesLeft = std::min(modeA.x, modeB.x), modesBottom = std::min(modeA.y, modeB.y);
+        float modesLeft = 1, modesBottom = 1;
+        for (const Ref<RectTransform>& m : modes)
+            if (m && m->gameObject()->activeInHierarchy()) {
+                const Rect r = m->GetViewportRect();
+                modesLeft = std::min(modesLeft, r.x), modesBottom = std::min(modesBottom, r.y);
+            }
         float bottom = kGap;
         for (const Ref<RectTransform>& c : corners)
             if (c && c->gameObject()->activeInHierarchy()) {
@@ -317,8 +322,7 @@ void BuildMainScene(World& world) {
     menu->txtBestMeters = bestMeters;
     auto* courtView = panel->gameObject()->AddComponent<MenuCourtView>();
     courtView->title = p->Find("Title")->gameObject()->GetComponent<RectTransform>();
-    courtView->modeTop = arcade->GetComponent<RectTransform>();
-    courtView->modeBottom = distance->GetComponent<RectTransform>();
+    for (Button* b : {arcade, distance, classic}) courtView->modes.emplace_back(b->GetComponent<RectTransform>());
     for (Button* b : {audio, google, reset, musicBtn, settingsBtn})
         courtView->corners.emplace_back(b->GetComponent<RectTransform>());
     // Enabled together with the panel, so the set-up runs before the first frame.

@@ -46,7 +46,9 @@ constexpr Screen kScreens[] = {
     {"Arcade", "PlayArcade", "", 3.0, nullptr},
     {"ArcadeEnd", "PlayArcade", "", 3.0, EndPanel},
     {"Advert", "PlayArcade", "", 6.0, Interstitial},
+    {"ArcadePaused", "PlayArcade", "2.0 key escape down\n2.05 key escape up\n", 3.0, nullptr},
     {"Distance", "Distance", "", 3.0, nullptr},
+    {"DistancePaused", "Distance", "2.0 key escape down\n2.05 key escape up\n", 3.0, nullptr},
 };
 
 struct Item {
@@ -145,7 +147,7 @@ TEST_P(LayoutTable, NothingOverlapsOrLeavesTheScreenAndTheCourtIsInView) {
     if (name == "Leaderboards") {
         EXPECT_TRUE(g.PanelShown("LeaderboardScreen"));
     }
-    if (name == "QuitDialog" || name == "ArcadeEnd" || name == "Advert") {
+    if (name == "QuitDialog" || name == "ArcadeEnd" || name == "Advert" || name.ends_with("Paused")) {
         EXPECT_FALSE(j["ui"]["panelRects"].empty()) << "the dialog is up";
     }
 }

@@ -72,6 +72,42 @@ TEST(ArcadeScreenshot, Script) {
                 (outDir / "arcade_screenshot.input").c_str(), judged + 0.4);
 }
 
+// The three rims open at the shapes of screen the layout shots are taken
+// at: rims 2 and 3 opened by real throws, then a lob into rim 3 caught in
+// flight.
+class ArcadeRimsScreenshot : public ::testing::TestWithParam<Vector2> {};
+
+TEST_P(ArcadeRimsScreenshot, Script) {
+    const int w = static_cast<int>(GetParam().x), h = static_cast<int>(GetParam().y);
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    TempStore store;
+    std::string script = "# swish --scene PlayArcade --seed 3 --size " + size + ": rims 2 and 3 opened, a lob into rim 3\n";
+    ArcadeRun run(store.str());
+    run.world.screen() = Screen{w, h};
+    run.record = &script;
+    auto basket = [&](int rim) {
+        ASSERT_TRUE(run.WaitForBall());
+        run.RunFor(1.5);
+        const int64_t before = run.thrower().nInBallCount;
+        ASSERT_TRUE(run.ThrowInto(rim));
+        ASSERT_TRUE(run.WaitForNext());
+        ASSERT_EQ(run.thrower().nInBallCount, before + 1);
+    };
+    for (int i = 0; i < T::nOpen2RimNum; ++i) basket(0);
+    for (int i = 0; i < T::nOpen3RimNum; ++i) basket(1);
+    ASSERT_TRUE(run.thrower().bOpen3Rim);
+    ASSERT_TRUE(run.WaitForBall());
+    run.RunFor(2.5);  // the view has taken in the third rim
+    ASSERT_TRUE(run.ThrowInto(2));
+    const std::string file = "arcade_rims_" + size + ".input";
+    WriteScript(file, script);
+    std::printf("xvfb-run -a ./app/swish --scene PlayArcade --seed 3 --size %s --input %s --seconds %.2f "
+                "--screenshot docs/images/layout-arcade-%s.png\n",
+                size.c_str(), (outDir / file).c_str(), run.now() + 0.7, size.c_str());
+}
+INSTANTIATE_TEST_SUITE_P(Sizes, ArcadeRimsScreenshot,
+                         ::testing::Values(Vector2(720, 1280), Vector2(800, 600), Vector2(2560, 1080)));
+
 }  // namespace arcadescene
 
 namespace classicscene {
