@@ -31,6 +31,7 @@ ParseResult ParseOptions(int argc, char** argv) {
     cli.add_option("--size", size, "Window size WxH (default 1280x720)");
     cli.add_option("--data-dir", o.dataDir, "Folder of the save store (default: XDG data dir/swish)");
     cli.add_flag("--list-scenes", o.listScenes, "Print the scene names and exit");
+    cli.add_flag("--debug", o.debug, "Debug extras: F3 frame-time overlay, F4 free camera, F5 depth view");
     auto* record = cli.add_option("--record", o.recordFile, "Write the session's replay to this file at exit");
     auto* replay = cli.add_option("--replay", o.replayFile, "Play a replay (hold Space or the pointer: 4x; Escape: exit)")
                        ->check(CLI::ExistingFile);

@@ -20,6 +20,7 @@ struct Options {
     int width = 1280, height = 720;
     std::string dataDir;            // empty: the XDG data directory
     bool listScenes = false;
+    bool debug = false;             // the debug extras (F3 overlay, F4 free camera, F5 depth view)
     std::string recordFile;         // write the session's replay here at exit
     std::string replayFile;         // play this replay instead of a session
     std::string verifyFile;         // re-simulate this replay and compare its claims

@@ -16,6 +16,7 @@
 #include "content/replay/BestRuns.h"
 #include "content/replay/GameSession.h"
 #include "content/sounds/SoundBank.h"
+#include "engine/debug/Debug.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AdNetwork.h"
 #include "engine/platform/GamesPlatform.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     if (!platform) return exitCode ? exitCode : 1;
 
     content::GameServices services = content::InstallServices(world, {o.dataDir, platform->headless()});
+    if (o.debug) eng::DebugTools::Install(world);
     // Every session is recorded as it is played (what the frame loop
     // consumed), so its runs can be watched and their scores proven.
     content::SessionRecorder recorder(world, scene, seeds);

@@ -139,6 +139,24 @@ out vec4 fragColor;
 void main() { fragColor = vec4(0.0); }
 )";
 
+// The depth view of a camera (Camera::showDepth): the view depth of each
+// pixel of a solid mesh as grey, from uNear (black) to uFar (white).
+const char* kDepthViewFs = R"(
+precision highp float;
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform vec3 uCamPos;
+uniform vec3 uCamForward;
+uniform float uNear;
+uniform float uFar;
+out vec4 fragColor;
+void main() {
+    float d = dot(vWorld - uCamPos, uCamForward);
+    fragColor = vec4(vec3(clamp((d - uNear) / (uFar - uNear), 0.0, 1.0)), 1.0);
+}
+)";
+
 const char* kBatchVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
@@ -497,6 +515,9 @@ struct RendererImpl {
     GLuint litProgram = 0, unlitProgram = 0, batchProgram = 0, depthProgram = 0;
     GLint depthModel = -1, depthViewProj = -1;
     GLint unlitModel = -1, unlitViewProj = -1, unlitColor = -1, unlitTex = -1;
+    // Linked on the first depth view only: most runs never show one.
+    GLuint depthViewProgram = 0;
+    GLint dvModel = -1, dvViewProj = -1, dvCamPos = -1, dvCamForward = -1, dvNear = -1, dvFar = -1;
     // Batch geometry: the recorded pass (replayed in parts, so it must stay
     // intact while the immediate overlays, the vignette, draw in between)
     // and the immediate one.
@@ -693,6 +714,7 @@ struct RendererImpl {
         glDeleteProgram(litProgram);
         glDeleteProgram(unlitProgram);
         glDeleteProgram(depthProgram);
+        if (depthViewProgram) glDeleteProgram(depthViewProgram);
         glDeleteProgram(batchProgram);
     }
 
@@ -2130,9 +2152,51 @@ struct RendererImpl {
         return true;
     }
 
+    // The solid meshes of the pass in grey by view depth, over white (far),
+    // the range spread over the depth of the meshes drawn.
+    void DrawDepthView(const Matrix4& viewProj) {
+        if (!depthViewProgram) {
+            depthViewProgram = Link(kLitVs, kDepthViewFs);
+            const auto L = [this](const char* n) { return glGetUniformLocation(depthViewProgram, n); };
+            dvModel = L("uModel"), dvViewProj = L("uViewProj"), dvCamPos = L("uCamPos");
+            dvCamForward = L("uCamForward"), dvNear = L("uNear"), dvFar = L("uFar");
+        }
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        float dMin = 1e30f, dMax = -1e30f;
+        for (const PassItem& o : opaqueItems) {
+            const float d = glm::dot(o.mesh->transform()->position() - camPos, camForward);
+            dMin = std::min(dMin, d), dMax = std::max(dMax, d);
+        }
+        if (dMin > dMax) return;
+        constexpr float kMargin = 2;  // world units: the meshes' own depth around their centres
+        OpaqueState();
+        glUseProgram(depthViewProgram);
+        glUniformMatrix4fv(dvViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(dvCamPos, 1, glm::value_ptr(camPos));
+        glUniform3fv(dvCamForward, 1, glm::value_ptr(camForward));
+        glUniform1f(dvNear, dMin - kMargin);
+        glUniform1f(dvFar, dMax + kMargin);
+        for (const PassItem& o : opaqueItems) {
+            MeshBuffers* b = Buffers(o.mesh->mesh);
+            if (!b) continue;
+            const Matrix4& model = o.mesh->transform()->localToWorldMatrix();
+            glUniformMatrix4fv(dvModel, 1, GL_FALSE, glm::value_ptr(model));
+            const GridLod::Range r = LodRange(*b, model, viewProj);
+            glBindVertexArray(b->vao);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(r.first) * sizeof(uint32_t)));
+            glBindVertexArray(0);
+            ++stats.drawCalls;
+            ++stats.meshes;
+            stats.triangles += static_cast<int>(r.count / 3);
+        }
+    }
+
     // Draws one camera; with `cacheable` (the only camera, filling the
     // screen) the vignette and the UI too, and then returns true.
     bool DrawCamera(World& world, Camera* cam, int w, int h, bool cacheable) {
+        if (cam->showDepth) cacheable = false;
         const Rect pr = cam->pixelRect();
         const GLint vx = static_cast<GLint>(std::lround(pr.x)), vy = static_cast<GLint>(std::lround(pr.y));
         const GLsizei vw = static_cast<GLsizei>(std::lround(pr.width)), vh = static_cast<GLsizei>(std::lround(pr.height));
@@ -2212,6 +2276,11 @@ struct RendererImpl {
         glEnable(GL_SCISSOR_TEST);
         glScissor(vx, vy, vw, vh);
         glDepthMask(GL_TRUE);
+        if (cam->showDepth) {
+            DrawDepthView(viewProj);
+            stats.liveRenderers += static_cast<int>(opaqueItems.size());
+            return false;
+        }
         if (!useCache) {
             if (cacheable) cache.valid = cache.valid && cache.cameraSignature == cameraSignature;
             if (cam->clearFlags == Camera::ClearFlags::SolidColor) {

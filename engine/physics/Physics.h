@@ -302,6 +302,10 @@ public:
 
     // Number of Bullet objects (bodies, static colliders, triggers) after the last sync.
     int objectCount() const;
+    // Rigidbodies in the world now (enabled ones), and the wall-clock
+    // seconds the last physics step took (the debug overlay shows both).
+    int bodyCount() const;
+    double lastStepSeconds() const { return lastStepSeconds_; }
 
     // WorldSystem hooks.
     void FixedStep(float dt) override;
@@ -314,6 +318,7 @@ private:
     friend class Rigidbody;
     World& world_;
     std::unique_ptr<detail::PhysicsImpl> impl_;
+    double lastStepSeconds_ = 0;
 };
 
 }  // namespace eng

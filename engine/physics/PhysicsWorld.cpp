@@ -2,6 +2,7 @@
 // one Bullet step per fixed step, finds contact and trigger changes after it
 // and delivers them once the step is over.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -915,8 +916,10 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
 }
 
 int PhysicsWorld::objectCount() const { return static_cast<int>(impl_->slots.size()); }
+int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
 
 void PhysicsWorld::FixedStep(float dt) {
+    const auto started = std::chrono::steady_clock::now();
     PhysicsImpl& p = *impl_;
     // Every body's pose before the step (after whatever the game did to it)
     // and after it: drawing interpolates between the two.
@@ -931,6 +934,7 @@ void PhysicsWorld::FixedStep(float dt) {
     for (const auto& b : p.posesBefore) drawing.Record(b.rb->transform(), b.p, b.q);
     p.FindContacts();
     p.FindTriggers();
+    lastStepSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 void PhysicsWorld::AfterFixedStep() { impl_->Deliver(); }

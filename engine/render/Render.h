@@ -56,6 +56,9 @@ public:
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
     float depth = 0;             // cameras draw in increasing depth
     uint32_t cullingMask = 0xffffffffu;  // bit per layer drawn
+    // Draws what the camera sees as its depth instead (a debug view): the
+    // solid meshes in grey, near dark and far light, nothing blended.
+    bool showDepth = false;
 
     // Screen width / height times rect.width / rect.height.
     float aspect() const;

@@ -174,6 +174,41 @@ TEST_F(GLTest, SortingOrderPutsLaterSpritesOnTopAndOpaqueMeshesHideWhatIsBehind)
     ExpectColor(Pixel(static_cast<int>(w / 2 + 2 * ppu), h / 2), {0, 0, 1, 1});
 }
 
+// The depth view: solid meshes in grey by their distance, near darker than
+// far, over white; sprites (blended) are left out; off again, colours return.
+TEST_F(GLTest, DepthViewDrawsSolidMeshesInGreyByDistance) {
+    Camera* cam = MakeCamera(Colors::black);
+    MakeSprite({0, 3, 0}, {2, 2}, {1, 0, 0, 1}, 1);
+    const auto box = [&](float x, float z) {
+        GameObject* g = world.CreateGameObject("Box");
+        g->transform()->SetPosition({x, 0, z});
+        auto* mr = g->AddComponent<MeshRenderer>();
+        mr->mesh = Meshes::Box(Vector3(2));
+        mr->sharedMaterial = Material::Create(ShaderKind::Unlit, {0, 0, 1, 1});
+    };
+    box(-2, 0);  // near
+    box(2, 6);   // far
+    const int w = window->drawableWidth(), h = window->drawableHeight();
+    const float ppu = h / 10.0f;
+    const int nearX = static_cast<int>(w / 2 - 2 * ppu), farX = static_cast<int>(w / 2 + 2 * ppu);
+    const int spriteY = static_cast<int>(h / 2 + 3 * ppu);
+
+    cam->showDepth = true;
+    renderer->Render(world);
+    const Color nearC = Pixel(nearX, h / 2), farC = Pixel(farX, h / 2);
+    for (const Color& c : {nearC, farC}) {
+        EXPECT_NEAR(c.r, c.g, 0.01f);
+        EXPECT_NEAR(c.g, c.b, 0.01f);
+    }
+    EXPECT_LT(nearC.r + 0.2f, farC.r) << "the nearer box is darker";
+    ExpectColor(Pixel(w / 2, spriteY), {1, 1, 1, 1});  // no sprite: the far white
+
+    cam->showDepth = false;
+    renderer->Render(world);
+    ExpectColor(Pixel(nearX, h / 2), {0, 0, 1, 1});
+    ExpectColor(Pixel(w / 2, spriteY), {1, 0, 0, 1});
+}
+
 TEST_F(GLTest, FadingMaterialBlendsAndDestroyedMaterialIsNotDrawn) {
     MakeCamera(Colors::black);
     GameObject* ball = world.CreateGameObject("Ball");
