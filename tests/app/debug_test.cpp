@@ -1,8 +1,12 @@
 // --debug: the debug extras change nothing the game does. The same seeded
 // run, with the overlay, the free camera (flown) and the depth view switched
-// on, ends in the same state as without --debug, byte for byte.
+// on, ends in the same state as without --debug, but for the overlay's own
+// text among the labels on screen.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -25,7 +29,14 @@ TEST(Debug, ExtrasSwitchedOnLeaveTheGameStateAsItIs) {
     };
     const std::string plain = run("plain", ""), debug = run("debug", " --debug");
     ASSERT_FALSE(plain.empty());
-    EXPECT_EQ(plain, debug);
+    auto withDebug = nlohmann::ordered_json::parse(debug);
+    auto& labels = withDebug["ui"]["labels"];
+    const auto before = labels.size();
+    labels.erase(std::remove_if(labels.begin(), labels.end(),
+                                [](const auto& l) { return l["name"] == "DebugOverlayText"; }),
+                 labels.end());
+    EXPECT_EQ(labels.size(), before - 1) << "the overlay is up";
+    EXPECT_EQ(nlohmann::ordered_json::parse(plain), withDebug);
 }
 
 }  // namespace
