@@ -43,6 +43,8 @@ constexpr Screen kScreens[] = {
     {"Menu", "Main", "", 2.5, nullptr},
     {"QuitDialog", "Main", "1.0 key escape down\n1.05 key escape up\n", 2.0, nullptr},
     {"Leaderboards", "Main", "1.0 tap btnGoogle\n", 4.0, nullptr},
+    {"Settings", "Main", "1.0 tap btnSettings\n", 2.0, nullptr},
+    {"ResetConfirmation", "Main", "1.0 tap btnReset\n", 2.0, nullptr},
     {"Arcade", "PlayArcade", "", 3.0, nullptr},
     {"ArcadeEnd", "PlayArcade", "", 3.0, EndPanel},
     {"Advert", "PlayArcade", "", 6.0, Interstitial},
@@ -147,7 +149,7 @@ TEST_P(LayoutTable, NothingOverlapsOrLeavesTheScreenAndTheCourtIsInView) {
     if (name == "Leaderboards") {
         EXPECT_TRUE(g.PanelShown("LeaderboardScreen"));
     }
-    if (name == "QuitDialog" || name == "ArcadeEnd" || name == "Advert" || name.ends_with("Paused")) {
+    if (name == "QuitDialog" || name == "Settings" || name == "ResetConfirmation" || name == "ArcadeEnd" || name == "Advert" || name.ends_with("Paused")) {
         EXPECT_FALSE(j["ui"]["panelRects"].empty()) << "the dialog is up";
     }
 }
