@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
     if (ads.IsFullScreenShowing()) ads.AbortFullScreen();
     bestRuns.BeforeQuit(world, recorder);
     world.SendApplicationQuit();
+    bestRuns.AfterQuit();
     if (!o.stateOut.empty() && !app::WriteStateOut(world, o.stateOut)) ok = false;
     services.Shutdown();
     if (!o.logFile.empty()) {

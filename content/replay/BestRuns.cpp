@@ -16,6 +16,7 @@ void BestRunKeeper::AfterFrame(World& world, const SessionRecorder& recorder) {
     if (!record || record->bIsFirstInGame) return;  // not loaded yet
     if (!init_) {
         init_ = true;
+        record->bDeferSaves = true;
         arcade_ = {arcade::kSceneName, &DataManager::kBestScoreReplayKey, record->lBestScore};
         distance_ = {distance::kSceneName, &DataManager::kBestMeterReplayKey, record->lBestMeter};
         lastScene_ = world.activeSceneName();
@@ -37,6 +38,7 @@ void BestRunKeeper::AfterFrame(World& world, const SessionRecorder& recorder) {
         m->last = best;
     }
     lastScene_ = scene;
+    record->FlushSave();
 }
 
 void BestRunKeeper::BeforeQuit(World& world, const SessionRecorder& recorder) {
@@ -45,6 +47,10 @@ void BestRunKeeper::BeforeQuit(World& world, const SessionRecorder& recorder) {
         m->open = false;
         Stage(world, recorder, *m, false);
     }
+}
+
+void BestRunKeeper::AfterQuit() {
+    if (DataManager* record = DataManager::_instance.get()) record->FlushSave();
 }
 
 void BestRunKeeper::Stage(World& world, const SessionRecorder& recorder, const Mode& mode, bool clear) {

@@ -14,15 +14,18 @@ namespace content {
 // Follows the player record after each frame of a played session and stages
 // the session's replay in the save store beside a best that rose: when it
 // rises, and again when the run that raised it ends (its scene is left, or
-// the game quits), so the kept replay shows that run to its end. Staged
-// values go to disk with the record's next commit, so the replay is written
-// in the same transaction as the best. A best that falls (the record reset)
-// takes its replay with it.
+// the game quits), so the kept replay shows that run to its end. The
+// record's saves wait for the end of the frame (DataManager::bDeferSaves):
+// the keeper stages the replay, then saves, so the replay is written in the
+// same transaction as the best. A best that falls (the record reset) takes
+// its replay with it.
 class BestRunKeeper {
 public:
     void AfterFrame(eng::World& world, const SessionRecorder& recorder);
-    // Before the record's last save.
+    // Before the record's last save (the quit message).
     void BeforeQuit(eng::World& world, const SessionRecorder& recorder);
+    // After it: the deferred save is made.
+    void AfterQuit();
 
 private:
     struct Mode {

@@ -67,6 +67,10 @@ void DataManager::LoadAllData() {
 }
 
 bool DataManager::SaveAllData() {
+    if (bDeferSaves) {
+        bSaveDue_ = true;
+        return true;
+    }
     SaveData(GetMemberName(bFirstGame), bFirstGame);
     SaveData(GetMemberName(bIsSound), bIsSound);
     SaveData(GetMemberName(bIsMusic), bIsMusic);
@@ -97,6 +101,16 @@ void DataManager::SaveData(const std::string& strKey, bool inValue) { store().Se
 void DataManager::SaveData(const std::string& strKey, int64_t inValue) { store().SetInt64(strKey, inValue); }
 bool DataManager::LoadBool(const std::string& strKey) { return store().GetBool(strKey).value_or(false); }
 int64_t DataManager::LoadInt64(const std::string& strKey) { return store().GetInt64(strKey).value_or(0); }
+
+bool DataManager::FlushSave() {
+    if (!bSaveDue_) return true;
+    bSaveDue_ = false;
+    const bool deferred = bDeferSaves;
+    bDeferSaves = false;
+    const bool ok = SaveAllData();
+    bDeferSaves = deferred;
+    return ok;
+}
 
 std::vector<uint8_t> DataManager::BestRunReplay(bool bMeter) const {
     const std::optional<std::string> text = store().GetString(bMeter ? kBestMeterReplayKey : kBestScoreReplayKey);

@@ -59,6 +59,17 @@ public:
     static inline const std::string kBestScoreReplayKey = "replayBestScore";
     static inline const std::string kBestMeterReplayKey = "replayBestMeter";
     std::vector<uint8_t> BestRunReplay(bool bMeter) const;
+    // While set, SaveAllData only notes that a save is due, and whoever set
+    // it (the app's best-run keeper) calls FlushSave at the end of the frame
+    // with the best run's replay staged, so both reach the disk in one
+    // commit (a best is raised in the middle of a frame, its replay is
+    // complete only at its end).
+    bool bDeferSaves = false;
+    // Saves now if a save is due; false when the store refused it.
+    bool FlushSave();
+
+private:
+    bool bSaveDue_ = false;
 };
 
 // The field's own name as the key, so that a field and its key never differ.
