@@ -387,7 +387,7 @@ void BuildMenuScene(World& world) {
     RectTransform* column = UiObject(world, "Modes", c, RectDef::At({0.66f, 0.5f}, {0, 0}, {460, 620}));
     AddCard(column->gameObject());
     MakeText(world, column->transform(), "Title", RectDef::At({0.5f, 1}, {0, -64}, {420, 80}), "CLASSIC", 66, kAccent);
-    MakeText(world, column->transform(), "Subtitle", RectDef::At({0.5f, 1}, {0, -118}, {420, 40}),
+    MakeText(world, column->transform(), "Subtitle", RectDef::At({0.5f, 1}, {0, -126}, {420, 40}),
              "drag, release, swish", 28, Color(0.85f, 0.88f, 0.95f, 1));
     Transform* col = column->transform();
     MakeClassicButton(world, col, "ArcadeButton", "ARCADE", {0, 110}, {360, 92}, [menu] { menu->StartArcadeMode(); });

@@ -51,6 +51,10 @@ constexpr Screen kScreens[] = {
     {"ArcadePaused", "PlayArcade", "2.0 key escape down\n2.05 key escape up\n", 3.0, nullptr},
     {"Distance", "Distance", "", 3.0, nullptr},
     {"DistancePaused", "Distance", "2.0 key escape down\n2.05 key escape up\n", 3.0, nullptr},
+    {"ClassicMenu", "Menu", "", 2.0, nullptr},
+    {"ClassicArcade", "gameArcade", "", 2.0, nullptr},
+    {"ClassicTimeAttack", "gameTimeAttack", "", 2.0, nullptr},
+    {"ClassicDistance", "gameDistance", "", 2.0, nullptr},
 };
 
 struct Item {

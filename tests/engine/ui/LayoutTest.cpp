@@ -1,5 +1,6 @@
 // Canvas scaling and anchored layout, with expected rects worked out by hand
 // from the reference resolution 1280x720.
+#include <algorithm>
 #include <cmath>
 
 #include "UiTestFixture.h"
@@ -44,6 +45,66 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{"PortraitMean", {720, 1280}, {1280, 720}, 0.5f, 1.0f},
         ScaleCase{"PortraitReference", {1080, 1920}, {720, 1280}, 0.0f, 1.5f}),
     [](const ::testing::TestParamInfo<ScaleCase>& i) { return std::string(i.param.name); });
+
+// Expand: the smaller of the two ratios, so the reference rectangle fits;
+// corner items stay in their corners on an upright or a very wide screen.
+struct ExpandCase {
+    const char* name;
+    Screen screen;
+    float expected;
+};
+class CanvasExpand : public ::testing::TestWithParam<ExpandCase> {};
+
+TEST_P(CanvasExpand, FitsTheReferenceAndKeepsCornersInTheirCorners) {
+    const ExpandCase& c = GetParam();
+    World world;
+    world.screen() = c.screen;
+    GameObject* g = world.CreateGameObject("Canvas");
+    Canvas* canvas = g->AddComponent<Canvas>();
+    canvas->expand = true;
+    EXPECT_NEAR(canvas->scaleFactor(), c.expected, 1e-4f);
+    EXPECT_GE(canvas->size().x, 1280 - 1e-2f);
+    EXPECT_GE(canvas->size().y, 720 - 1e-2f);
+    // A 400-wide button 72 in from the right edge, and one 40 in from the left.
+    GameObject* right = world.CreateGameObject("Right", g->transform());
+    right->AddComponent<RectTransform>()->Apply(RectDef::At({1, 0.5f}, {-72, 0}, {400, 100}, {1, 0.5f}));
+    GameObject* left = world.CreateGameObject("Left", g->transform());
+    left->AddComponent<RectTransform>()->Apply(RectDef::At({0, 0.5f}, {40, 0}, {600, 100}, {0, 0.5f}));
+    const Rect r = right->GetComponent<RectTransform>()->GetViewportRect();
+    const Rect l = left->GetComponent<RectTransform>()->GetViewportRect();
+    EXPECT_LE(r.x + r.width, 1.0f);
+    EXPECT_GE(l.x, 0.0f);
+    EXPECT_LE(l.x + l.width, r.x) << "apart at 16:9, apart here";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CanvasExpand,
+                         ::testing::Values(ExpandCase{"Reference", {1280, 720}, 1.0f},
+                                           ExpandCase{"Upright", {720, 1280}, 0.5625f},
+                                           ExpandCase{"UprightTall", {1080, 2520}, 0.84375f},
+                                           ExpandCase{"FourThree", {640, 480}, 0.5f},
+                                           ExpandCase{"Wide", {2560, 1080}, 1.5f}),
+                         [](const ::testing::TestParamInfo<ExpandCase>& i) { return std::string(i.param.name); });
+
+// The safe area: every canvas lays out inside the screen less the insets.
+TEST(CanvasSafeArea, InsetsKeepEdgeItemsClearOfTheNotch) {
+    World world;
+    world.screen() = Screen{1280, 720};
+    auto& ui = world.System<UiSystem>();
+    ui.safeAreaInsets = Vector4(80, 0, 40, 20);  // left, bottom, right, top pixels
+    GameObject* g = world.CreateGameObject("Canvas");
+    Canvas* canvas = g->AddComponent<Canvas>();
+    canvas->expand = true;
+    GameObject* corner = world.CreateGameObject("TopLeft", g->transform());
+    corner->AddComponent<RectTransform>()->Apply(RectDef::At({0, 1}, {0, 0}, {100, 100}, {0, 1}));
+    GameObject* full = world.CreateGameObject("Full", g->transform());
+    full->AddComponent<RectTransform>()->Apply(RectDef::Stretch());
+    // The usable area is 1160 x 700: the scale is min(1160/1280, 700/720).
+    const float k = std::min(1160.0f / 1280, 700.0f / 720);
+    EXPECT_NEAR(canvas->scaleFactor(), k, 1e-5f);
+    ExpectRect(corner->GetComponent<RectTransform>()->GetScreenRect(), 80, 700 - 100 * k, 100 * k, 100 * k);
+    ExpectRect(full->GetComponent<RectTransform>()->GetScreenRect(), 80, 0, 1160, 700);
+    ExpectRect(ui.SafeArea(), 80, 0, 1160, 700);
+}
 
 TEST(CanvasScaleMode, ConstantPixelSizeIgnoresTheScreen) {
     World world;
