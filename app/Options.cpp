@@ -38,6 +38,9 @@ ParseResult ParseOptions(int argc, char** argv) {
     auto* verify = cli.add_option("--verify", o.verifyFile,
                                   "Re-simulate a replay headless; exit 0 if it reaches what it claims, 1 if not, 2 if unreadable")
                        ->check(CLI::ExistingFile);
+    auto* boards = cli.add_option("--boards", o.boardsUrl,
+                                  "Online board server http://HOST:PORT (kept as a setting; 'off' forgets it)");
+    replay->excludes(boards);
     replay->excludes(record)->excludes(verify)->excludes("--input")->excludes("--scene")->excludes("--seed");
     verify->excludes(record)->excludes("--input")->excludes("--scene")->excludes("--seed");
     try {
@@ -86,6 +89,12 @@ ParseResult ParseOptions(int argc, char** argv) {
             r.exitCode = 2;
             return r;
         }
+    }
+    if (!o.boardsUrl.empty() && o.boardsUrl != "off" && o.boardsUrl.rfind("http://", 0) != 0 &&
+        o.boardsUrl.rfind("https://", 0) != 0) {
+        std::fprintf(stderr, "swish: --boards: '%s' is not http://HOST:PORT (or 'off')\n", o.boardsUrl.c_str());
+        r.exitCode = 2;
+        return r;
     }
     if (!o.recordFile.empty()) {
         // Found now rather than after the run: the file can be written.

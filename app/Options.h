@@ -24,6 +24,7 @@ struct Options {
     std::string recordFile;         // write the session's replay here at exit
     std::string replayFile;         // play this replay instead of a session
     std::string verifyFile;         // re-simulate this replay and compare its claims
+    std::string boardsUrl;          // online board server; "off" forgets the setting
 };
 
 struct ParseResult {

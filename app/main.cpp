@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
 
     content::GameServices services = content::InstallServices(world, {o.dataDir, platform->headless()});
     if (o.debug) eng::DebugTools::Install(world);
+    content::ConnectBoards(world, o.dataDir, o.boardsUrl);
     // Every session is recorded as it is played (what the frame loop
     // consumed), so its runs can be watched and their scores proven.
     content::SessionRecorder recorder(world, scene, seeds);

@@ -76,6 +76,25 @@ GameServices InstallServices(World& world, const ServiceOptions& options) {
     return s;
 }
 
+void ConnectBoards(World& world, const std::string& dataDir, const std::string& given) {
+    SaveStore& store = world.System<SaveStoreService>().store();
+    std::string url = given;
+    if (url == "off") {
+        store.SetString(kBoardsUrlKey, "");
+        store.Commit();
+        return;
+    }
+    if (url.empty()) {
+        url = store.GetString(kBoardsUrlKey).value_or("");
+    } else {
+        store.SetString(kBoardsUrlKey, url);
+        store.Commit();
+    }
+    if (url.empty()) return;
+    world.System<LocalGamesPlatform>().ConnectRemote(
+        url, (dataDir.empty() ? DefaultDataDir() : dataDir) + "/" + kRemoteAccountFileName);
+}
+
 // ---------------------------------------------------------------- state
 void DescribeState(World& world, nlohmann::ordered_json& out) {
     if (auto* ui = world.GetSystem<UiSystem>()) {

@@ -25,6 +25,7 @@ struct ServiceOptions {
     // replay leaves the player's record as it was).
     bool memoryOnly = false;
 };
+inline constexpr const char* kBoardsUrlKey = "boards.url";
 
 // Long-lived services of one game process (save store, ...). Shutdown flushes them.
 class GameServices {
@@ -42,6 +43,10 @@ private:
 };
 
 GameServices InstallServices(eng::World& world, const ServiceOptions& options);
+// Puts the game services' boards on the server at `url` (http://HOST:PORT),
+// kept as the setting kBoardsUrlKey; "off" clears the setting; empty: the
+// setting's server, if any. After InstallServices, not for a memory-only one.
+void ConnectBoards(eng::World& world, const std::string& dataDir, const std::string& url);
 
 // Adds what the loaded scene holds to the exit state (--state-out).
 void DescribeState(eng::World& world, nlohmann::ordered_json& out);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <iterator>
 #include <ctime>
 #include <filesystem>
@@ -512,7 +513,10 @@ void LocalGamesPlatform::WithAccount(std::function<void(bool)> then) {
     signingUp_ = true;
     // A name of the player's own would come from a profile; until then one
     // made up, since every local account is "You".
-    const std::string name = "Shooter " + std::to_string(1000 + static_cast<int>(Uniform() * 9000));
+    // Drawn from the system, not the provider's seeded generator: players who
+    // start with the same seed would all get one name.
+    std::random_device entropy;
+    const std::string name = "Shooter " + std::to_string(1000 + entropy() % 9000);
     remote_->SignUp(name, [this](RemoteAnswer a, RemoteAccount account) {
         signingUp_ = false;
         online_ = a.status != RemoteAnswer::Status::Unreachable;
@@ -555,6 +559,9 @@ void LocalGamesPlatform::ReportScore(int64_t score, const std::string& leaderboa
                               Log::Info(kTag, "score " + std::to_string(score) + " posted to '" + leaderboardId +
                                                   "' on the server: " + outcome);
                               remoteBoards_.erase(leaderboardId);
+                          } else if (a.httpStatus == 404) {
+                              localOnly_.insert(leaderboardId);
+                              Log::Info(kTag, "'" + leaderboardId + "' is not on the server: a local board");
                           } else if (a.status == RemoteAnswer::Status::Refused) {
                               Log::Warning(kTag, "score for '" + leaderboardId + "' refused by the server: " + a.error);
                           } else {

@@ -197,9 +197,12 @@ void LeaderboardOverlay::Rebuild(const LeaderboardViewState& v) {
             // The player's place, still empty: a faint row in the player's colour.
             GameObject* g = Element(w, "NoPlayerScore", ct, RectDef{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top - 8}, {0, kRowHeight}});
             AddImage(g, Color(kAccent.r, kAccent.g, kAccent.b, 0.16f), Sprites::RoundedRect(48, 48, 12))->raycastTarget = false;
-            AddLabel(w, g->transform(), "Name", RectDef{{0, 0}, {1, 1}, {0, 0.5f}, {84, 0}, {-84 - 16, 0}}, 26, true, kAccent,
-                     TextAnchor::MiddleLeft)
-                ->text = v.playerName;
+            // The name leaves room for the note: an online name is longer than "You".
+            Label* name = AddLabel(w, g->transform(), "Name", RectDef{{0, 0}, {1, 1}, {0, 0.5f}, {16, 0}, {-16 - 16 - 160, 0}},
+                                   26, true, kAccent, TextAnchor::MiddleLeft);
+            name->text = v.playerName;
+            name->bestFit = true;
+            name->minFontSize = 16;
             Label* note = AddLabel(w, g->transform(), "Note", RectDef{{1, 0}, {1, 1}, {1, 0.5f}, {-16, 0}, {300, 0}}, 24,
                                    false, kMuted, TextAnchor::MiddleRight);
             note->text = "no score yet";
