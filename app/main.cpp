@@ -125,6 +125,9 @@ int main(int argc, char** argv) {
     auto& ads = world.System<eng::LocalAdNetwork>();
     if (ads.IsFullScreenShowing()) ads.AbortFullScreen();
     bestRuns.BeforeQuit(world, recorder);
+    // A post still waiting for the board server lands or is marked pending
+    // again before the record's last save.
+    world.System<eng::LocalGamesPlatform>().SettleRemote(5.0);
     world.SendApplicationQuit();
     bestRuns.AfterQuit();
     if (!o.stateOut.empty() && !app::WriteStateOut(world, o.stateOut)) ok = false;

@@ -3,6 +3,7 @@
 #include <future>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <iterator>
@@ -501,6 +502,21 @@ void LocalGamesPlatform::ConnectRemote(const std::string& url, const std::string
     remoteBoards_.clear();
     localOnly_.clear();
     Log::Info(kTag, "boards on " + url + (account_.valid() ? " as " + account_.name : std::string(", no account yet")));
+}
+
+void LocalGamesPlatform::SettleRemote(double seconds) {
+    if (!remote_) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    // An answer may ask again (a sign-up, then the post that waited for it).
+    while (remote_->pending() > 0) {
+        const double left = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
+        if (left <= 0) {
+            Log::Info(kTag, "the server's answers did not come before the end");
+            return;
+        }
+        remote_->WaitIdle(left);
+        remote_->Poll();
+    }
 }
 
 void LocalGamesPlatform::WithAccount(std::function<void(bool)> then) {

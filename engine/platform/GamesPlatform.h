@@ -272,6 +272,10 @@ public:
     const RemoteAccount& remoteAccount() const { return account_; }
     // The last exchange with the server went through.
     bool online() const { return online_; }
+    // Waits (up to `seconds` in all) for the server's answers still owed and
+    // delivers them, so that a post in flight when the game quits is either
+    // taken or marked pending again before the record's last save.
+    void SettleRemote(double seconds);
     void ReportScore(int64_t score, const std::string& leaderboardId, std::vector<uint8_t> replay,
                      std::function<void(bool success)> callback) override;
 

@@ -65,39 +65,57 @@ struct BoardServer {
     }
 };
 
-TEST(BoardsOnline, ARunPlayedInAWindowIsPostedVerifiedAndShownOnTheServersBoard) {
+// The run is played headless (the same throws score at any machine speed)
+// and posts its best as it reaches the menu; the windowed game then opens
+// the leaderboard screen on the server remembered as the setting.
+TEST(BoardsOnline, ARunPostedToTheServerIsOnItsBoardAndOnTheScreen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     TempDir dir("boards-online");
     BoardServer server(dir / "boards.db");
     ASSERT_TRUE(server.WaitUp()) << "swish-boards did not come up";
 
     // Two throws of the scripted Arcade run (one basket), out to the menu,
-    // past an interstitial if one shows, then the leaderboard button.
+    // past an interstitial if one shows.
     {
         std::ifstream in(std::string(SWISH_SOURCE_DIR) + "/tests/scenes/data/arcade_screenshot.input");
         std::ofstream script(dir / "run.input");
         std::string line;
         while (std::getline(in, line))
             if (!line.empty() && line[0] != '#' && std::stod(line) < 10) script << line << "\n";
-        script << "11.0 tap btnGameExitUI\n11.6 tap btnYes\n17.0 tap btnAdClose\n21.0 tap btnGoogle\n";
+        script << "11.0 tap btnGameExitUI\n11.6 tap btnYes\n17.0 tap btnAdClose\n";
     }
     const std::string url = "http://127.0.0.1:" + std::to_string(server.port);
-    RunResult run = RunSwish("--seed 3 --scene PlayArcade --seconds 24 --data-dir " + (dir / "data") + " --input " +
-                                 (dir / "run.input") + " --boards " + url + " --screenshot " + (dir / "board.png") +
-                                 " --state-out " + (dir / "state.json") + " --log " + (dir / "run.log"),
-                             "SDL_AUDIODRIVER=dummy");
+    const std::string data = " --data-dir " + (dir / "data");
+    RunResult run = RunSwish("--headless --seed 3 --scene PlayArcade --seconds 22" + data + " --input " +
+                             (dir / "run.input") + " --boards " + url + " --state-out " + (dir / "run.json") +
+                             " --log " + (dir / "run.log"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string log = ReadFile(dir / "run.log");
     EXPECT_NE(log.find("on the server: new best"), std::string::npos) << log;
-
-    std::ifstream stateFile(dir / "state.json");
-    const nlohmann::json state = nlohmann::json::parse(stateFile, nullptr, false);
+    std::ifstream runState(dir / "run.json");
+    const nlohmann::json state = nlohmann::json::parse(runState, nullptr, false);
     const int64_t best = state["DataManager"]["lBestScore"].get<int64_t>();
     EXPECT_GT(best, 0);
-    EXPECT_EQ(state["ui"]["panels"], nlohmann::json::array({"LeaderboardScreen"}));
+    EXPECT_FALSE(state["DataManager"]["bPostScore"].get<bool>()) << "taken: nothing left pending";
     const nlohmann::json board = server.Board("swish.board.arcade");
     ASSERT_EQ(board["top"].size(), 1u) << board.dump();
     EXPECT_EQ(board["top"][0]["score"], best);
+
+    {
+        std::ofstream script(dir / "open.input");
+        script << "2.0 tap btnGoogle\n";
+    }
+    RunResult shown = RunSwish("--scene Main --seconds 4" + data + " --input " + (dir / "open.input") +
+                                   " --screenshot " + (dir / "board.png") + " --state-out " + (dir / "shown.json") +
+                                   " --log " + (dir / "shown.log"),
+                               "SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(shown.exitCode, 0) << shown.output;
+    const std::string shownLog = ReadFile(dir / "shown.log");
+    EXPECT_NE(shownLog.find("boards on " + url), std::string::npos) << "the server is kept as a setting: " << shownLog;
+    EXPECT_EQ(shownLog.find("cannot be read"), std::string::npos) << shownLog;
+    std::ifstream shownState(dir / "shown.json");
+    EXPECT_EQ(nlohmann::json::parse(shownState, nullptr, false)["ui"]["panels"],
+              nlohmann::json::array({"LeaderboardScreen"}));
     EXPECT_GT(std::filesystem::file_size(dir / "board.png"), 0u);
 }
 
