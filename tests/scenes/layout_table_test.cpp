@@ -1,4 +1,4 @@
-// Every screen a player meets, at eight sizes from an upright phone to 21:9:
+// Every screen a player meets, at ten sizes from 9:21 to 21:9 and from 640x480 to 3840x2160:
 // what the state dump reports of the UI ("buttons", "labels", "panelRects")
 // lies inside the viewport without overlapping (an item inside another, a
 // caption on its card, is layering, not overlap), and the court's open rims,
@@ -23,8 +23,8 @@ namespace {
 struct Size {
     int w, h;
 };
-constexpr Size kSizes[] = {{720, 1280}, {1080, 2400}, {800, 600},  {1024, 768},
-                           {1280, 720}, {1920, 1080}, {2560, 1080}, {640, 480}};
+constexpr Size kSizes[] = {{720, 1280}, {1080, 2400}, {800, 600},  {1024, 768},  {1280, 720},
+                           {1920, 1080}, {2560, 1080}, {640, 480}, {1080, 2520}, {3840, 2160}};
 
 struct Screen {
     const char* name;
@@ -129,6 +129,7 @@ nlohmann::json ExpectLaidOut(GameRun& g) {
             for (GameObject* board : g.world.FindGameObjectsWithTag("RimBoard" + std::to_string(n)))
                 objectInView(board, "board " + std::to_string(n));
         }
+    for (GameObject* offer : g.world.FindGameObjectsWithTag("ShowADS")) objectInView(offer, "the advert offer");
     const int ballLayer = g.world.NameToLayer("Ball");
     for (Rigidbody* body : g.world.FindObjectsOfType<Rigidbody>())
         if (body->gameObject()->layer() == ballLayer) objectInView(body->gameObject(), "the waiting ball");
