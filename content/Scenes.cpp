@@ -65,7 +65,9 @@ GameServices InstallServices(World& world, const ServiceOptions& options) {
     // The local game services keep their boards next to the save store; their
     // leaderboard screen lives for the whole run too, below the adverts.
     GameBoards::Configure(world.System<LocalGamesPlatform>().settings());
-    if (!options.memoryOnly)
+    // A second game on the same data directory leaves the boards' file to
+    // the one that owns it.
+    if (!options.memoryOnly && !world.System<SaveStoreService>().ownedByAnotherGame())
         world.System<LocalGamesPlatform>().OpenStoreOnFirstUse(
             (options.dataDir.empty() ? DefaultDataDir() : options.dataDir) + "/" + kLeaderboardFileName);
     LeaderboardOverlay::Create(world);

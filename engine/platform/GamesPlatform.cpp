@@ -79,16 +79,31 @@ struct LocalGamesPlatform::Store {
             return SQLITE_NOTADB;
         }
         if (file != ":memory:") {
-            detail::QueryText(db, "PRAGMA journal_mode=WAL", &rc);
+            // A change of mode may answer BUSY without waiting: asked only
+            // when needed, retried within the busy timeout.
+            std::string mode = detail::QueryText(db, "PRAGMA journal_mode", &rc);
+            for (int waited = 0; rc == SQLITE_OK && mode != "wal"; waited += 10) {
+                mode = detail::QueryText(db, "PRAGMA journal_mode=WAL", &rc);
+                if ((rc & 0xff) != SQLITE_BUSY || waited >= 2000) break;
+                sqlite3_sleep(10);
+                rc = SQLITE_OK;
+            }
             if (rc != SQLITE_OK) return Fail(rc, why);
             if ((rc = detail::Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return Fail(rc, why);
         }
+        // Table and id in one transaction: a file is never left with our
+        // table but without our id (which would read as another program's).
         const std::string schema =
             "CREATE TABLE IF NOT EXISTS board_scores("
             " board TEXT NOT NULL, player TEXT NOT NULL, name TEXT NOT NULL,"
             " score INTEGER NOT NULL, seq INTEGER NOT NULL, PRIMARY KEY(board, player));"
             "PRAGMA application_id=" + std::to_string(kApplicationId) + ";";
-        if ((rc = detail::Exec(db, schema.c_str())) != SQLITE_OK) return Fail(rc, why);
+        const StoreResult made = detail::WriteTransaction(db, [&] { return detail::Exec(db, schema.c_str()); });
+        if (!made) {
+            *why = made.message;
+            Close();
+            return SQLITE_CANTOPEN;
+        }
         return SQLITE_OK;
     }
     int Fail(int rc, std::string* why) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -131,7 +132,7 @@ std::optional<SaveValueType> TypeFromTag(std::string_view tag) {
     return std::nullopt;
 }
 
-enum class Attempt { Ok, Corrupt, CannotWrite };
+enum class Attempt { Ok, Corrupt, CannotRead, CannotWrite };
 struct AttemptResult {
     Attempt kind = Attempt::Ok;
     std::string reason;
@@ -267,8 +268,10 @@ AttemptResult TryOpen(SaveStore::Impl& im) {
         return r;
     }
     if (existed && access(im.path.c_str(), R_OK) != 0) {
-        r.kind = Attempt::Corrupt;
-        r.reason = "the file cannot be read";
+        // Unreadable is not corrupt: the record may be fine (a permission
+        // slip), so the file stays where it is.
+        r.kind = Attempt::CannotRead;
+        r.reason = std::string("the file cannot be read: ") + std::strerror(errno);
         return r;
     }
     if (existed && access(im.path.c_str(), W_OK) != 0) {
@@ -314,6 +317,21 @@ AttemptResult TryOpen(SaveStore::Impl& im) {
         im.CloseDb();
         return r;
     }
+    // Tables of another program mean the file is not ours, whatever its id.
+    {
+        detail::Statement st(im.db,
+                             "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite\\_%' "
+                             "ESCAPE '\\' AND name NOT IN ('save_values', 'preferences') LIMIT 1");
+        if (!st.ok()) return fail(st.prepareCode(), "cannot read the schema");
+        rc = st.Step();
+        if (rc == SQLITE_ROW) {
+            r.kind = Attempt::Corrupt;
+            r.reason = "it is the database of another program (table " + st.ColumnText(0) + ")";
+            im.CloseDb();
+            return r;
+        }
+        if (rc != SQLITE_DONE) return fail(rc, "cannot read the schema");
+    }
     for (const TableSpec& t : kTables) {
         std::string bad = CheckTable(im.db, t, &rc);
         if (rc != SQLITE_OK) return fail(rc, "cannot read the schema");
@@ -327,9 +345,21 @@ AttemptResult TryOpen(SaveStore::Impl& im) {
 
     // The journal mode must be set outside a transaction; SQLite answers with
     // the mode it actually uses.
-    const std::string wanted = im.settings.writeAheadLog ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE";
-    im.journalMode = detail::QueryText(im.db, wanted.c_str(), &rc);
-    if (rc != SQLITE_OK) return fail(rc, "cannot set the journal mode");
+    // A change of mode needs the file to itself and SQLite may answer BUSY
+    // without waiting, so it is asked only when needed and retried within
+    // the busy timeout.
+    const char* wantedMode = im.settings.writeAheadLog ? "wal" : "delete";
+    im.journalMode = detail::QueryText(im.db, "PRAGMA journal_mode", &rc);
+    if (rc != SQLITE_OK) return fail(rc, "cannot read the journal mode");
+    if (im.journalMode != wantedMode) {
+        const std::string wanted = std::string("PRAGMA journal_mode=") + wantedMode;
+        for (int waited = 0;; waited += 10) {
+            im.journalMode = detail::QueryText(im.db, wanted.c_str(), &rc);
+            if ((rc & 0xff) != SQLITE_BUSY || waited >= im.settings.busyTimeoutMs) break;
+            sqlite3_sleep(10);
+        }
+        if (rc != SQLITE_OK) return fail(rc, "cannot set the journal mode");
+    }
     if (im.settings.writeAheadLog && im.journalMode != "wal")
         Log::Info(kTag, "save store uses journal mode '" + im.journalMode + "' (write-ahead log refused)");
     rc = detail::Exec(im.db, "PRAGMA synchronous=FULL");
@@ -339,7 +369,7 @@ AttemptResult TryOpen(SaveStore::Impl& im) {
     StoreResult w = detail::WriteTransaction(im.db, [&] {
         for (const TableSpec& t : kTables)
             if (int c = detail::Exec(im.db, t.create); c != SQLITE_OK) return c;
-        std::string ids = "PRAGMA application_id=" + std::to_string(kApplicationId) +
+        const std::string ids = "PRAGMA application_id=" + std::to_string(kApplicationId) +
                           "; PRAGMA user_version=" + std::to_string(kSchemaVersion);
         return detail::Exec(im.db, ids.c_str());
     });
@@ -446,7 +476,33 @@ StoreOpenResult SaveStore::Open(const std::string& path, const SaveStoreSettings
         return result;
     }
     if (a.kind == Attempt::CannotWrite) return memoryOnly(a.reason);
+    if (a.kind == Attempt::CannotRead) {
+        im.CloseDb();
+        im.journalMode.clear();
+        result.status = StoreOpenStatus::MemoryOnly;
+        result.message = "save store " + path + " cannot be read (" + a.reason +
+                         "): left where it is; keeping the record in memory only, it will not be saved";
+        Log::Warning(kTag, result.message);
+        im.reportedMemoryOnly = true;
+        return result;
+    }
     result.status = a.created ? StoreOpenStatus::Created : StoreOpenStatus::Opened;
+    return result;
+}
+
+StoreOpenResult SaveStore::OpenReadOnly(const std::string& path, const std::string& why) {
+    Close();
+    Impl& im = *impl_;
+    im.path = path;
+    im.open = true;
+    TryReadOnly(im);
+    StoreOpenResult result;
+    result.path = path;
+    result.status = StoreOpenStatus::MemoryOnly;
+    result.message = "save store " + path + " is not written by this run (" + why +
+                     "): its record is read, changes are kept in memory only";
+    Log::Warning(kTag, result.message);
+    im.reportedMemoryOnly = true;
     return result;
 }
 
@@ -457,6 +513,7 @@ void SaveStore::Close() {
     im.journalMode.clear();
     im.committed.clear();
     im.staged.clear();
+    im.stagedMax.clear();
     im.reportedMismatch.clear();
     im.reportedMemoryOnly = false;
 }
@@ -510,38 +567,74 @@ std::vector<std::string> SaveStore::Keys() const {
     return out;
 }
 
-void SaveStore::SetBool(std::string_view key, bool value) { impl_->staged[std::string(key)] = value; }
-void SaveStore::SetInt64(std::string_view key, int64_t value) { impl_->staged[std::string(key)] = value; }
+void SaveStore::SetBool(std::string_view key, bool value) {
+    impl_->staged[std::string(key)] = value;
+    impl_->stagedMax.erase(std::string(key));
+}
+void SaveStore::SetInt64(std::string_view key, int64_t value) {
+    impl_->staged[std::string(key)] = value;
+    impl_->stagedMax.erase(std::string(key));
+}
+void SaveStore::SetInt64Max(std::string_view key, int64_t value) {
+    impl_->staged[std::string(key)] = value;
+    impl_->stagedMax.insert(std::string(key));
+}
 void SaveStore::SetDouble(std::string_view key, double value) {
     if (std::isnan(value)) {
         Log::Error(kTag, "save key '" + std::string(key) + "': NaN cannot be stored, value ignored");
         return;
     }
     impl_->staged[std::string(key)] = value;
+    impl_->stagedMax.erase(std::string(key));
 }
 void SaveStore::SetString(std::string_view key, std::string value) {
+    impl_->stagedMax.erase(std::string(key));
     impl_->staged[std::string(key)] = std::move(value);
 }
 
-void SaveStore::Discard() { impl_->staged.clear(); }
+void SaveStore::Discard() {
+    impl_->staged.clear();
+    impl_->stagedMax.clear();
+}
 bool SaveStore::hasPendingChanges() const { return !impl_->staged.empty(); }
 
 StoreResult SaveStore::Commit() {
     Impl& im = *impl_;
     if (!im.open) return {false, "the save store is not open"};
+    const auto isMax = [&](const std::string& key, const detail::SaveValue& v) {
+        return std::holds_alternative<int64_t>(v) && im.stagedMax.count(key) != 0;
+    };
     if (!im.db) {
         // Memory-only: the values are the record now; the failure was logged at open.
-        for (auto& [k, v] : im.staged) im.committed[k] = std::move(v);
+        for (auto& [k, v] : im.staged) {
+            const auto it = im.committed.find(k);
+            const int64_t* held = it != im.committed.end() ? std::get_if<int64_t>(&it->second) : nullptr;
+            if (isMax(k, v) && held && *held > std::get<int64_t>(v)) continue;
+            im.committed[k] = std::move(v);
+        }
         im.staged.clear();
+        im.stagedMax.clear();
         return {false, "the save store is in memory only"};
     }
     if (im.staged.empty()) return {};
+    std::map<std::string, int64_t> merged;  // what the file holds for the growing values after the commit
     StoreResult r = detail::WriteTransaction(im.db, [&] {
-        detail::Statement st(im.db,
-                             "INSERT INTO save_values(key, type, value) VALUES(?1, ?2, ?3) "
-                             "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
-        if (!st.ok()) return st.prepareCode();
+        detail::Statement put(im.db,
+                              "INSERT INTO save_values(key, type, value) VALUES(?1, ?2, ?3) "
+                              "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+        // The larger of the file's and ours; a value of another type is replaced.
+        detail::Statement grow(im.db,
+                               "INSERT INTO save_values(key, type, value) VALUES(?1, ?2, ?3) "
+                               "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = CASE WHEN "
+                               "save_values.type = 'int64' AND typeof(save_values.value) = 'integer' "
+                               "THEN MAX(save_values.value, excluded.value) ELSE excluded.value END");
+        detail::Statement read(im.db, "SELECT value FROM save_values WHERE key = ?1");
+        if (!put.ok()) return put.prepareCode();
+        if (!grow.ok()) return grow.prepareCode();
+        if (!read.ok()) return read.prepareCode();
+        merged.clear();
         for (auto& [key, value] : im.staged) {
+            detail::Statement& st = isMax(key, value) ? grow : put;
             st.Reset();
             st.BindText(1, key);
             st.BindText(2, ToString(detail::TypeOfValue(value)));
@@ -555,6 +648,11 @@ StoreResult SaveStore::Commit() {
                 },
                 value);
             if (int rc = st.Step(); rc != SQLITE_DONE) return rc;
+            if (&st == &grow) {
+                read.Reset();
+                read.BindText(1, key);
+                if (read.Step() == SQLITE_ROW) merged[key] = sqlite3_column_int64(read.get(), 0);
+            }
         }
         return SQLITE_OK;
     });
@@ -564,7 +662,9 @@ StoreResult SaveStore::Commit() {
         return r;
     }
     for (auto& [k, v] : im.staged) im.committed[k] = std::move(v);
+    for (auto& [k, v] : merged) im.committed[k] = v;
     im.staged.clear();
+    im.stagedMax.clear();
     return r;
 }
 

@@ -8,12 +8,14 @@
 //
 // The store never takes the game down and never silently drops the player's
 // data:
-//  - a file that is not a database, is malformed or has a schema of another
-//    program is moved aside under a timestamped name (kept, not deleted), one
-//    log line names it, and the store starts empty;
+//  - a file that is not a database, is malformed, or is the database of
+//    another program (its application id, tables that are not ours) is moved
+//    aside under a timestamped name (kept as it was, not deleted), one log
+//    line names it, and the store starts empty;
 //  - a file or directory that cannot be written is read if it can be, the
 //    store carries on in memory (reads and writes work, Commit reports
-//    failure), and says so once in the log;
+//    failure), and says so once in the log; a file that cannot be read is
+//    left where it is, not taken for a corrupt one;
 //  - a commit that fails (disk full, I/O error) rolls back, leaves the
 //    previous save as it was on disk, keeps the values staged for the next
 //    commit and reports failure.
@@ -85,6 +87,9 @@ public:
     // Opens (or creates) the store file; its directory is created if missing.
     // Never fails outright: see StoreOpenStatus for the fallbacks.
     StoreOpenResult Open(const std::string& path, const SaveStoreSettings& settings = {});
+    // Reads what the file holds into memory and never writes it (another
+    // process owns it): a MemoryOnly store; `why` goes into its one log line.
+    StoreOpenResult OpenReadOnly(const std::string& path, const std::string& why);
     // Staged values not committed are dropped.
     void Close();
     bool isOpen() const;
@@ -108,6 +113,9 @@ public:
     // Staged until Commit. Replacing a value with one of another type is allowed.
     void SetBool(std::string_view key, bool value);
     void SetInt64(std::string_view key, int64_t value);
+    // A value that only grows (a best): the commit keeps the larger of it and
+    // what the file holds then, so a write by another process is never lowered.
+    void SetInt64Max(std::string_view key, int64_t value);
     // NaN cannot be stored (SQLite turns it into NULL): logged and ignored.
     void SetDouble(std::string_view key, double value);
     void SetString(std::string_view key, std::string value);

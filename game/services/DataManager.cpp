@@ -1,5 +1,9 @@
 #include "game/services/DataManager.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "engine/platform/FileLock.h"
 #include "engine/platform/SaveStore.h"
 #include "engine/replay/Replay.h"
 #include "game/shared/GamePlayDatas.h"
@@ -12,7 +16,15 @@ SaveStoreService::~SaveStoreService() = default;
 
 void SaveStoreService::OpenIn(const std::string& dir) {
     const std::string base = dir.empty() ? DefaultDataDir() : dir;
-    const StoreOpenResult r = store_->Open(base + "/" + kSaveFileName);
+    std::error_code ec;
+    std::filesystem::create_directories(base, ec);  // a failure shows when the store opens
+    FileLock::Attempt lock = FileLock::TryAcquire(base + "/" + kDataDirLockName);
+    ownedElsewhere_ = lock.heldElsewhere;
+    lock_ = std::move(lock.lock);  // not taken for another reason (a read-only folder): the store says why
+    const std::string owner = "another game" + (lock.holder.empty() ? "" : " (pid " + lock.holder + ")") +
+                              " owns " + base + "; the boards stay in memory too";
+    const StoreOpenResult r = ownedElsewhere_ ? store_->OpenReadOnly(base + "/" + kSaveFileName, owner)
+                                              : store_->Open(base + "/" + kSaveFileName);
     Log::Info("save", std::string("store ") + r.path + ": " + ToString(r.status) +
                           (r.message.empty() ? "" : " (" + r.message + ")"));
 }
@@ -76,10 +88,14 @@ bool DataManager::SaveAllData() {
     SaveData(GetMemberName(bIsMusic), bIsMusic);
     SaveData(GetMemberName(bPostScore), bPostScore);
     SaveData(GetMemberName(bPostMeter), bPostMeter);
-    SaveData(GetMemberName(lBestScore), lBestScore);
-    SaveData(GetMemberName(lBestMeter), lBestMeter);
+    // Bests only grow: written as the larger of ours and the file's, so a
+    // best saved by another writer meanwhile is kept, and read back.
+    store().SetInt64Max(GetMemberName(lBestScore), lBestScore);
+    store().SetInt64Max(GetMemberName(lBestMeter), lBestMeter);
     // One commit: a save is all seven values or none of them.
     const StoreResult r = store().Commit();
+    lBestScore = store().GetInt64(GetMemberName(lBestScore)).value_or(lBestScore);
+    lBestMeter = store().GetInt64(GetMemberName(lBestMeter)).value_or(lBestMeter);
     // A memory-only store said so once when it opened; stay quiet then.
     if (!r && store().persistent()) Log::Warning("save", "player record not saved: " + r.message);
     return r.ok;

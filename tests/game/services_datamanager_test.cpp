@@ -114,15 +114,63 @@ TEST_F(RecordFixture, ExtremeValuesRoundTrip) {
         DataManager* dm = nullptr;
         auto w = MakeWorld(&dm);
         dm->lBestScore = std::numeric_limits<int64_t>::max();
-        dm->lBestMeter = std::numeric_limits<int64_t>::min();
+        // Bests only grow (a lower one leaves the stored 0), so the low end is
+        // tried on a value that may go down.
+        dm->lBestMeter = std::numeric_limits<int64_t>::max() - 1;
         dm->bFirstGame = false;
         w->SendApplicationQuit();
     }
     DataManager* dm = nullptr;
     auto w = MakeWorld(&dm);
     EXPECT_EQ(dm->lBestScore, std::numeric_limits<int64_t>::max());
-    EXPECT_EQ(dm->lBestMeter, std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(dm->lBestMeter, std::numeric_limits<int64_t>::max() - 1);
     EXPECT_FALSE(dm->bFirstGame);
+}
+
+// A second game on the same data directory reads the record but never writes
+// it: the owner's new best survives whichever quits last.
+TEST_F(RecordFixture, SecondGameOnTheDirectoryRunsInMemoryAndTheOwnersBestSurvives) {
+    DataManager* owner = nullptr;
+    auto first = MakeWorld(&owner);
+    owner->lBestScore = 120;
+    ASSERT_TRUE(owner->SaveAllData());
+    {
+        DataManager* second = nullptr;
+        auto w = MakeWorld(&second);
+        EXPECT_TRUE(w->System<SaveStoreService>().ownedByAnotherGame());
+        EXPECT_FALSE(w->System<SaveStoreService>().store().persistent());
+        EXPECT_EQ(second->lBestScore, 120) << "the owner's record is read";
+        owner->lBestScore = 180;
+        ASSERT_TRUE(owner->SaveAllData());
+        second->lBestScore = 150;
+        second->bIsSound = false;
+        w->SendApplicationQuit();  // quits last
+    }
+    EXPECT_EQ(ReadBack()->GetInt64("lBestScore"), 180);
+    EXPECT_EQ(ReadBack()->GetBool("bIsSound"), true);
+    first.reset();
+    // The lock went with the owner: the next game owns the directory.
+    auto next = MakeWorld();
+    EXPECT_FALSE(next->System<SaveStoreService>().ownedByAnotherGame());
+    EXPECT_TRUE(next->System<SaveStoreService>().store().persistent());
+}
+
+// Where another writer can still reach the file, a save keeps the larger best.
+TEST_F(RecordFixture, SaveKeepsABestWrittenMeanwhileAndTakesItUp) {
+    DataManager* dm = nullptr;
+    auto w = MakeWorld(&dm);
+    {
+        SaveStore other;
+        other.Open(file());
+        other.SetInt64("lBestMeter", 64);
+        ASSERT_TRUE(other.Commit());
+    }
+    dm->lBestMeter = 27;
+    dm->lBestScore = 900;
+    ASSERT_TRUE(dm->SaveAllData());
+    EXPECT_EQ(dm->lBestMeter, 64);
+    EXPECT_EQ(ReadBack()->GetInt64("lBestMeter"), 64);
+    EXPECT_EQ(ReadBack()->GetInt64("lBestScore"), 900);
 }
 
 TEST_F(RecordFixture, WrongTypeUnderAKeyFallsBackToItsDefaultAndKeepsTheRest) {

@@ -74,6 +74,7 @@ struct SaveStore::Impl {
     SaveStoreSettings settings;
     std::map<std::string, detail::SaveValue, std::less<>> committed;
     std::map<std::string, detail::SaveValue, std::less<>> staged;
+    std::set<std::string, std::less<>> stagedMax;  // staged keys committed as the larger of both
     mutable std::set<std::pair<std::string, int>> reportedMismatch;
     bool reportedMemoryOnly = false;
 

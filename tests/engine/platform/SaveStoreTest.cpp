@@ -279,6 +279,11 @@ const BadFileCase kBadFiles[] = {
     {"ForeignSchema",
      [](const std::string& p) { RawExec(p, "CREATE TABLE save_values(name TEXT, score INTEGER); INSERT INTO save_values VALUES('x', 1);"); }},
     {"ForeignApplication", [](const std::string& p) { RawExec(p, "PRAGMA application_id=1234; CREATE TABLE t(x);"); }},
+    // Another program's database with no id of its own: its tables say whose it is.
+    {"ForeignTablesNoId",
+     [](const std::string& p) { RawExec(p, "CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('keep me');"); }},
+    {"ForeignTablesBesideOurs",
+     [](const std::string& p) { MakeGoodStore(p, 1); RawExec(p, "PRAGMA application_id=0; CREATE TABLE notes(body TEXT);"); }},
     {"NewerSchemaVersion", [](const std::string& p) { MakeGoodStore(p, 1); RawExec(p, "PRAGMA user_version=99;"); }},
 };
 
@@ -368,6 +373,72 @@ TEST_F(SaveStoreTest, ReadOnlyDirectoryIsReadAndKeptInMemory) {
         ::testing::ExitedWithCode(0), "");
     chmod(dir.path().c_str(), 0755);
     EXPECT_EQ(ReadFile(file), before);
+}
+
+// An unreadable store is not a corrupt one: it stays where it is, unchanged,
+// and the run keeps its record in memory. As the test above, in a child that
+// drops root.
+TEST_F(SaveStoreTest, UnreadableFileIsLeftInPlaceAndTheRecordKeptInMemory) {
+    {
+        SaveStore s;
+        s.Open(file);
+        s.SetInt64("lBestScore", 180);
+        ASSERT_TRUE(s.Commit());
+    }
+    const std::string before = ReadFile(file);
+    chmod(dir.path().c_str(), 0777);
+    chmod(file.c_str(), 0);
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && setuid(65534) != 0) std::_Exit(10);
+            SaveStore s;
+            StoreOpenResult r = s.Open(file);
+            if (r.status != StoreOpenStatus::MemoryOnly) std::_Exit(11);
+            if (!r.movedAsidePath.empty()) std::_Exit(12);
+            if (r.message.find("cannot be read") == std::string::npos) std::_Exit(13);
+            s.SetInt64("lBestScore", 5);
+            if (s.Commit().ok) std::_Exit(14);
+            if (s.GetInt64("lBestScore") != 5) std::_Exit(15);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    chmod(file.c_str(), 0644);
+    chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(ReadFile(file), before) << "left where it was, as it was";
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1) << "nothing moved aside";
+}
+
+// ---------------------------------------------------------------- two writers
+
+// A best written by another writer after this store read the file is never
+// lowered by this store's save of a smaller one.
+TEST_F(SaveStoreTest, GrowingValueKeepsTheLargerOfTheFileAndOurs) {
+    SaveStore ours;
+    ours.Open(file);
+    ours.SetInt64("lBestScore", 40);
+    ASSERT_TRUE(ours.Commit());
+    {
+        SaveStore other;
+        other.Open(file);
+        other.SetInt64Max("lBestScore", 180);
+        ASSERT_TRUE(other.Commit());
+    }
+    ours.SetInt64Max("lBestScore", 90);
+    ASSERT_TRUE(ours.Commit());
+    EXPECT_EQ(ours.GetInt64("lBestScore"), 180) << "read back after the merge";
+    ours.SetInt64Max("lBestScore", 200);
+    ASSERT_TRUE(ours.Commit());
+    SaveStore check;
+    check.Open(file);
+    EXPECT_EQ(check.GetInt64("lBestScore"), 200);
+    // A plain set still replaces (a value of another kind, a deliberate reset).
+    ours.SetInt64("lBestScore", 3);
+    ASSERT_TRUE(ours.Commit());
+    SaveStore again;
+    again.Open(file);
+    EXPECT_EQ(again.GetInt64("lBestScore"), 3);
 }
 
 // ---------------------------------------------------------------- data directory
