@@ -34,7 +34,7 @@ void ResetAllData::OnYes() {
     data->bPostMeter = false;
     data->lBestScore = 0;
     data->lBestMeter = 0;
-    data->SaveAllData();
+    data->SaveAllData(DataManager::Bests::Replace);  // lowered on purpose, not merged
     // The settings the record does not hold go back too; the switches, now
     // on, are applied at once (the menu tune starts again if it was off).
     PlayerSettings& settings = world().System<PlayerSettings>();

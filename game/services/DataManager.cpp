@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "engine/platform/FileLock.h"
 #include "engine/platform/SaveStore.h"
@@ -78,9 +79,10 @@ void DataManager::LoadAllData() {
     if (store().hasPendingChanges()) store().Commit();
 }
 
-bool DataManager::SaveAllData() {
+bool DataManager::SaveAllData(Bests bests) {
     if (bDeferSaves) {
         bSaveDue_ = true;
+        if (bests == Bests::Replace) bReplaceBestsDue_ = true;
         return true;
     }
     SaveData(GetMemberName(bFirstGame), bFirstGame);
@@ -90,8 +92,13 @@ bool DataManager::SaveAllData() {
     SaveData(GetMemberName(bPostMeter), bPostMeter);
     // Bests only grow: written as the larger of ours and the file's, so a
     // best saved by another writer meanwhile is kept, and read back.
-    store().SetInt64Max(GetMemberName(lBestScore), lBestScore);
-    store().SetInt64Max(GetMemberName(lBestMeter), lBestMeter);
+    if (bests == Bests::Merge) {
+        store().SetInt64Max(GetMemberName(lBestScore), lBestScore);
+        store().SetInt64Max(GetMemberName(lBestMeter), lBestMeter);
+    } else {
+        SaveData(GetMemberName(lBestScore), lBestScore);
+        SaveData(GetMemberName(lBestMeter), lBestMeter);
+    }
     // One commit: a save is all seven values or none of them.
     const StoreResult r = store().Commit();
     lBestScore = store().GetInt64(GetMemberName(lBestScore)).value_or(lBestScore);
@@ -123,7 +130,8 @@ bool DataManager::FlushSave() {
     bSaveDue_ = false;
     const bool deferred = bDeferSaves;
     bDeferSaves = false;
-    const bool ok = SaveAllData();
+    const Bests bests = std::exchange(bReplaceBestsDue_, false) ? Bests::Replace : Bests::Merge;
+    const bool ok = SaveAllData(bests);
     bDeferSaves = deferred;
     return ok;
 }

@@ -38,7 +38,10 @@ public:
     void InitAllData();
     void LoadAllData();
     // Writes the seven values in one store commit; false when the store refused it.
-    bool SaveAllData();
+    // Bests are merged (the larger of ours and the file's) unless a reset
+    // lowers them on purpose.
+    enum class Bests { Merge, Replace };
+    bool SaveAllData(Bests bests = Bests::Merge);
 
     // One value of the store: writes the default first when the key is missing.
     void CheckKey(const std::string& strKey, bool inDefauleValue, bool& outValue);
@@ -71,6 +74,7 @@ public:
 
 private:
     bool bSaveDue_ = false;
+    bool bReplaceBestsDue_ = false;  // a deferred save was a reset's
 };
 
 // The field's own name as the key, so that a field and its key never differ.
