@@ -8,6 +8,8 @@
 #include "app/StateOut.h"
 #include "content/replay/ReplayBadge.h"
 #include "content/replay/ReplayRun.h"
+#include "content/replay/WatchBestRun.h"
+#include "game/services/DataManager.h"
 
 namespace app {
 namespace {
@@ -82,39 +84,77 @@ int RunReplay(const Options& o) {
     Options windowed = o;
     windowed.width = replay->header.width;
     windowed.height = replay->header.height;
-    content::ReplayRun run(std::move(*replay), false);
+    content::ReplayThread run(std::move(*replay), false);
     int exitCode = 0;
     std::unique_ptr<Platform> platform = MakeWindowPlatform(windowed, run.world(), &exitCode);
     if (!platform) return exitCode ? exitCode : 1;
+    bool ok = PlayInWindow(*platform, run, o);
+    if (!o.stateOut.empty() && !WriteStateOut(run.world(), o.stateOut)) ok = false;
+    return ok ? 0 : 1;
+}
+
+bool PlayInWindow(Platform& platform, content::ReplayThread& run, const Options& o) {
     ReplayControls controls;
-    const content::ReplayBadgeLayout badge = content::ShowReplayBadge(run.world());
-    controls.exitMinX = badge.exitMin.x;
-    controls.exitMinY = badge.exitMin.y;
-    controls.exitMaxX = badge.exitMax.x;
-    controls.exitMaxY = badge.exitMax.y;
-    platform->SteerReplay(&controls);
+    run.Do([&](content::ReplayRun& r) {
+        const content::ReplayBadgeLayout badge = content::ShowReplayBadge(r.world());
+        controls.exitMinX = badge.exitMin.x;
+        controls.exitMinY = badge.exitMin.y;
+        controls.exitMaxX = badge.exitMax.x;
+        controls.exitMaxY = badge.exitMax.y;
+    });
+    platform.SteerReplay(&controls);
     // Recorded time is spent as real time passes (four times as fast while
     // held); a slow machine catches up at most a few frames a picture.
     double owed = 0;
     long presented = 0;
-    bool ok = true;
-    for (;;) {
-        const bool open = platform->PumpEvents(run.world());
-        owed += platform->FrameDelta() * (controls.fast ? 4.0 : 1.0);
-        for (int n = 0; n < 32 && !run.finished(); ++n) {
-            const float dt = run.replay().frames[run.frameIndex()].dt;
+    bool ok = true, finished = false;
+    const std::function<void(content::ReplayRun&)> advance = [&](content::ReplayRun& r) {
+        for (int n = 0; n < 32 && !r.finished(); ++n) {
+            const float dt = r.replay().frames[r.frameIndex()].dt;
             if (owed < dt) break;
             owed -= dt;
-            run.Step();
+            r.Step();
         }
+        finished = r.finished();
+    };
+    for (;;) {
+        const bool open = platform.PumpEvents(run.world());
+        owed += platform.FrameDelta() * (controls.fast ? 4.0 : 1.0);
+        run.Do(advance);
         ++presented;
-        const bool last = run.finished() || !open || controls.exit || (o.frames && presented >= *o.frames) ||
+        const bool last = finished || !open || controls.exit || (o.frames && presented >= *o.frames) ||
                           (o.seconds && run.world().time().unscaledTime >= *o.seconds - 1e-9);
-        if (!platform->Present(run.world(), last ? o.screenshot : std::string())) ok = false;
+        if (!platform.Present(run.world(), last ? o.screenshot : std::string())) ok = false;
         if (last) break;
     }
-    if (!o.stateOut.empty() && !WriteStateOut(run.world(), o.stateOut)) ok = false;
-    return ok ? 0 : 1;
+    platform.SteerReplay(nullptr);
+    return ok;
+}
+
+void WatchBestRun(Platform& platform, bool bMeter) {
+    DataManager* record = DataManager::_instance.get();
+    const std::vector<uint8_t> bytes = record ? record->BestRunReplay(bMeter) : std::vector<uint8_t>{};
+    eng::ReplayReadResult read = eng::DecodeReplay(bytes);
+    if (!read.ok()) {
+        eng::Log::Warning("replay", std::string("best run cannot be watched: ") + eng::ToString(read.fault));
+        return;
+    }
+    const size_t frames = read.replay->frames.size();
+    // Its own world on its own thread; the live world waits, untouched, and
+    // nothing of the replay reaches the player's files.
+    content::ReplayThread run(std::move(*read.replay), true);
+    size_t watched = 0;
+    if (platform.headless()) {
+        run.Do([&](content::ReplayRun& r) {
+            r.RunToEnd();
+            watched = r.frameIndex();
+        });
+    } else {
+        PlayInWindow(platform, run, Options{});
+        run.Do([&](content::ReplayRun& r) { watched = r.frameIndex(); });
+    }
+    eng::Log::Info("replay", "best run watched: " + std::to_string(watched) + " of " + std::to_string(frames) +
+                                 " frames");
 }
 
 bool WriteRecording(const content::SessionRecorder& recorder, eng::World& world, const std::string& path) {

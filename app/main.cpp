@@ -15,6 +15,7 @@
 #include "content/frontend/FrontendScenes.h"
 #include "content/replay/BestRuns.h"
 #include "content/replay/GameSession.h"
+#include "content/replay/WatchBestRun.h"
 #include "content/sounds/SoundBank.h"
 #include "engine/debug/Debug.h"
 #include "engine/input/Input.h"
@@ -108,6 +109,8 @@ int main(int argc, char** argv) {
         gameFrame.Run(world, dt);
         recorder.AfterFrame(world, dt);
         bestRuns.AfterFrame(world, recorder);
+        if (const std::optional<bool> meter = world.System<content::WatchRequests>().Take())
+            app::WatchBestRun(*platform, *meter);
         ++frame;
         const bool limit = (o.frames && frame >= *o.frames) ||
                            (o.seconds && world.time().unscaledTime >= *o.seconds - 1e-9);

@@ -1,4 +1,5 @@
 #include "content/frontend/FrontendScenes.h"
+#include "content/replay/WatchBestRun.h"
 
 #include <algorithm>
 #include <vector>
@@ -250,6 +251,7 @@ void BuildMainScene(World& world) {
     Label* bestMeters = nullptr;
     GameObject* objBestScore = BestLine(world, p, "objBestScore", -190, &bestScore);
     GameObject* objBestMeters = BestLine(world, p, "objBestMeters", -270, &bestMeters);
+    AddWatchBestRunButtons(world, p, objBestScore, objBestMeters);
 
     // The three modes in a column on the right, the classic bests under the
     // last one, all above the round buttons of the bottom row.

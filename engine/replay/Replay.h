@@ -36,7 +36,7 @@
 
 namespace eng {
 
-inline constexpr uint32_t kReplayFormatVersion = 1;
+inline constexpr uint32_t kReplayFormatVersion = 2;  // 2: the services' answers
 
 enum class ReplayFault {
     None,

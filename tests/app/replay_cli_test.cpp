@@ -280,3 +280,52 @@ TEST(ReplayProgram, TheBestRunIsKeptWithTheBestAndProvesItsPost) {
         << third.output;
     EXPECT_EQ(RunSwish("--verify " + (dir / "third.rpl")).exitCode, 0);
 }
+
+namespace {
+
+// Every row of the save store, as text.
+std::string StoreRows(const std::string& db) {
+    sqlite3* h = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT key, type, quote(value) FROM save_values ORDER BY key", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < 3; ++c) out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c))) + "|";
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return out;
+}
+
+}  // namespace
+
+// The menu offers the kept run; watching it plays every frame in a world of
+// its own and comes back to the menu, and the player's record holds exactly
+// what it held (the quit's own save writes the same values again).
+TEST(ReplayProgram, WatchingTheBestRunFromTheMenuShowsItToTheEndAndChangesNoRecord) {
+    TempDir dir("replay-watch");
+    const std::string data = dir / "data", db = dir / "data/swish.db";
+    RunResult first = RunSwish("--headless --seed 9 --seconds 16 --data-dir " + data + " --input " +
+                               Data("menu_to_arcade.input"));
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    // Signed in, the pending best posted: the record as a returning player's.
+    RunResult settle = RunSwish("--headless --seconds 9 --data-dir " + data);
+    ASSERT_EQ(settle.exitCode, 0) << settle.output;
+    const std::string before = StoreRows(db);
+    ASSERT_NE(before.find("replayBestScore"), std::string::npos);
+
+    {
+        std::ofstream(dir / "watch.input") << "3.0 tap btnWatchBestScore\n";
+    }
+    RunResult watch = RunSwish("--headless --seconds 6 --data-dir " + data + " --input " + (dir / "watch.input") +
+                               " --state-out " + (dir / "state.json"));
+    ASSERT_EQ(watch.exitCode, 0) << watch.output;
+    const auto replay = eng::DecodeReplay(*eng::ReplayFromText(StoredText(db, "replayBestScore")));
+    ASSERT_TRUE(replay.ok());
+    const std::string frames = std::to_string(replay.replay->frames.size());
+    EXPECT_NE(watch.output.find("best run watched: " + frames + " of " + frames + " frames"), std::string::npos)
+        << watch.output;
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(dir / "state.json"))["scene"], "Main");
+    EXPECT_EQ(StoreRows(db), before);
+}

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                },
                ReplayFault::NotAReplay},
         Damage{"HeaderOnly", [](auto b) { b.resize(6); return b; }, ReplayFault::Truncated},
-        Damage{"NewerVersion", [](auto b) { b[4] = 2; return b; }, ReplayFault::Version},
+        Damage{"NewerVersion", [](auto b) { b[4] = 9; return b; }, ReplayFault::Version},
         Damage{"ByteFlipped", [](auto b) { b[b.size() / 2] ^= 0x10; return b; }, ReplayFault::Checksum},
         Damage{"ChecksumFlipped", [](auto b) { b.back() ^= 1; return b; }, ReplayFault::Checksum},
         Damage{"LastByteCut", [](auto b) { b.pop_back(); return b; }, ReplayFault::Truncated},
