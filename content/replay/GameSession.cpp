@@ -74,16 +74,21 @@ ReplayHeader SessionHeader(World& world, const std::string& scene, const Session
     h.seeds = {{"game", static_cast<int64_t>(seeds.game)},
                {"ads", static_cast<int64_t>(seeds.ads)},
                {"services", static_cast<int64_t>(seeds.services)}};
-    // Every value the session may read; strings are left out (they hold
-    // replays themselves, and no rule of the game reads one).
+    // Every value the session may read.
     SaveStore& store = world.System<SaveStoreService>().store();
     for (const std::string& key : store.Keys()) {
         const auto type = store.TypeOf(key);
         if (!type) continue;
         using T = ReplayStoredValue::Type;
-        if (*type == SaveValueType::Bool) h.stored.push_back({key, T::Bool, store.GetBool(key).value_or(false), 0});
-        if (*type == SaveValueType::Int64) h.stored.push_back({key, T::Int64, store.GetInt64(key).value_or(0), 0});
-        if (*type == SaveValueType::Double) h.stored.push_back({key, T::Double, 0, store.GetDouble(key).value_or(0)});
+        if (*type == SaveValueType::Bool) h.stored.push_back({key, T::Bool, store.GetBool(key).value_or(false), 0, {}});
+        if (*type == SaveValueType::Int64) h.stored.push_back({key, T::Int64, store.GetInt64(key).value_or(0), 0, {}});
+        if (*type == SaveValueType::Double) h.stored.push_back({key, T::Double, 0, store.GetDouble(key).value_or(0), {}});
+        if (*type == SaveValueType::String) {
+            std::string text = store.GetString(key).value_or("");
+            const bool keptRun = key == DataManager::kBestScoreReplayKey || key == DataManager::kBestMeterReplayKey;
+            if (keptRun && !text.empty()) text = kKeptRunMark;
+            if (text.size() <= 4096) h.stored.push_back({key, T::String, 0, 0, std::move(text)});
+        }
     }
     return h;
 }

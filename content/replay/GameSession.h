@@ -56,8 +56,12 @@ nlohmann::ordered_json StateReport(eng::World& world);
 const char* BuildId();
 
 // The replay header of a session about to start: the scene, the screen, the
-// seeds and the values of the save store the session will read.
+// seeds and the values of the save store the session will read. The kept
+// best runs are recorded as a mark that one is kept (kKeptRunMark), not as
+// the replay they are: a replay does not carry the replays before it.
 eng::ReplayHeader SessionHeader(eng::World& world, const std::string& scene, const SessionSeeds& seeds);
+
+inline constexpr const char* kKeptRunMark = "kept";
 
 // Names of the claims a game replay makes.
 namespace claim {

@@ -30,11 +30,13 @@ ReplayRun::ReplayRun(Replay replay, bool headless) : replay_(std::move(replay)) 
             case ReplayStoredValue::Type::Bool: store.SetBool(v.key, v.integer != 0); break;
             case ReplayStoredValue::Type::Int64: store.SetInt64(v.key, v.integer); break;
             case ReplayStoredValue::Type::Double: store.SetDouble(v.key, v.real); break;
+            case ReplayStoredValue::Type::String: store.SetString(v.key, v.text); break;
         }
     }
     std::vector<LocalGamesPlatform::ProofAnswer> answers;
     for (const ReplayNamed& a : h.answers) answers.push_back({a.name, a.value != 0});
     world_->System<LocalGamesPlatform>().ReplayProofAnswers(std::move(answers));
+    recorder_ = std::make_unique<SessionRecorder>(*world_, h.scene, seeds);
     StartSession(*world_, h.scene, seeds);
 }
 
@@ -47,7 +49,8 @@ void ReplayRun::Step() {
     auto& input = world_->System<Input>();
     for (const InputEvent& e : f.events) input.Queue(e);
     frame_.Run(*world_, f.dt);
-    claims_.AfterFrame(*world_);
+    recorder_->AfterFrame(*world_, f.dt);
+    bestRuns_.AfterFrame(*world_, *recorder_);
 }
 
 void ReplayRun::RunToEnd() {

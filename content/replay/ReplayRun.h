@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "content/Scenes.h"
+#include "content/replay/BestRuns.h"
 #include "content/replay/GameSession.h"
 #include "engine/replay/Replay.h"
 
@@ -55,14 +56,17 @@ public:
     // Runs every frame left.
     void RunToEnd();
     // The claims of the world as it is now.
-    std::vector<eng::ReplayNamed> Simulated() { return claims_.Claims(*world_); }
+    std::vector<eng::ReplayNamed> Simulated() { return recorder_->claims().Claims(*world_); }
 
 private:
     eng::Replay replay_;
     std::unique_ptr<eng::World> world_;
     GameServices services_;
     GameFrame frame_;
-    SessionClaims claims_;
+    // The replay's world keeps its best runs as the app does (the menu's
+    // "Watch best run" buttons read them), recording itself to do so.
+    std::unique_ptr<SessionRecorder> recorder_;
+    BestRunKeeper bestRuns_;
     size_t next_ = 0;
 };
 

@@ -149,6 +149,7 @@ void WriteHeaderBody(Writer& w, const ReplayHeader& h) {
         w.Str(v.key);
         w.U8(static_cast<uint8_t>(v.type));
         if (v.type == ReplayStoredValue::Type::Double) w.F64(v.real);
+        else if (v.type == ReplayStoredValue::Type::String) w.Str(v.text);
         else w.SVar(v.integer);
     }
     w.Named(h.claims);
@@ -356,9 +357,10 @@ ReplayReadResult DecodeReplay(std::span<const uint8_t> bytes, const ReplayLimits
         ReplayStoredValue v;
         v.key = r.Str();
         const uint8_t type = r.U8();
-        if (type > 2) return malformed("stored value type " + std::to_string(type));
+        if (type > 3) return malformed("stored value type " + std::to_string(type));
         v.type = static_cast<ReplayStoredValue::Type>(type);
         if (v.type == ReplayStoredValue::Type::Double) v.real = r.F64();
+        else if (v.type == ReplayStoredValue::Type::String) v.text = r.Str();
         else v.integer = r.SVar();
         h.stored.push_back(std::move(v));
     }

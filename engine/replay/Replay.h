@@ -61,11 +61,12 @@ struct ReplayLimits {
 
 // A value of the save store as the session found it at start.
 struct ReplayStoredValue {
-    enum class Type : uint8_t { Bool = 0, Int64 = 1, Double = 2 };
+    enum class Type : uint8_t { Bool = 0, Int64 = 1, Double = 2, String = 3 };
     std::string key;
     Type type = Type::Int64;
     int64_t integer = 0;  // Bool (0/1) and Int64
     double real = 0;      // Double
+    std::string text;     // String (at most 4096 bytes)
     bool operator==(const ReplayStoredValue&) const = default;
 };
 

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         Tamper{"FrameDropped", [](Replay& r) { r.frames.erase(r.frames.begin() + 100); }, VerifyStatus::Mismatch,
                "frames: simulated"},
         Tamper{"BestStartedHigher",
-               [](Replay& r) { r.header.stored.push_back({"lBestScore", ReplayStoredValue::Type::Int64, 99999, 0}); },
+               [](Replay& r) { r.header.stored.push_back({"lBestScore", ReplayStoredValue::Type::Int64, 99999, 0, {}}); },
                VerifyStatus::Mismatch, "final state differs"},
         Tamper{"ClaimMissing", [](Replay& r) { r.header.claims.pop_back(); }, VerifyStatus::Mismatch, "no claim of"},
         Tamper{"UnknownScene", [](Replay& r) { r.header.scene = "Nowhere"; }, VerifyStatus::Unreadable,

@@ -21,9 +21,10 @@ Replay Sample() {
     h.width = 1280;
     h.height = 720;
     h.seeds = {{"game", 3}, {"ads", 4}, {"services", -5}};
-    h.stored = {{"bFirstGame", ReplayStoredValue::Type::Bool, 1, 0},
-                {"lBestScore", ReplayStoredValue::Type::Int64, -9000000000LL, 0},
-                {"fVolume", ReplayStoredValue::Type::Double, 0, 0.25}};
+    h.stored = {{"bFirstGame", ReplayStoredValue::Type::Bool, 1, 0, {}},
+                {"lBestScore", ReplayStoredValue::Type::Int64, -9000000000LL, 0, {}},
+                {"fVolume", ReplayStoredValue::Type::Double, 0, 0.25, {}},
+                {"boards.url", ReplayStoredValue::Type::String, 0, 0, "http://127.0.0.1:8080"}};
     h.claims = {{"arcadeScore", 408}, {"stateDigest", std::numeric_limits<int64_t>::min()}};
     h.answers = {{"swish.board.arcade", 1}, {"swish.board.metres", 0}};
     const float step = 1.0f / 60.0f;
