@@ -4,6 +4,7 @@
 #include "game/audio/Music.h"
 #include "game/frontend/MainUI.h"
 #include "game/services/DataManager.h"
+#include "game/services/SoundSwitches.h"
 #include "game/shared/GamePlayDatas.h"
 
 using namespace eng;
@@ -31,9 +32,9 @@ void PlayerSettings::SetMusic(bool on) {
 }
 
 void PlayerSettings::SetSound(bool on) {
-    if (DataManager::_instance) DataManager::_instance->bIsSound = on;
-    GamePlayDatas::b_Sound = on;
-    SaveRecordSwitches();
+    // The game's one effects switch: the record, the play state and the
+    // classic modes' own sound switch, saved at once.
+    SoundSwitches::SetEffects(world_, on);
     if (MainUI::_instance) MainUI::_instance->LoadAudio();
 }
 

@@ -118,4 +118,22 @@ TEST(ClassicSoundAcrossRestarts, EitherSideSwitchesBothForTheNextRun) {
     EXPECT_EQ(f["MainUI"]["sprAudioOff"], true);
 }
 
+// The menu's music switch, turned off in one run, keeps the classic modes'
+// music off in the next, while their effects stay on.
+TEST(ClassicSoundAcrossRestarts, MusicSwitchedOffInTheMenuStaysOffInTheClassicModes) {
+    TempDir dir("classic-music");
+    const std::string data = " --data-dir " + dir.path.string();
+    std::ofstream(dir / "off.txt") << "0.5 tap btnMusic\n";
+    RunResult first = RunSwish("--headless --seconds 1 --input " + (dir / "off.txt") + data);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    std::ofstream(dir / "classic.txt") << "0.5 tap btnClassic\n2.0 tap ArcadeButton\n";
+    RunResult second = RunSwish("--headless --seconds 3 --input " + (dir / "classic.txt") + data + " --state-out " +
+                                (dir / "s.json"));
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    const nlohmann::json s = ReadJson(dir / "s.json");
+    ASSERT_EQ(s["scene"], "gameArcade");
+    EXPECT_EQ(s["GamePlayDatas"]["b_Music"], false);
+    EXPECT_EQ(s["GamePlayDatas"]["b_Sound"], true);
+}
+
 }  // namespace

@@ -68,6 +68,26 @@ TEST(ClassicEntry, TheMainSoundButtonAndTheClassicSoundSwitchAreOneSwitch) {
     EXPECT_FALSE(MainUI::_instance->sprAudioOff->activeSelf());
 }
 
+// The settings panel's two switches reach the classic modes as well: the
+// effects switch in both stores at once, the music switch in the play state.
+TEST(ClassicEntry, TheSettingsPanelSwitchesHoldInTheClassicModes) {
+    TempStore store;
+    GameRun g(store.str());
+    g.Start();
+    g.RunUntil(0.5);
+    TapNow(g, "btnSettings");
+    TapNow(g, "btnSetSound");
+    TapNow(g, "btnSetMusic");
+    EXPECT_EQ(ReadDisk(store).bIsSound, false);
+    EXPECT_EQ(ReadDisk(store).sound, 0) << "the classic switch saved with the effects switch";
+    TapNow(g, "btnSetDone");
+    TapNow(g, "btnClassic");
+    ASSERT_EQ(g.scene(), "Menu");
+    EXPECT_FALSE(ClassicMenu(g)->soundToggle->isOn());
+    EXPECT_FLOAT_EQ(AudioListener::volume(g.world), 0);
+    EXPECT_FALSE(GamePlayDatas::b_Music);
+}
+
 TEST(ClassicEntry, AStaleClassicMuteGivesWayToTheRecord) {
     TempStore store;
     GameRun g(store.str());
