@@ -14,6 +14,7 @@
 #include "game/frontend/PauseUI.h"
 #include "game/frontend/PlayUI.h"
 #include "game/frontend/SettingsUI.h"
+#include "game/shared/PlayFeedback.h"
 
 using namespace eng;
 namespace fe = content::frontend;
@@ -121,14 +122,18 @@ PlayInterface BuildPlayInterface(World& world, const PlayInterfaceDef& def) {
     auto* bonusUi = bonus.root->gameObject()->AddComponent<ADSBonusBallUI>();
     bonusUi->btnOk = ok;
 
-    // End panel.
-    Panel end = MakePanel(world, c, "FaildUI", {640, 420}, true);
+    // End panel: the result, then the best line or the NEW BEST moment.
+    Panel end = MakePanel(world, c, "FaildUI", {640, 540}, true);
     RectTransform* et = fe::UiObject(world, "Title", end.card->transform(), RectDef::At({0.5f, 1}, {0, -24}, {600, 70}, {0.5f, 1}));
     fe::AddLabel(et->gameObject(), "GAME OVER", 60, true, art::kAccent);
-    RectTransform* ec = fe::UiObject(world, "Caption", end.card->transform(), RectDef::At({0.5f, 1}, {0, -108}, {600, 36}, {0.5f, 1}));
+    RectTransform* ec = fe::UiObject(world, "Caption", end.card->transform(), RectDef::At({0.5f, 1}, {0, -104}, {600, 36}, {0.5f, 1}));
     fe::AddLabel(ec->gameObject(), def.resultCaption, 28, true, kLabel);
-    RectTransform* es = fe::UiObject(world, "lblEndScore", end.card->transform(), RectDef::At({0.5f, 0.5f}, {0, 8}, {600, 110}));
+    RectTransform* es = fe::UiObject(world, "lblEndScore", end.card->transform(), RectDef::At({0.5f, 1}, {0, -142}, {600, 110}, {0.5f, 1}));
     Label* endScore = fe::AddLabel(es->gameObject(), "0", 96, true, Colors::white);
+    RectTransform* nb = fe::UiObject(world, "objNewBest", end.card->transform(), RectDef::At({0.5f, 1}, {0, -254}, {600, 50}, {0.5f, 1}));
+    fe::AddLabel(nb->gameObject(), "NEW BEST!", 44, true, art::kAccent);
+    RectTransform* bestRect = fe::UiObject(world, "lblBest", end.card->transform(), RectDef::At({0.5f, 1}, {0, -306}, {600, 80}, {0.5f, 1}));
+    Label* bestLine = fe::AddLabel(bestRect->gameObject(), "", 26, true, kLabel);
     Button* retry = fe::MakeButton(world, end.card->transform(), {"btnRetry", RectDef::At({0.5f, 0}, {-150, 32}, {270, 100}, {0.5f, 0}), "RETRY"});
     Button* exit = fe::MakeButton(world, end.card->transform(),
                                   {"btnExit", RectDef::At({0.5f, 0}, {150, 32}, {270, 100}, {0.5f, 0}), "MENU",
@@ -140,11 +145,32 @@ PlayInterface BuildPlayInterface(World& world, const PlayInterfaceDef& def) {
     faild->btnRetry = retry;
     faild->btnExit = exit;
     faild->lblEndScore = endScore;
+    faild->objNewBest = nb->gameObject();
+    faild->lblBest = bestLine;
     out.endPanel = faild;
     pauseUi->objEndPanel = end.root->gameObject();
     // Settings over everything, opened from the pause.
     pauseUi->objSettingsUI = fe::BuildSettingsPanel(world, c)->gameObject();
     out.pause = pauseUi;
+
+    // Callouts: upper right, over the shooting side, clear of the rims the
+    // player aims at (they stand to the left, at court height).
+    RectTransform* call = fe::UiObject(world, "Callout", c, RectDef::At({0.74f, 0.68f}, {0, 0}, {560, 90}));
+    fe::AddCard(call->gameObject(), Color(0.04f, 0.05f, 0.10f, 0.6f));
+    RectTransform* callText = fe::UiObject(world, "Text", call->transform(), RectDef::Stretch());
+    Label* callLabel = fe::AddLabel(callText->gameObject(), "", 50, true, art::kAccent);
+    callLabel->bestFit = true;
+    GameObject* feedbackObj = world.CreateGameObject("PlayFeedback");
+    auto* feedback = feedbackObj->AddComponent<PlayFeedback>();
+    feedback->objCallout = call->gameObject();
+    feedback->lblCallout = callLabel;
+    {
+        // One sound per cue, in the order of PlayFeedback::Cue.
+        const SoundBank& b = SoundBank::Shared();
+        feedbackObj->AddComponent<SoundEFX>()->AUDIO = {
+            b.jingleWin,       b.calloutBank,   b.jingleBonus, b.jingleStart,     b.calloutFireReady, b.calloutThreeReady,
+            b.calloutEasyBall, b.calloutRedRim, b.miss,        b.calloutLastBall, b.jingleLose,       b.newRecord};
+    }
 
     GameObject* uiMgr = world.CreateGameObject("UIManager");
     auto* mgr = uiMgr->AddComponent<UIManager>();

@@ -47,6 +47,12 @@ Signal JingleWin();
 Signal JingleLose();
 Signal JingleBonus();
 Signal NewRecordFanfare();
+Signal CalloutBank();
+Signal CalloutFireReady();
+Signal CalloutThreeReady();
+Signal CalloutEasyBall();
+Signal CalloutRedRim();
+Signal CalloutLastBall();
 
 // The menu loop (Music.cpp): left and right channels of exactly the loop length.
 struct StereoLoop {

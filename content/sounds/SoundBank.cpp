@@ -49,6 +49,12 @@ SoundBank SoundBank::Build() {
     b.jingleLose = MakeClip("jingleLose", JingleLose());
     b.jingleBonus = MakeClip("jingleBonus", JingleBonus());
     b.newRecord = MakeClip("newRecord", NewRecordFanfare());
+    b.calloutBank = MakeClip("calloutBank", CalloutBank());
+    b.calloutFireReady = MakeClip("calloutFireReady", CalloutFireReady());
+    b.calloutThreeReady = MakeClip("calloutThreeReady", CalloutThreeReady());
+    b.calloutEasyBall = MakeClip("calloutEasyBall", CalloutEasyBall());
+    b.calloutRedRim = MakeClip("calloutRedRim", CalloutRedRim());
+    b.calloutLastBall = MakeClip("calloutLastBall", CalloutLastBall());
     StereoLoop music = MenuMusic();
     b.menuMusic = MakeClip("menuMusic", music.left, music.right);
 
@@ -80,7 +86,8 @@ std::vector<SoundBank::Clip> SoundBank::All() const {
         for (const Clip& c : *list) add(c);
     for (const Clip& c : {ballInWind, goal, goalClear, goalClearSpecial, bonusOpen, newRecord, gameOver, uiClick, basket,
                           basketClean, basketFire, basketX5, basketJackpot, basketBonus, advertOffer, badBall, miss,
-                          jingleStart, jingleWin, jingleLose, jingleBonus, menuMusic})
+                          jingleStart, jingleWin, jingleLose, jingleBonus, calloutBank, calloutFireReady,
+                          calloutThreeReady, calloutEasyBall, calloutRedRim, calloutLastBall, menuMusic})
         add(c);
     return all;
 }

@@ -42,6 +42,8 @@ struct SoundBank {
     Clip badBall;        // bad-ball buzz
     Clip miss;           // a missed shot (Distance)
     Clip jingleStart, jingleWin, jingleLose, jingleBonus;
+    // Callouts over the court that no other clip fits.
+    Clip calloutBank, calloutFireReady, calloutThreeReady, calloutEasyBall, calloutRedRim, calloutLastBall;
     Clip menuMusic;      // stereo loop, 15 s
 
     // Synthesises every clip (tens of milliseconds).

@@ -258,4 +258,51 @@ Signal NewRecordFanfare() {
     return Finish(std::move(s), -3.0f, 0.45f);
 }
 
+// Callouts over the court: short, each its own shape so that a player who
+// is not looking still hears which one it was.
+Signal CalloutBank() {
+    // A woody knock-knock off the board.
+    Signal s = Silence(0.6f);
+    Play(s, EPiano, {{0.0f, 0.3f, 67, 0.8f}, {0.11f, 0.45f, 72, 0.9f}});
+    Play(s, Bass, {{0.0f, 0.3f, 43, 0.6f}});
+    return Finish(std::move(s), -3.0f, 0.12f);
+}
+
+Signal CalloutFireReady() {
+    // A quick brass rise that keeps glowing.
+    Signal s = Silence(1.0f);
+    Play(s, Brass, {{0.0f, 0.12f, 60, 0.7f}, {0.1f, 0.12f, 64, 0.8f}, {0.2f, 0.7f, 67, 0.9f}});
+    MixInto(s, Shimmer(0.8f, 97u), 0.12f, 0.2f);
+    return Finish(std::move(s), -3.0f, 0.3f);
+}
+
+Signal CalloutThreeReady() {
+    // Three pings, one per ball.
+    Signal s = Silence(0.9f);
+    Play(s, Glock, {{0.0f, 0.5f, 79, 0.7f}, {0.1f, 0.5f, 83, 0.75f}, {0.2f, 0.6f, 86, 0.8f}});
+    return Finish(std::move(s), -3.0f, 0.2f);
+}
+
+Signal CalloutEasyBall() {
+    // A soft, friendly lift: a helping hand after a bad spell.
+    Signal s = Silence(0.9f);
+    Play(s, EPiano, {{0.0f, 0.4f, 72, 0.5f}, {0.16f, 0.6f, 77, 0.6f}, {0.16f, 0.6f, 81, 0.4f}});
+    return Finish(std::move(s), -5.0f, 0.25f);
+}
+
+Signal CalloutRedRim() {
+    // A low brass call with a thump: the rim to aim for now.
+    Signal s = Silence(0.9f);
+    Play(s, Brass, {{0.0f, 0.18f, 58, 0.8f}, {0.16f, 0.55f, 65, 0.9f}});
+    MixInto(s, Kick(0.8f), 0.8f, 0.0f);
+    return Finish(std::move(s), -3.0f, 0.25f);
+}
+
+Signal CalloutLastBall() {
+    // Two falling notes: careful now.
+    Signal s = Silence(0.8f);
+    Play(s, EPiano, {{0.0f, 0.3f, 69, 0.7f}, {0.18f, 0.5f, 64, 0.7f}});
+    return Finish(std::move(s), -4.0f, 0.2f);
+}
+
 }  // namespace content::sounds

@@ -8,6 +8,7 @@
 #include "game/cameras/VCamController.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/GamePublicObjects.h"
+#include "game/shared/PlayFeedback.h"
 
 using namespace eng;
 
@@ -33,6 +34,7 @@ void ThrowBall::BallIn(bool bIsInRedLightRim) {
     nInBallCount += 1;
     nOpenRimBallCount += 1;
     nNoIn = 0;
+    if (PlayFeedback* fb = PlayFeedback::Of(world())) fb->Basket();
 
     ShootPosAfterIn();
 
@@ -57,6 +59,7 @@ void ThrowBall::BallIn(bool bIsInRedLightRim) {
 }
 
 void ThrowBall::BallNoIn() {
+    if (PlayFeedback* fb = PlayFeedback::Of(world())) fb->Miss();
     if (bRedLightOpen) {
         nInLightRedIndex = -1;
         bRedLightOpen = false;
@@ -72,6 +75,7 @@ void ThrowBall::OpenRim2() {
     nOpenRimBallCount = 0;
     if (Map::_instance) Map::_instance->HidRim2();
     bOpen2Rim = true;
+    if (PlayFeedback* fb = PlayFeedback::Of(world())) fb->Callout("RIM 2 OPEN", PlayFeedback::kRimOpen);
     if (objRim2) {
         objRim2->SetActive(true);
         if (objDeadZone)
@@ -85,6 +89,7 @@ void ThrowBall::OpenRim3() {
     nOpenRimBallCount = 0;
     if (Map::_instance) Map::_instance->HidRim3();
     bOpen3Rim = true;
+    if (PlayFeedback* fb = PlayFeedback::Of(world())) fb->Callout("RIM 3 OPEN", PlayFeedback::kRimOpen);
     if (objRim3) {
         objRim3->SetActive(true);
         if (objDeadZone)
@@ -103,6 +108,7 @@ void ThrowBall::StartMoveRim() {
         nOpenRimBallCount = 0;
         bUiShowMoveRim3 = true;
         bIsStartMoveRim = true;
+        if (PlayFeedback* fb = PlayFeedback::Of(world())) fb->Callout("RIMS ON THE MOVE", PlayFeedback::kRimsMove);
         if (map) map->HidRim3Move();
     }
     if (nOpenRimBallCount >= nStartMove2RimNum && !bUiShowMoveRim2) {
@@ -198,6 +204,7 @@ void ThrowBall::RndOpenLanbanRed() {
     const int r = Random::Range(0, 100);
     const int index = r <= 32 ? 0 : r <= 65 ? 1 : 2;
     nInLightRedIndex = index;
+    if (PlayFeedback* fb = PlayFeedback::Of(world())) fb->Callout("RED RIM x5", PlayFeedback::kRedRim);
     // The lit flags stay true: the set is still complete, only its red
     // moved. The other two look off (black), so they wear the off symbol.
     for (int n = 1; n <= 3; ++n) {

@@ -14,6 +14,7 @@
 #include "game/services/DataManager.h"
 #include "game/shared/BallRules.h"
 #include "game/shared/GamePlayDatas.h"
+#include "game/shared/PlayFeedback.h"
 #include "game/shared/GamePublicObjects.h"
 #include "game/shared/PoolNames.h"
 #include "game/shared/PoolsManager.h"
@@ -27,6 +28,8 @@ constexpr int kMaxLevelAddX = 50;
 
 // ---------------------------------------------------------------- initialisation
 void ThrowBall::InitThrowBall() {
+    if (PlayFeedback* fb = PlayFeedback::Of(world()))
+        fb->BeginRun(DataManager::_instance ? DataManager::_instance->lBestScore : 0);
     GamePlayDatas::fThrowMaxPower = 13;
     nLevelAddX = 0;
     nOpenRimBallCount = 0;
@@ -108,6 +111,7 @@ void ThrowBall::CreateBall(bool bIsThreeBall) {
         bNextIs15 = true;
         InitLine50();
         nNoIn = 0;
+        if (PlayFeedback* fb = PlayFeedback::Of(world())) fb->Callout("EASY BALL", PlayFeedback::kEasyBall);
     }
 
     bAimedSincePress_ = false;  // a new ball: the last force was for the previous one
@@ -164,11 +168,14 @@ void ThrowBall::CreateBall(bool bIsThreeBall) {
         bIsCreated = true;
     }
     bCanThrow = true;
+    if (nHaveBall == 1)
+        if (PlayFeedback* fb = PlayFeedback::Of(world())) fb->LastBall();
 }
 
 void ThrowBall::EndRun() {
     if (GamePlayDatas::bGameOver) return;
     GamePlayDatas::bGameOver = true;
+    if (PlayFeedback* fb = PlayFeedback::Of(world())) fb->GameOver(GamePlayDatas::lScore);
     if (DataManager::_instance && GamePlayDatas::lScore >= DataManager::_instance->lBestScore) {
         DataManager::_instance->bPostScore = true;
         DataManager::_instance->lBestScore = GamePlayDatas::lScore;
@@ -186,19 +193,40 @@ void ThrowBall::AddBall(int nAddBallNum) {
 }
 
 void ThrowBall::AddFireBallCount() {
-    if (bFireBall) return;
+    PlayFeedback* fb = PlayFeedback::Of(world());
+    if (fb) fb->Swish();
+    if (bFireBall) {
+        if (fb) fb->Callout("SWISH!", PlayFeedback::kSwish);
+        return;
+    }
     nFireBallCount += 1;
     if (nFireBallCount >= nFireBallNum) {
         bFireBall = true;
         bThrowFireBall = true;
     }
+    if (fb) {
+        if (bFireBall)
+            fb->Callout("FIRE BALL READY", PlayFeedback::kFireReady);
+        else
+            fb->Callout("SWISH!", PlayFeedback::kSwish);
+    }
     if (Map::_instance) Map::_instance->ShowFireBallPrg(nFireBallCount, nFireBallNum);
 }
 
 void ThrowBall::AddThreeBallCount() {
-    if (bThreeBall) return;
+    PlayFeedback* fb = PlayFeedback::Of(world());
+    if (bThreeBall) {
+        if (fb) fb->Callout("BANK!", PlayFeedback::kBank);
+        return;
+    }
     nThreeBallCount += 1;
     if (nThreeBallCount >= nThreeBallNum) bThreeBall = true;
+    if (fb) {
+        if (bThreeBall)
+            fb->Callout("3-BALL SHOT READY", PlayFeedback::kThreeReady);
+        else
+            fb->Callout("BANK!", PlayFeedback::kBank);
+    }
     if (Map::_instance) Map::_instance->ShowThreeBallPrg(nThreeBallCount, nThreeBallNum);
 }
 

@@ -17,6 +17,7 @@
 #include "game/shared/BallRules.h"
 #include "game/services/PlayerSettings.h"
 #include "game/shared/GamePlayDatas.h"
+#include "game/shared/PlayFeedback.h"
 #include "game/shared/LineFade.h"
 #include "game/shared/GamePublicObjects.h"
 #include "game/shared/PoolNames.h"
@@ -54,6 +55,8 @@ void DistanceThrowBall::FixedUpdate() { AimStep(); }
 
 // ---------------------------------------------------------------- initialisation
 void DistanceThrowBall::InitThrowBall() {
+    if (PlayFeedback* fb = PlayFeedback::Of(world()))
+        fb->BeginRun(DataManager::_instance ? DataManager::_instance->lBestMeter : 0);
     GamePlayDatas::fDistanceThrowMaxPower = kStartCap;
     nLevelAddX = 0;
     vecCreateBallPos.y = Random::Range(kStartMinY, kStartMaxY);
@@ -116,6 +119,7 @@ void DistanceThrowBall::EndRun() {
     // A ball that ends after the run is over asks again: the panel opens once.
     if (GamePlayDatas::bGameOver) return;
     GamePlayDatas::bGameOver = true;
+    if (PlayFeedback* fb = PlayFeedback::Of(world())) fb->GameOver(GamePlayDatas::lBestMeter);
     if (DataManager* data = DataManager::_instance.get()) {
         if (GamePlayDatas::lBestMeter >= data->lBestMeter) {
             data->bPostMeter = true;
@@ -275,6 +279,7 @@ void DistanceThrowBall::ReframeCamera() {
 
 void DistanceThrowBall::BallIn(int nAddMeter) {
     PlaySlot(0, 0);
+    if (PlayFeedback* fb = PlayFeedback::Of(world())) fb->Basket();
     nLevelAddX = std::min(nLevelAddX + kStepPerMeter * nAddMeter, kMaxLevelAddX);
     SetCap();
     vecCreateBallPos.x = static_cast<float>(nLevelAddX) + kStartX;
@@ -287,6 +292,8 @@ void DistanceThrowBall::BallIn(int nAddMeter) {
 }
 
 void DistanceThrowBall::BallNoIn() {
+    // The thrower's own miss sound plays (slot 1); the run only loses its streak.
+    if (PlayFeedback* fb = PlayFeedback::Of(world())) fb->Miss(/*withSound=*/false);
     nLevelAddX = std::max(nLevelAddX - kMissStepBack, 0);
     SetCap();
     vecCreateBallPos.x = static_cast<float>(nLevelAddX) + kStartX;

@@ -47,6 +47,9 @@ const ClipCase kClips[] = {
     {"badBall", 0.2f, 0.8f, false},   {"miss", 0.3f, 1.2f, false},      {"jingleStart", 0.8f, 2.5f, false},
     {"jingleWin", 1.2f, 3.5f, false}, {"jingleLose", 1.2f, 3.5f, false}, {"jingleBonus", 0.8f, 2.5f, false},
     {"newRecord", 1.2f, 3.5f, false}, {"ballInWind", 2.0f, 6.0f, true}, {"menuMusic", 8.0f, 16.0f, true},
+    {"calloutBank", 0.3f, 1.0f, false}, {"calloutFireReady", 0.5f, 1.2f, false},
+    {"calloutThreeReady", 0.4f, 1.0f, false}, {"calloutEasyBall", 0.4f, 1.0f, false},
+    {"calloutRedRim", 0.4f, 1.0f, false}, {"calloutLastBall", 0.4f, 1.0f, false},
 };
 
 class BankClip : public ::testing::TestWithParam<ClipCase> {};
@@ -120,7 +123,8 @@ TEST(SoundBank, ListsAndSinglesTheGameNamesAreFilled) {
     for (const auto& c : {b.ballInWind, b.goal, b.goalClear, b.goalClearSpecial, b.bonusOpen, b.newRecord, b.gameOver,
                           b.uiClick, b.basket, b.basketClean, b.basketFire, b.basketX5, b.basketJackpot, b.basketBonus,
                           b.advertOffer, b.badBall, b.miss, b.jingleStart, b.jingleWin, b.jingleLose, b.jingleBonus,
-                          b.menuMusic})
+                          b.calloutBank, b.calloutFireReady, b.calloutThreeReady, b.calloutEasyBall, b.calloutRedRim,
+                          b.calloutLastBall, b.menuMusic})
         EXPECT_NE(c, nullptr);
     EXPECT_EQ(b.menuMusic->channels(), 2);
     EXPECT_EQ(b.ballImpactFloor[0]->channels(), 1);

@@ -213,7 +213,7 @@ TEST_F(HudFixture, EndPanelDistanceShowsTheBestMetresAndExitGoesToTheMenu) {
     GamePlayDatas::lMeter = 3;
     GamePlayDatas::lBestMeter = 41;
     ui->ShowFailedUI();
-    EXPECT_EQ(end->lblEndScore->text, "41") << "the run's best, not the current metres";
+    EXPECT_EQ(end->lblEndScore->text, "41 m") << "the run's best, not the current metres";
     end->OnRetry();
     EXPECT_EQ(SceneGlobal::STR_LOADSCENE, "Distance");
     end->OnExit();

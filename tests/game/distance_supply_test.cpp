@@ -132,7 +132,7 @@ TEST_F(DistanceFixture, RunStartingWithAMissEndsOnceWithTheBestOfOne) {
     EXPECT_TRUE(GamePlayDatas::bGameOver);
     EXPECT_EQ(pool->InstanceCount(PoolNames::DISTANCEBALL), balls) << "no ball is created";
     EXPECT_TRUE(endPanel->gameObject()->activeSelf());
-    EXPECT_EQ(endPanel->lblEndScore->text, "1") << "the end panel shows the run's highest count";
+    EXPECT_EQ(endPanel->lblEndScore->text, "1 m") << "the end panel shows the run's highest count";
     EXPECT_EQ(record->lBestMeter, 1);
     EXPECT_TRUE(record->bPostMeter);
 
@@ -167,7 +167,7 @@ TEST_P(DistanceBestAtTheEnd, RecordTakesTheRunsBestWhenEqualOrHigher) {
     thrower->CreateBall();
     EXPECT_EQ(record->bPostMeter, c.posted);
     EXPECT_EQ(record->lBestMeter, c.bestAfter);
-    EXPECT_EQ(endPanel->lblEndScore->text, "5");
+    EXPECT_EQ(endPanel->lblEndScore->text, "5 m");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DistanceBestAtTheEnd,

@@ -175,7 +175,7 @@ struct RunEnd {
     const char* name;
     int swishes;           // made from the start, then misses until no metre is left
     int64_t storedBest;    // the record's best distance before the run
-    const char* endText;   // what the end panel shows: the run's highest count
+    const char* endText;   // what the end panel shows: the run's highest count, with its unit
     int64_t wantStored;    // the record's best distance after the run
     bool wantPost;         // marked for posting
 };
@@ -183,11 +183,11 @@ void PrintTo(const RunEnd& r, std::ostream* os) { *os << r.name; }
 
 const RunEnd kRunEnds[] = {
     // 1 -> 0 on the first miss: the run's best is the starting 1.
-    {"FirstBallMissedOnAFreshRecord", 0, 0, "1", 1, true},
+    {"FirstBallMissedOnAFreshRecord", 0, 0, "1 m", 1, true},
     // 1 -> 4 -> 7, then 5, 3, 1, 0.
-    {"TwoSwishesBeatTheRecord", 2, 3, "7", 7, true},
-    {"TieWithTheRecordPostsAgain", 1, 4, "4", 4, true},
-    {"BelowTheRecordKeepsIt", 1, 50, "4", 50, false},
+    {"TwoSwishesBeatTheRecord", 2, 3, "7 m", 7, true},
+    {"TieWithTheRecordPostsAgain", 1, 4, "4 m", 4, true},
+    {"BelowTheRecordKeepsIt", 1, 50, "4 m", 50, false},
 };
 
 class DistanceRunEnd : public ::testing::TestWithParam<RunEnd> {};
