@@ -15,6 +15,7 @@
 #include "engine/ui/UI.h"
 #include "game/arcade/UIManager.h"
 #include "game/services/ADSManager.h"
+#include "tests/scenes/arcade_scene_fixture.h"
 #include "tests/scenes/frontend_scene_fixture.h"
 
 namespace frontscene {
@@ -87,9 +88,9 @@ class LayoutTable : public ::testing::TestWithParam<Case> {};
 // What a player sees now: the UI's rectangles on screen and apart, the text
 // readable, the court's open rims, their boards, the shooting position and
 // the ball in view. Returns the state dump it judged.
-nlohmann::json ExpectLaidOut(GameRun& g) {
+nlohmann::json ExpectLaidOut(World& world) {
     nlohmann::ordered_json state;
-    content::DescribeState(g.world, state);
+    content::DescribeState(world, state);
     const nlohmann::json j = state;
 
     const std::vector<Item> items = Items(j["ui"]);
@@ -102,13 +103,13 @@ nlohmann::json ExpectLaidOut(GameRun& g) {
                 ADD_FAILURE() << a.name << " overlaps " << b.name;
     }
     // Readable at every size: no text below 12 screen pixels.
-    for (Graphic* gr : g.world.System<UiSystem>().DrawList()) {
+    for (Graphic* gr : world.System<UiSystem>().DrawList()) {
         if (auto* l = dynamic_cast<Label*>(gr); l && !l->text.empty()) {
             EXPECT_GE(l->PixelFontSize(), 12.0f - 1e-3f) << l->gameObject()->name() << " \"" << l->text << "\"";
         }
     }
     if (!j.contains("court")) return j;
-    Camera* cam = Camera::main(g.world);
+    Camera* cam = Camera::main(world);
     if (!cam) {
         ADD_FAILURE() << "no camera";
         return j;
@@ -126,12 +127,19 @@ nlohmann::json ExpectLaidOut(GameRun& g) {
         if (rim["active"].get<bool>()) {
             const int n = rim["index"].get<int>() + 1;
             inView(rim["mouth"], "rim " + std::to_string(n));
-            for (GameObject* board : g.world.FindGameObjectsWithTag("RimBoard" + std::to_string(n)))
+            for (GameObject* board : world.FindGameObjectsWithTag("RimBoard" + std::to_string(n))) {
                 objectInView(board, "board " + std::to_string(n));
+                Transform* hoop = board->transform()->parent();
+                // The pole runs down under the floor: across is what counts.
+                if (Transform* pole = hoop ? hoop->Find("pole") : nullptr) {
+                    const float x = cam->WorldToViewportPoint(pole->position()).x;
+                    EXPECT_TRUE(x > 0 && x < 1) << "pole " << n << " at " << x;
+                }
+            }
         }
-    for (GameObject* offer : g.world.FindGameObjectsWithTag("ShowADS")) objectInView(offer, "the advert offer");
-    const int ballLayer = g.world.NameToLayer("Ball");
-    for (Rigidbody* body : g.world.FindObjectsOfType<Rigidbody>())
+    for (GameObject* offer : world.FindGameObjectsWithTag("ShowADS")) objectInView(offer, "the advert offer");
+    const int ballLayer = world.NameToLayer("Ball");
+    for (Rigidbody* body : world.FindObjectsOfType<Rigidbody>())
         if (body->gameObject()->layer() == ballLayer) objectInView(body->gameObject(), "the waiting ball");
     return j;
 }
@@ -149,7 +157,7 @@ TEST_P(LayoutTable, NothingOverlapsOrLeavesTheScreenAndTheCourtIsInView) {
         screen.prepare();
     }
     g.RunUntil(screen.seconds);
-    const nlohmann::json j = ExpectLaidOut(g);
+    const nlohmann::json j = ExpectLaidOut(g.world);
     const std::string name = screen.name;
     if (name == "Leaderboards") {
         EXPECT_TRUE(g.PanelShown("LeaderboardScreen"));
@@ -188,7 +196,7 @@ TEST(LayoutResize, AResizeMidThrowReLaysAtOnceAndBadSizesPassHarmlessly) {
     g.RunFor(GameRun::kDt);
     {
         SCOPED_TRACE("turned upright mid-throw");
-        ExpectLaidOut(g);
+        ExpectLaidOut(g.world);
     }
     for (const eng::Screen bad : {eng::Screen{1, 1}, eng::Screen{0, 0}, eng::Screen{3840, 1}, eng::Screen{1, 2160}}) {
         g.world.screen() = bad;
@@ -206,9 +214,41 @@ TEST(LayoutResize, AResizeMidThrowReLaysAtOnceAndBadSizesPassHarmlessly) {
     g.world.screen() = eng::Screen{800, 600};
     g.RunFor(GameRun::kDt);
     SCOPED_TRACE("back at 800x600");
-    ExpectLaidOut(g);
+    ExpectLaidOut(g.world);
     EXPECT_EQ(g.scene(), "PlayArcade");
 }
+
+// Arcade with its three rims open (by real baskets) at every size: the three
+// rims, their boards, the shooter and the ball in view, the HUD apart.
+class LayoutThreeRims : public ::testing::TestWithParam<Size> {};
+
+TEST_P(LayoutThreeRims, EveryOpenRimAndTheShooterAreInView) {
+    const Size size = GetParam();
+    arcadescene::TempStore store;
+    arcadescene::ArcadeRun run(store.path.string());
+    run.world.screen() = eng::Screen{size.w, size.h};
+    const auto basket = [&](int rim) {
+        ASSERT_TRUE(run.WaitForBall());
+        const int64_t before = run.thrower().nInBallCount;
+        ASSERT_TRUE(run.ThrowInto(rim));
+        ASSERT_TRUE(run.WaitForNext());
+        ASSERT_EQ(run.thrower().nInBallCount, before + 1) << "rim " << rim + 1;
+    };
+    for (int i = 0; i < run.thrower().nOpen2RimNum; ++i) ASSERT_NO_FATAL_FAILURE(basket(0));
+    for (int i = 0; i < run.thrower().nOpen3RimNum; ++i) ASSERT_NO_FATAL_FAILURE(basket(1));
+    ASSERT_TRUE(run.thrower().bOpen3Rim);
+    ASSERT_TRUE(run.WaitForBall());
+    run.RunFor(2.5);  // the rig has taken in the third rim
+    const nlohmann::json j = ExpectLaidOut(run.world);
+    int open = 0;
+    for (const auto& rim : j["court"]["rims"]) open += rim["active"].get<bool>();
+    EXPECT_EQ(open, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LayoutThreeRims, ::testing::ValuesIn(kSizes),
+                         [](const ::testing::TestParamInfo<Size>& i) {
+                             return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
+                         });
 
 }  // namespace
 }  // namespace frontscene
