@@ -1,5 +1,6 @@
 #include "game/frontend/ResetAllData.h"
 
+#include "game/classic/ClassicPrefs.h"
 #include "game/frontend/MainUI.h"
 #include "game/services/DataManager.h"
 #include "game/services/PlayerSettings.h"
@@ -41,6 +42,10 @@ void ResetAllData::OnYes() {
     settings.ResetToDefaults();
     settings.SetSound(true);
     settings.SetMusic(true);
+    // The classic modes' bests and choices as well: their bests show on this
+    // menu, under CLASSIC, and "erase your bests" must not leave them there.
+    // Their sound key goes with them; the record's switch writes it back.
+    world().System<ClassicPreferences>().DeleteAll();
     if (MainUI::_instance) MainUI::_instance->InitAll();
 }
 

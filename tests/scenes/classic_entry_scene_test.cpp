@@ -142,6 +142,29 @@ TEST(ClassicEntry, MusicSwitchedOffStaysOffInTheClassicModes) {
     }
 }
 
+// The menu's Reset erases the bests it shows, the classic ones under CLASSIC
+// included, and leaves the one effects switch on in both stores.
+TEST(ClassicEntry, MenuResetErasesTheClassicBestsToo) {
+    TempStore store;
+    GameRun g(store.str());
+    auto& prefs = g.world.System<ClassicPreferences>();
+    prefs.SetInt(ClassicPrefs::kTimeAttackBestScore, 45);
+    prefs.SetInt(ClassicPrefs::kArcadeHideHelp, 1);
+    g.Start();
+    g.RunUntil(0.5);
+    ASSERT_TRUE(MainUI::_instance->objBestClassic->activeSelf());
+    TapNow(g, "btnAudio");  // effects off, to see Reset switch them back on
+    TapNow(g, "btnReset");
+    TapNow(g, "btnResetYes");
+    EXPECT_FALSE(MainUI::_instance->objBestClassic->activeSelf());
+    EXPECT_FALSE(prefs.HasKey(ClassicPrefs::kTimeAttackBestScore));
+    EXPECT_FALSE(prefs.HasKey(ClassicPrefs::kArcadeHideHelp));
+    TapNow(g, "btnClassic");
+    ASSERT_EQ(g.scene(), "Menu");
+    EXPECT_TRUE(ClassicMenu(g)->soundToggle->isOn());
+    EXPECT_EQ(ReadDisk(store).sound, 1);
+}
+
 // Started straight into the classic menu (--scene Menu), the way back still
 // leads to a working main menu: the menu holds a scene-change holder and the
 // player record of its own.
