@@ -140,10 +140,14 @@ void WatchBestRun(Platform& platform, bool bMeter) {
         return;
     }
     const size_t frames = read.replay->frames.size();
+    // The session before the run (the menu, earlier runs) goes by unseen.
+    const eng::ReplayNamed* start = read.replay->header.FindClaim(content::claim::kRunStart);
+    const size_t runStart = start && start->value > 0 ? static_cast<size_t>(start->value) : 0;
     // Its own world on its own thread; the live world waits, untouched, and
     // nothing of the replay reaches the player's files.
     content::ReplayThread run(std::move(*read.replay), true);
     size_t watched = 0;
+    run.Do([&](content::ReplayRun& r) { r.RunUpTo(runStart); });
     if (platform.headless()) {
         run.Do([&](content::ReplayRun& r) {
             r.RunToEnd();
@@ -154,7 +158,7 @@ void WatchBestRun(Platform& platform, bool bMeter) {
         run.Do([&](content::ReplayRun& r) { watched = r.frameIndex(); });
     }
     eng::Log::Info("replay", "best run watched: " + std::to_string(watched) + " of " + std::to_string(frames) +
-                                 " frames");
+                                 " frames, shown from frame " + std::to_string(runStart));
 }
 
 bool WriteRecording(const content::SessionRecorder& recorder, eng::World& world, const std::string& path) {

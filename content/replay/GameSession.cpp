@@ -96,6 +96,9 @@ ReplayHeader SessionHeader(World& world, const std::string& scene, const Session
 void SessionClaims::AfterFrame(World& world) {
     ++frames_;
     const std::string& scene = world.activeSceneName();
+    // The frame after the scene change is the run's first.
+    if (scene != lastScene_ && (scene == arcade::kSceneName || scene == distance::kSceneName)) runStart_ = frames_ - 1;
+    lastScene_ = scene;
     if (scene == arcade::kSceneName) arcadeScore_ = std::max(arcadeScore_, GamePlayDatas::lScore);
     if (scene == distance::kSceneName) distanceMetres_ = std::max(distanceMetres_, GamePlayDatas::lBestMeter);
 }
@@ -108,6 +111,7 @@ std::vector<ReplayNamed> SessionClaims::Claims(World& world) const {
             {claim::kScore, GamePlayDatas::lScore},
             {claim::kMetres, GamePlayDatas::lMeter},
             {claim::kFrames, static_cast<int64_t>(frames_)},
+            {claim::kRunStart, static_cast<int64_t>(runStart_)},
             {claim::kStateDigest, std::bit_cast<int64_t>(digest)}};
 }
 

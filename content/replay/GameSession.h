@@ -71,6 +71,7 @@ inline constexpr const char* kScore = "score";                    // the run sco
 inline constexpr const char* kMetres = "metres";                  // the Distance count at the end
 inline constexpr const char* kFrames = "frames";
 inline constexpr const char* kStateDigest = "stateDigest";        // FNV-1a of the exit state report
+inline constexpr const char* kRunStart = "runStartFrame";         // the frame the last Arcade or Distance run began
 }  // namespace claim
 
 // What a session reaches, followed frame by frame: the best Arcade score and
@@ -82,11 +83,14 @@ public:
     std::vector<eng::ReplayNamed> Claims(eng::World& world) const;
     int64_t arcadeScore() const { return arcadeScore_; }
     int64_t distanceMetres() const { return distanceMetres_; }
+    uint64_t runStartFrame() const { return runStart_; }
 
 private:
     int64_t arcadeScore_ = 0;
     int64_t distanceMetres_ = 0;
     uint64_t frames_ = 0;
+    uint64_t runStart_ = 0;
+    std::string lastScene_;
 };
 
 // Records a session as it is played: AfterFrame once after each frame.

@@ -57,6 +57,10 @@ void ReplayRun::RunToEnd() {
     while (!finished()) Step();
 }
 
+void ReplayRun::RunUpTo(size_t frame) {
+    while (!finished() && next_ < frame) Step();
+}
+
 // ---------------------------------------------------------------- verifying
 static int64_t Find(const std::vector<ReplayNamed>& list, std::string_view name) {
     for (const ReplayNamed& n : list)

@@ -55,6 +55,8 @@ public:
     void Step();
     // Runs every frame left.
     void RunToEnd();
+    // Runs, as fast as it goes, the frames before this one.
+    void RunUpTo(size_t frame);
     // The claims of the world as it is now.
     std::vector<eng::ReplayNamed> Simulated() { return recorder_->claims().Claims(*world_); }
 

@@ -20,12 +20,16 @@ public:
     bool bMeter = false;
     Ref<GameObject> button;
     Ref<GameObject> line;
+    bool hasLine = false;
+
+    void OnEnable() override { countdown_ = 0; }
 
     void Update() override {
         if (--countdown_ > 0) return;
         countdown_ = 30;
         DataManager* record = DataManager::_instance.get();
-        const bool show = record && line && line->activeSelf() && !record->BestRunReplay(bMeter).empty();
+        const bool lineShown = !hasLine || (line && line->activeSelf());
+        const bool show = record && lineShown && !record->BestRunReplay(bMeter).empty();
         if (button && button->activeSelf() != show) button->SetActive(show);
     }
 
@@ -35,26 +39,24 @@ private:
 
 }  // namespace
 
+void AddWatchBestRunButton(World& world, Transform* parent, const std::string& name, const RectDef& rect, bool bMeter,
+                           GameObject* line) {
+    Button* b = frontend::MakeButton(world, parent, {name, rect, "Watch best run", frontend::kCard, Colors::white, 24});
+    World* w = &world;
+    b->onClick.AddListener([w, bMeter] { w->System<WatchRequests>().Ask(bMeter); });
+    b->gameObject()->SetActive(false);
+    auto* c = parent->gameObject()->AddComponent<WatchBestRunButton>();
+    c->bMeter = bMeter;
+    c->button = b->gameObject();
+    c->line = line;
+    c->hasLine = line != nullptr;
+}
+
 void AddWatchBestRunButtons(World& world, Transform* parent, GameObject* scoreLine, GameObject* meterLine) {
-    struct Row {
-        const char* name;
-        GameObject* line;
-        float y;
-        bool bMeter;
-    };
-    for (const Row& r : {Row{"btnWatchBestScore", scoreLine, -190, false}, Row{"btnWatchBestMeter", meterLine, -270, true}}) {
-        Button* b = frontend::MakeButton(world, parent,
-                                         {r.name, RectDef::At({0, 1}, {64 + 330 + 16, r.y}, {220, 66}, {0, 1}),
-                                          "Watch best run", frontend::kCard, Colors::white, 24});
-        World* w = &world;
-        const bool meter = r.bMeter;
-        b->onClick.AddListener([w, meter] { w->System<WatchRequests>().Ask(meter); });
-        b->gameObject()->SetActive(false);
-        auto* c = parent->gameObject()->AddComponent<WatchBestRunButton>();
-        c->bMeter = r.bMeter;
-        c->button = b->gameObject();
-        c->line = r.line;
-    }
+    AddWatchBestRunButton(world, parent, "btnWatchBestScore", RectDef::At({0, 1}, {64 + 330 + 16, -190}, {220, 66}, {0, 1}),
+                          false, scoreLine);
+    AddWatchBestRunButton(world, parent, "btnWatchBestMeter", RectDef::At({0, 1}, {64 + 330 + 16, -270}, {220, 66}, {0, 1}),
+                          true, meterLine);
 }
 
 // ---------------------------------------------------------------- ReplayThread

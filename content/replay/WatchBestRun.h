@@ -9,6 +9,7 @@
 
 #include "content/replay/ReplayRun.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/UI.h"
 
 namespace content {
 
@@ -28,8 +29,12 @@ private:
     std::optional<bool> asked_;
 };
 
-// Adds "btnWatchBestScore" and "btnWatchBestMeter" to the right of the two
-// best lines; each shows while its line does and its best has a kept run.
+// A "Watch best run" button under parent, shown while parent is active, the
+// line given (if any) is too, and the mode's best has a kept run.
+void AddWatchBestRunButton(eng::World& world, eng::Transform* parent, const std::string& name, const eng::RectDef& rect,
+                           bool bMeter, eng::GameObject* line = nullptr);
+// The menu's: "btnWatchBestScore" and "btnWatchBestMeter" to the right of the
+// two best lines.
 void AddWatchBestRunButtons(eng::World& world, eng::Transform* parent, eng::GameObject* scoreLine,
                             eng::GameObject* meterLine);
 

@@ -1,5 +1,7 @@
 #include "content/shared/PlayInterface.h"
 
+#include "content/replay/WatchBestRun.h"
+
 #include "content/frontend/FrontendArt.h"
 #include "content/frontend/FrontendDialogs.h"
 #include "content/shared/CourtArt.h"
@@ -140,6 +142,10 @@ PlayInterface BuildPlayInterface(World& world, const PlayInterfaceDef& def) {
                                    Color(0.2f, 0.23f, 0.32f, 1), Colors::white});
     ClickSound(retry);
     ClickSound(exit);
+    // Below the card: the mode's best run, when the record keeps one.
+    AddWatchBestRunButton(world, end.root->transform(), "btnWatchBestRun",
+                          RectDef::At({0.5f, 0.5f}, {0, -210 - 16}, {300, 70}, {0.5f, 1}),
+                          def.mode == FaildUI::SceneName::Distance);
     auto* faild = end.root->gameObject()->AddComponent<FaildUI>();
     faild->sceneName = def.mode;
     faild->btnRetry = retry;
