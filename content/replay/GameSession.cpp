@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/Scenes.h"
+#include "content/replay/BestRuns.h"
 #include "content/arcade/ArcadeTuning.h"
 #include "content/distance/DistanceTuning.h"
 #include "engine/input/Input.h"
@@ -144,9 +145,11 @@ std::vector<uint8_t> RecordHeadlessSession(const std::string& scene, uint64_t se
     world.System<ScriptedInput>().SetTapResolver(TapResolver(world));
     StartSession(world, scene, seeds);
     GameFrame frame;
+    BestRunKeeper bestRuns;
     for (int i = 0; i < frames; ++i) {
         frame.Run(world, 1.0f / 60.0f);
         recorder.AfterFrame(world, 1.0f / 60.0f);
+        bestRuns.AfterFrame(world, recorder);
     }
     return recorder.Replay(world);
 }

@@ -110,7 +110,8 @@ private:
 
 // A headless session at 1280 x 720 played by a script for `frames` frames of
 // 1/60 s, the save store and the boards in memory (stocked first by `stock`),
-// and its replay: what the app records, for tests and benchmarks.
+// and its replay: what the app records (keeping best runs as it does), for
+// tests and benchmarks.
 std::vector<uint8_t> RecordHeadlessSession(const std::string& scene, uint64_t seed,
                                            const std::vector<eng::ScriptEvent>& script, int frames,
                                            const std::function<void(eng::SaveStore&)>& stock = nullptr);
