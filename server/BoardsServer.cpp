@@ -91,6 +91,8 @@ struct BoardsServer::Impl {
 
     void Routes() {
         http.set_payload_max_length(settings.maxBodyBytes);
+        // Small answers go out at once, not after the peer's delayed ACK (40 ms).
+        http.set_tcp_nodelay(true);
         const int threads = std::max(4, settings.httpThreads);
         http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
         http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {

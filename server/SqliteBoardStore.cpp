@@ -202,12 +202,16 @@ public:
     }
 
     std::vector<BoardRow> Around(const std::string& board, const std::string& playerId, int reach) override {
-        auto db = pool_.Borrow();
         std::optional<int64_t> position;
-        db->Query("SELECT (SELECT COUNT(*) FROM bests o WHERE o.board = b.board AND"
-                  " (o.score > b.score OR (o.score = b.score AND o.seq < b.seq)))"
-                  " FROM bests b WHERE b.board = ?1 AND b.player = ?2",
-                  {board, playerId}, [&](sqlite3_stmt* st) { position = sqlite3_column_int64(st, 0); });
+        {
+            // Given back before Rows borrows: a thread holding two at once
+            // deadlocks the pool once every connection is held by one such.
+            auto db = pool_.Borrow();
+            db->Query("SELECT (SELECT COUNT(*) FROM bests o WHERE o.board = b.board AND"
+                      " (o.score > b.score OR (o.score = b.score AND o.seq < b.seq)))"
+                      " FROM bests b WHERE b.board = ?1 AND b.player = ?2",
+                      {board, playerId}, [&](sqlite3_stmt* st) { position = sqlite3_column_int64(st, 0); });
+        }
         if (!position) return {};
         const int64_t from = *position > reach ? *position - reach : 0;
         return Rows(board, from, static_cast<int>(*position - from) + reach + 1);

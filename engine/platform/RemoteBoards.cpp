@@ -64,6 +64,7 @@ std::vector<LeaderboardRow> Rows(const json& list, const std::string& me) {
 struct RemoteBoards::Impl {
     explicit Impl(const std::string& url) : client(url) {
         client.set_connection_timeout(kConnectSeconds, 0);
+        client.set_tcp_nodelay(true);
         client.set_read_timeout(kReadSeconds, 0);
         client.set_write_timeout(kReadSeconds, 0);
         worker = std::thread([this] { Work(); });

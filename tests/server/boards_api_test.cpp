@@ -1,6 +1,7 @@
 // The board server's API, the same suite on each store: SQLite in a
 // temporary file, and PostgreSQL when the test cluster runs.
 #include <atomic>
+#include <future>
 #include <fstream>
 #include <iterator>
 
@@ -314,6 +315,29 @@ TEST_P(BoardsApi, RacingPostsKeepEachPlayersHighest) {
         ASSERT_EQ(around["around"].size(), 1u);
         EXPECT_EQ(around["around"][0]["score"], expected) << "player " << i;
     }
+}
+
+// Every call holds at most one connection at a time: with one connection a
+// call that borrowed a second would wait for itself forever.
+TEST_P(BoardsApi, EveryStoreCallWorksOnASingleConnection) {
+    std::shared_ptr<BoardStore> store = OpenBoardStore(scratch_->url(), 1);
+    auto finished = std::make_shared<std::promise<void>>();
+    std::future<void> done = finished->get_future();
+    // Detached with its own hold on the store, so a call that hangs fails
+    // the test instead of hanging it.
+    std::thread([store, finished] {
+        PlayerRecord p{std::string(32, 'c'), "Solo Player", Sha256("t")};
+        EXPECT_TRUE(store->CreatePlayer(p));
+        EXPECT_TRUE(store->FindPlayer(p.id));
+        EXPECT_EQ(store->Post({"swish.board.arcade", p.id, 40, "r", Sha256("r")}).outcome, PostOutcome::NewBest);
+        EXPECT_EQ(store->Top("swish.board.arcade", 5).size(), 1u);
+        EXPECT_EQ(store->Around("swish.board.arcade", p.id, 2).size(), 1u);
+        EXPECT_EQ(store->Count("swish.board.arcade"), 1);
+        EXPECT_TRUE(store->Replay("swish.board.arcade", p.id));
+        EXPECT_TRUE(store->Healthy());
+        finished->set_value();
+    }).detach();
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "a store call waits on itself";
 }
 
 TEST_P(BoardsApi, HealthAndVersion) {
