@@ -9,6 +9,7 @@
 #include "content/frontend/FrontendState.h"
 #include "content/frontend/MenuRoom.h"
 #include "content/shared/BannerPlacement.h"
+#include "content/shared/SceneParts.h"
 #include "content/sounds/SoundBank.h"
 #include "engine/audio/Audio.h"
 #include "engine/ui/UI.h"
@@ -185,18 +186,6 @@ void BuildLoadingScene(World& world) {
 // ---------------------------------------------------------------- Main
 namespace {
 
-// Starts the menu tune when the scene starts (music is scene content's call;
-// no game code starts it): silent when the record's music switch is off.
-class MenuMusicStart final : public Component {
-public:
-    void Start() override {
-        if (Music* m = GetComponent<Music>()) {
-            m->PlayMusic();
-            m->AddVolume();
-        }
-    }
-};
-
 GameObject* BestLine(World& w, Transform* parent, const std::string& name, float y, Label** label) {
     RectTransform* rt = UiObject(w, name, parent, RectDef::At({0, 1}, {64, y}, {330, 66}, {0, 1}));
     AddCard(rt->gameObject());
@@ -238,7 +227,7 @@ void BuildMainScene(World& world) {
     musicPlayer->audioSource = musicSrc;
     musicPlayer->MUSIC = {SoundBank::Shared().menuMusic};
     musicPlayer->Volume = 0.55f;
-    music->AddComponent<MenuMusicStart>();
+    music->AddComponent<MusicOnStart>();
     music->AddComponent<BannerPlacement>()->bShowBanner = true;
 
     // ------------------------------------------------------------ menu

@@ -9,6 +9,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/cloth/Cloth.h"
 #include "engine/physics/Physics.h"
+#include "game/audio/Music.h"
 #include "game/audio/SoundController.h"
 #include "game/shared/CheckIsClickUGUI.h"
 #include "game/shared/GamePublicObjects.h"
@@ -18,6 +19,11 @@
 using namespace eng;
 
 namespace content {
+
+namespace {
+// The play loop's level: under the effects (most play at 0.7 to 1).
+constexpr float kPlayMusicVolume = 0.22f;
+}  // namespace
 
 void BeginPlayScene(World& world) {
     frontend::AddLongLivedObjects(world);
@@ -49,6 +55,13 @@ GamePublicObjects* AddPlayServices(World& world, GameObject* setup, const std::f
     setup->AddComponent<CheckIsClickUGUI>();
     setup->AddComponent<AudioSource>();
     AssignSoundControllerClips(*setup->AddComponent<SoundController>());
+    // A quiet loop of its own under play, well below the effects.
+    GameObject* music = world.CreateGameObject("Music");
+    auto* player = music->AddComponent<Music>();
+    player->audioSource = music->AddComponent<AudioSource>();
+    player->MUSIC = {SoundBank::Shared().playMusic};
+    player->Volume = kPlayMusicVolume;
+    music->AddComponent<MusicOnStart>();
     return shared;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/audio/Music.h"
 #include "game/services/DataManager.h"
 
 using namespace eng;
@@ -35,6 +36,13 @@ void ViewAnchor::Apply() {
 
 void RecordLoader::Awake() {
     if (DataManager::_instance) DataManager::_instance->InitAllData();
+}
+
+void MusicOnStart::Start() {
+    if (Music* m = GetComponent<Music>()) {
+        m->PlayMusic();
+        m->AddVolume();
+    }
 }
 
 }  // namespace content

@@ -35,4 +35,12 @@ public:
     void Awake() override;
 };
 
+// Starts the scene's tune (the Music on the same object) when the scene
+// starts, fading it up; silent while the music switch is off. Music is the
+// scene content's call: no game code starts it.
+class MusicOnStart final : public eng::Component {
+public:
+    void Start() override;
+};
+
 }  // namespace content

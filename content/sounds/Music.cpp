@@ -75,6 +75,36 @@ private:
 
 }  // namespace
 
+StereoLoop PlayMusic() {
+    // The menu's progression, quiet: the piano's long chords and a soft bass,
+    // no melody and no drums, so it sits under the effects of play. Same
+    // length and the same wrapped mixing, so it loops as seamlessly.
+    const size_t n = Frames(static_cast<float>(kMenuBars * kBeatsPerBar) * kBeat);
+    StereoLoop out{Signal(n, 0.0f), Signal(n, 0.0f)};
+    NoteCache notes;
+    for (int bar = 0; bar < kMenuBars; ++bar) {
+        const Chord& c = kChords[bar];
+        for (int i = 0; i < 4; ++i) {
+            const Signal& s = notes.Get('p', c.voicing[i] - 12, 3.6f * kBeat, 0.4f);
+            const size_t at = At(bar, 0.0f) + Frames(0.012f * static_cast<float>(i));
+            MixWrapped(out.left, s, 0.8f, at);
+            MixWrapped(out.right, s, 0.7f, at + Frames(0.004f));
+        }
+        const Signal& b = notes.Get('b', c.bass, 2.8f * kBeat, 0.5f);
+        MixWrapped(out.left, b, 0.6f, At(bar, 0.0f));
+        MixWrapped(out.right, b, 0.6f, At(bar, 0.0f));
+    }
+    RemoveDc(out.left);
+    RemoveDc(out.right);
+    const float peak = std::max(Peak(out.left), Peak(out.right));
+    if (peak > 0) {
+        const float g = DbToGain(-6.0f) / peak;
+        Gain(out.left, g);
+        Gain(out.right, g);
+    }
+    return out;
+}
+
 StereoLoop MenuMusic() {
     const size_t n = Frames(static_cast<float>(kMenuBars * kBeatsPerBar) * kBeat);
     StereoLoop out{Signal(n, 0.0f), Signal(n, 0.0f)};

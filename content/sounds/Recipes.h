@@ -59,6 +59,7 @@ struct StereoLoop {
     Signal left, right;
 };
 StereoLoop MenuMusic();
+StereoLoop PlayMusic();  // the quiet loop under play, as long as the menu's
 constexpr float kMenuBpm = 128.0f;
 constexpr int kMenuBars = 8;  // 4/4: 8 bars at 128 BPM = 15 s
 

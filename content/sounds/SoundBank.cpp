@@ -57,6 +57,8 @@ SoundBank SoundBank::Build() {
     b.calloutLastBall = MakeClip("calloutLastBall", CalloutLastBall());
     StereoLoop music = MenuMusic();
     b.menuMusic = MakeClip("menuMusic", music.left, music.right);
+    const StereoLoop play = PlayMusic();
+    b.playMusic = MakeClip("playMusic", play.left, play.right);
 
     // The classic modes' jingles are the same family of sounds.
     b.goal = b.basket;
@@ -87,7 +89,7 @@ std::vector<SoundBank::Clip> SoundBank::All() const {
     for (const Clip& c : {ballInWind, goal, goalClear, goalClearSpecial, bonusOpen, newRecord, gameOver, uiClick, basket,
                           basketClean, basketFire, basketX5, basketJackpot, basketBonus, advertOffer, badBall, miss,
                           jingleStart, jingleWin, jingleLose, jingleBonus, calloutBank, calloutFireReady,
-                          calloutThreeReady, calloutEasyBall, calloutRedRim, calloutLastBall, menuMusic})
+                          calloutThreeReady, calloutEasyBall, calloutRedRim, calloutLastBall, menuMusic, playMusic})
         add(c);
     return all;
 }

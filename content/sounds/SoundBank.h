@@ -45,6 +45,7 @@ struct SoundBank {
     // Callouts over the court that no other clip fits.
     Clip calloutBank, calloutFireReady, calloutThreeReady, calloutEasyBall, calloutRedRim, calloutLastBall;
     Clip menuMusic;      // stereo loop, 15 s
+    Clip playMusic;      // stereo loop, 15 s: the menu's chords, quiet, under play
 
     // Synthesises every clip (tens of milliseconds).
     static SoundBank Build();

@@ -33,13 +33,15 @@ void Music::ReplayMusic() {
 void Music::MinusVolume() {
     if (!audioSource) return;
     Ref<Music> self(this);
-    Tweens::FadeTo(audioSource.get(), 0.0f, 1.0f).OnComplete([self] {
+    // Fades run on unscaled time: the music answers its switch under the
+    // pause too, where the game's time stands still.
+    Tweens::FadeTo(audioSource.get(), 0.0f, 1.0f).SetUpdate(true).OnComplete([self] {
         if (self) self->StopMusic();
     });
 }
 
 void Music::AddVolume() {
-    if (audioSource) Tweens::FadeTo(audioSource.get(), Volume, 0.5f);
+    if (audioSource) Tweens::FadeTo(audioSource.get(), Volume, 0.5f).SetUpdate(true);
 }
 
 void Music::MainUISoundOff() {
@@ -55,5 +57,5 @@ void Music::MainUISoundOn() {
         audioSource->Play();
     else
         PlayMusic();
-    Tweens::FadeTo(audioSource.get(), Volume, 0.5f);
+    Tweens::FadeTo(audioSource.get(), Volume, 0.5f).SetUpdate(true);
 }

@@ -50,6 +50,7 @@ const ClipCase kClips[] = {
     {"calloutBank", 0.3f, 1.0f, false}, {"calloutFireReady", 0.5f, 1.2f, false},
     {"calloutThreeReady", 0.4f, 1.0f, false}, {"calloutEasyBall", 0.4f, 1.0f, false},
     {"calloutRedRim", 0.4f, 1.0f, false}, {"calloutLastBall", 0.4f, 1.0f, false},
+    {"playMusic", 8.0f, 16.0f, true},
 };
 
 class BankClip : public ::testing::TestWithParam<ClipCase> {};
@@ -124,7 +125,7 @@ TEST(SoundBank, ListsAndSinglesTheGameNamesAreFilled) {
                           b.uiClick, b.basket, b.basketClean, b.basketFire, b.basketX5, b.basketJackpot, b.basketBonus,
                           b.advertOffer, b.badBall, b.miss, b.jingleStart, b.jingleWin, b.jingleLose, b.jingleBonus,
                           b.calloutBank, b.calloutFireReady, b.calloutThreeReady, b.calloutEasyBall, b.calloutRedRim,
-                          b.calloutLastBall, b.menuMusic})
+                          b.calloutLastBall, b.menuMusic, b.playMusic})
         EXPECT_NE(c, nullptr);
     EXPECT_EQ(b.menuMusic->channels(), 2);
     EXPECT_EQ(b.ballImpactFloor[0]->channels(), 1);

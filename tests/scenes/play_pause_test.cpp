@@ -8,6 +8,7 @@
 
 #include "game/arcade/ThrowBall.h"
 #include "game/arcade/UIManager.h"
+#include "game/audio/Music.h"
 #include "game/distance/DistanceThrowBall.h"
 #include "game/services/PlayerSettings.h"
 #include "tests/scenes/arcade_scene_fixture.h"
@@ -160,6 +161,26 @@ TEST_P(Pause, SettingsOpenFromThePauseAndThePullBackAimThrowsTheOtherWay) {
     run->Frame();
     EXPECT_LT(body->velocity().x, 0) << "the ball flew the way of the drag, not against it";
     EXPECT_GT(body->velocity().y, 0);
+}
+
+// The quiet loop of play, under the effects; the music switch in the
+// settings under the pause stops it there and then, though the game stands still.
+TEST_P(Pause, TheQuietLoopPlaysAndItsSwitchWorksUnderThePause) {
+    Music* music = run->world.FindObjectOfType<Music>();
+    ASSERT_TRUE(music && music->audioSource);
+    EXPECT_TRUE(music->audioSource->isPlaying());
+    ASSERT_TRUE(music->audioSource->clip);
+    EXPECT_EQ(music->audioSource->clip->name(), "playMusic");
+    EXPECT_LT(music->audioSource->volume, 0.5f) << "the loop is not quiet";
+    Escape();
+    ASSERT_TRUE(run->TapButton("btnPauseSettings"));
+    ASSERT_TRUE(run->TapButton("btnSetMusic"));
+    run->RunFor(1.5);
+    EXPECT_FALSE(music->audioSource->isPlaying());
+    ASSERT_TRUE(run->TapButton("btnSetMusic"));
+    run->RunFor(0.6);
+    EXPECT_TRUE(music->audioSource->isPlaying());
+    EXPECT_GT(music->audioSource->volume, 0.1f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Pause, ::testing::Values(Arcade(), Distance()),
