@@ -81,7 +81,8 @@ public:
     std::vector<Ref<RectTransform>> modes;    // the column of mode buttons
     std::vector<Ref<RectTransform>> corners;  // the small buttons in the bottom corners
 
-    void LateUpdate() override {
+    // In Update, so that the camera's hold (LateUpdate) frames with this frame's area.
+    void Update() override {
         AutoThrowBall* thrower = AutoThrowBall::_instance.get();
         if (!thrower || !title) return;
         constexpr float kGap = 0.02f;  // of the screen, between the shot and the menu

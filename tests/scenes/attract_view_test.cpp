@@ -5,6 +5,7 @@
 
 #include "engine/ui/UI.h"
 #include "game/frontend/AutoBall.h"
+#include "game/frontend/AutoThrowBall.h"
 #include "tests/scenes/frontend_scene_fixture.h"
 
 namespace frontscene {
@@ -58,6 +59,42 @@ INSTANTIATE_TEST_SUITE_P(
         return std::to_string(i.param.width) + "x" + std::to_string(i.param.height) + "_seed" +
                std::to_string(i.param.seed);
     });
+
+// The window turns upright while the computer player's ball flies: the shot
+// is framed again in the very next frame, the ball on screen and clear of
+// the buttons, the whole box inside the part of the screen left free.
+TEST(AttractViewResize, TurningTheScreenReFramesTheShotAtOnce) {
+    TempStore store;
+    GameRun g(store.str(), 1);
+    g.world.screen() = Screen{1280, 720};
+    g.Start("Main");
+    const auto flyingBall = [&]() -> AutoBall* {
+        for (AutoBall* b : g.world.FindObjectsOfType<AutoBall>())
+            if (b->bIsThrow) return b;
+        return nullptr;
+    };
+    while (!flyingBall() && g.now() < 10) g.RunFor(GameRun::kDt);
+    ASSERT_NE(flyingBall(), nullptr);
+    g.RunFor(0.3);
+    g.world.screen() = Screen{720, 1280};
+    g.RunFor(GameRun::kDt);
+    Camera* cam = Camera::main(g.world);
+    ASSERT_NE(cam, nullptr);
+    const AutoThrowBall& thrower = *AutoThrowBall::_instance;
+    const Rect free = thrower.rectCourtView;
+    EXPECT_GT(free.height, free.width * 0.3f) << "upright, the shot goes below the buttons";
+    for (Vector2 corner : {thrower.vecFrameMin, thrower.vecFrameMax}) {
+        const Vector3 v = cam->WorldToViewportPoint({corner.x, corner.y, 0});
+        EXPECT_GE(v.x, free.x - 0.01f);
+        EXPECT_LE(v.x, free.x + free.width + 0.01f);
+    }
+    const Vector3 v = cam->WorldToViewportPoint(flyingBall()->transform()->position());
+    EXPECT_TRUE(v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1) << v.x << " " << v.y;
+    for (const ButtonInfo& b : g.world.System<UiSystem>().ActiveButtons()) {
+        const Rect& r = b.viewport;
+        EXPECT_FALSE(v.x >= r.x && v.x <= r.x + r.width && v.y >= r.y && v.y <= r.y + r.height) << b.name;
+    }
+}
 
 }  // namespace
 }  // namespace frontscene
