@@ -105,21 +105,17 @@ bool PlayInWindow(Platform& platform, content::ReplayThread& run, const Options&
     platform.SteerReplay(&controls);
     // Recorded time is spent as real time passes (four times as fast while
     // held); a slow machine catches up at most a few frames a picture.
-    double owed = 0;
+    content::ReplayPacer pacer;
     long presented = 0;
     bool ok = true, finished = false;
+    double real = 0;
     const std::function<void(content::ReplayRun&)> advance = [&](content::ReplayRun& r) {
-        for (int n = 0; n < 32 && !r.finished(); ++n) {
-            const float dt = r.replay().frames[r.frameIndex()].dt;
-            if (owed < dt) break;
-            owed -= dt;
-            r.Step();
-        }
+        pacer.Advance(r, real, controls.fast);
         finished = r.finished();
     };
     for (;;) {
         const bool open = platform.PumpEvents(run.world());
-        owed += platform.FrameDelta() * (controls.fast ? 4.0 : 1.0);
+        real = platform.FrameDelta();
         run.Do(advance);
         ++presented;
         const bool last = finished || !open || controls.exit || (o.frames && presented >= *o.frames) ||

@@ -61,6 +61,22 @@ void ReplayRun::RunUpTo(size_t frame) {
     while (!finished() && next_ < frame) Step();
 }
 
+int ReplayPacer::Advance(ReplayRun& run, double realSeconds, bool fast, int maxFrames) {
+    owed_ += realSeconds * (fast ? kFastFactor : 1.0);
+    int n = 0;
+    while (n < maxFrames && !run.finished()) {
+        const float dt = run.replay().frames[run.frameIndex()].dt;
+        if (owed_ < dt) break;
+        owed_ -= dt;
+        run.Step();
+        ++n;
+    }
+    // Frames of no time cost nothing; a backlog past the cap is dropped so
+    // that letting go of fast forward does not run on.
+    if (n == maxFrames) owed_ = 0;
+    return n;
+}
+
 // ---------------------------------------------------------------- verifying
 static int64_t Find(const std::vector<ReplayNamed>& list, std::string_view name) {
     for (const ReplayNamed& n : list)

@@ -73,6 +73,20 @@ private:
 };
 
 // OutOfTime: the deadline passed before the last frame (nothing is proven).
+// Spends a replay's recorded time as real time passes: each call owes the
+// real seconds given (four times as many while fast) and runs the frames
+// that fit, at most maxFrames a call so that a slow machine catches up over a
+// few pictures rather than stalling one.
+class ReplayPacer {
+public:
+    static constexpr double kFastFactor = 4;
+    // Frames run by this call.
+    int Advance(ReplayRun& run, double realSeconds, bool fast, int maxFrames = 32);
+
+private:
+    double owed_ = 0;
+};
+
 enum class VerifyStatus { Match, Mismatch, Unreadable, OutOfTime };
 
 struct VerifyResult {

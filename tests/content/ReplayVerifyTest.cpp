@@ -201,3 +201,19 @@ TEST(ReplayVerify, MutatedReplaysNeverCrashTheVerifier) {
     }
     EXPECT_GT(simulated, 0);
 }
+
+// Watching spends recorded time as real time passes, four times as fast
+// while held, and a stall catches up a bounded number of frames a picture.
+TEST(ReplayPacing, RealTimeThenFourTimesAsFastThenABoundedCatchUp) {
+    content::ReplayRun run(Decoded(ArcadeRun()));
+    content::ReplayPacer pacer;
+    const double frame = 1.0 / 60.0;
+    int ran = 0;
+    for (int i = 0; i < 60; ++i) ran += pacer.Advance(run, frame, false);
+    EXPECT_NEAR(ran, 60, 1) << "a second of pictures shows a second of play";
+    ran = 0;
+    for (int i = 0; i < 60; ++i) ran += pacer.Advance(run, frame, true);
+    EXPECT_NEAR(ran, 240, 1) << "held: four seconds of play a second";
+    EXPECT_EQ(pacer.Advance(run, 5.0, false), 32) << "a five-second stall";
+    EXPECT_LE(pacer.Advance(run, frame, false), 1) << "the backlog is dropped, not run on";
+}
