@@ -200,7 +200,7 @@ void AddPoolItems(ObjectPool& pool) {
     AddEffectItem(pool, PoolNames::EFX_CLEARBALL);
     AddEffectItem(pool, PoolNames::EFX_ADSINEFX);
     for (const char* item : {PoolNames::uisShowScoreLv1, PoolNames::uisShowScoreLv2, PoolNames::uisShowScoreADS})
-        AddScorePopupItem(pool, item);
+        AddScorePopupItem(pool, item, 1, " m");
     frontend::AddUiSoundItems(pool);
 }
 

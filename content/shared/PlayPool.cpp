@@ -111,9 +111,10 @@ constexpr PopupLook kPopups[] = {
     {PoolNames::uisShowScoreADS_X5, Color(0.55f, 0.9f, 1, 1), 1.8f},
 };
 
-GameObject* ScorePopup(World& w, const PopupLook& look) {
+GameObject* ScorePopup(World& w, const PopupLook& look, const std::string& unit) {
     GameObject* g = w.CreateGameObject(look.item);
     auto* popup = g->AddComponent<ShowScore>();
+    popup->strUnit = unit;
     TextMesh* t = art::TextObject(w, "Text", "+0", Vector3(0), look.size, look.color, 30, g->transform());
     popup->txtScore = t;
     return g;
@@ -127,10 +128,11 @@ void AddEffectItem(ObjectPool& pool, const char* item, int preload) {
     assert(false && "AddEffectItem: not a basket effect");
 }
 
-void AddScorePopupItem(ObjectPool& pool, const char* item, int preload) {
+void AddScorePopupItem(ObjectPool& pool, const char* item, int preload, const char* unit) {
     for (const PopupLook& look : kPopups)
         if (std::strcmp(look.item, item) == 0)
-            return pool.AddItem(look.item, [look](World& w) { return ScorePopup(w, look); }, preload);
+            return pool.AddItem(
+                look.item, [look, u = std::string(unit)](World& w) { return ScorePopup(w, look, u); }, preload);
     assert(false && "AddScorePopupItem: not a score pop-up");
 }
 

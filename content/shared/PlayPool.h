@@ -14,6 +14,7 @@ void AddEffectItem(eng::ObjectPool& pool, const char* item, int preload = 1);
 
 // Adds the score pop-up `item`: one of PoolNames' uisShowScoreLv1, Lv2, Lv3,
 // uisShowScoreADS, uisShowScoreADS_X5 (they differ in colour and size).
-void AddScorePopupItem(eng::ObjectPool& pool, const char* item, int preload = 1);
+// `unit` follows the digits ("+3 m" in Distance, where the pop-up counts metres).
+void AddScorePopupItem(eng::ObjectPool& pool, const char* item, int preload = 1, const char* unit = "");
 
 }  // namespace content

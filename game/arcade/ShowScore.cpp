@@ -17,7 +17,9 @@ std::string ShowScore::ScoreText(int nScore, bool bIsLightRed, bool bIsADS) {
 void ShowScore::SetPos(Transform* transFl, int nScore, bool bIsLightRed, bool bIsADS) {
     if (transFl) transform()->SetPosition(transFl->position());
     if (!txtScore) return;
-    txtScore->text = ScoreText(nScore, bIsLightRed, bIsADS);
+    std::string text = ScoreText(nScore, bIsLightRed, bIsADS);
+    text.insert(1 + std::to_string(nScore).size(), strUnit);  // after "+" and the digits
+    txtScore->text = text;
     GameObject* textObj = txtScore->gameObject();
     textObj->SetActive(true);
     Transform* t = textObj->transform();

@@ -12,6 +12,8 @@ class ShowScore : public eng::Component {
 public:
     // Set on the template: the world-space text that shows the score and moves.
     eng::Ref<eng::TextMesh> txtScore;
+    // Set on the template: what follows the digits (" m" where the pop-up counts metres).
+    std::string strUnit;
 
     static constexpr float kRiseY = 1.2f;          // local y the text rises to, world units
     static constexpr float kRiseSeconds = 0.5f;

@@ -10,6 +10,8 @@
 #include "engine/pool/Pool.h"
 #include "game/arcade/FaildUI.h"
 #include "game/arcade/ShowADS.h"
+#include "game/arcade/ShowScore.h"
+#include "game/arcade/UIManager.h"
 #include "game/distance/DistanceMap.h"
 #include "game/distance/ShowGameMeter.h"
 #include "game/services/DataManager.h"
@@ -107,6 +109,9 @@ TEST_P(DistanceBasket, AddsItsMetresAndMovesTheShooterBack) {
     // The frame of the basket: its pop-up, and the sparkle in the net for a clean one.
     ASSERT_TRUE(run.RunUntil([] { return GamePlayDatas::lMeter != 1; }, 8));
     EXPECT_EQ(Spawned(k.popup), 1);
+    ASSERT_TRUE(UIManager::_instance && UIManager::_instance->tranTemp);
+    EXPECT_EQ(UIManager::_instance->tranTemp->GetComponent<ShowScore>()->txtScore->text,
+              "+" + std::to_string(k.meters) + " m") << "the pop-up counts metres and says so";
     EXPECT_EQ(Spawned(PoolNames::EFX_CLEARBALL), k.clean ? 1 : 0);
     ASSERT_TRUE(run.WaitForNext());
     EXPECT_EQ(ball->bIsClear, k.clean);
