@@ -105,7 +105,15 @@ void SessionClaims::AfterFrame(World& world) {
 }
 
 std::vector<ReplayNamed> SessionClaims::Claims(World& world) const {
-    const std::string state = StateReport(world).dump();
+    nlohmann::ordered_json report = StateReport(world);
+    // Whether a best still waits to be posted follows the answers of online
+    // services (a board server answers when the network lets it), which a
+    // replay does not carry: it is left out of what a replay must reproduce.
+    if (report.contains("DataManager")) {
+        report["DataManager"].erase("bPostScore");
+        report["DataManager"].erase("bPostMeter");
+    }
+    const std::string state = report.dump();
     const uint64_t digest = Fnv1a64({reinterpret_cast<const uint8_t*>(state.data()), state.size()});
     return {{claim::kArcadeScore, arcadeScore_},
             {claim::kDistanceMetres, distanceMetres_},

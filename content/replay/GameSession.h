@@ -70,7 +70,7 @@ inline constexpr const char* kDistanceMetres = "distanceMetres";  // best Distan
 inline constexpr const char* kScore = "score";                    // the run score at the end
 inline constexpr const char* kMetres = "metres";                  // the Distance count at the end
 inline constexpr const char* kFrames = "frames";
-inline constexpr const char* kStateDigest = "stateDigest";        // FNV-1a of the exit state report
+inline constexpr const char* kStateDigest = "stateDigest";        // FNV-1a of the exit state report, less the post flags
 inline constexpr const char* kRunStart = "runStartFrame";         // the frame the last Arcade or Distance run began
 }  // namespace claim
 

@@ -202,6 +202,36 @@ TEST(ReplayVerify, MutatedReplaysNeverCrashTheVerifier) {
     EXPECT_GT(simulated, 0);
 }
 
+// A session that posts a kept best: its replay carries the verdict it got.
+// Online verdicts come when the network lets them and are not carried, so
+// the flags they set (a best still waiting to be posted) are not part of
+// what a replay must reproduce: without the verdict it still matches.
+TEST(ReplayVerify, APostsVerdictChangesNothingAReplayProves) {
+    auto menuToArcade = ScriptedInput::ParseFile(std::string(SWISH_SOURCE_DIR) + "/tests/scenes/data/menu_to_arcade.input");
+    ASSERT_TRUE(menuToArcade.ok()) << menuToArcade.error;
+    std::vector<uint8_t> first;
+    {
+        const Log::ThreadMute mute;
+        first = content::RecordHeadlessSession("Start", 9, menuToArcade.events, 60 * 16);
+    }
+    const int64_t best = content::VerifyReplay(first).Simulated(content::claim::kArcadeScore);
+    ASSERT_GT(best, 0);
+    const auto returning = [&](SaveStore& s) {
+        s.SetBool("bFirstGame", false);
+        s.SetBool("bPostScore", true);
+        s.SetInt64("lBestScore", best);
+        s.SetString(DataManager::kBestScoreReplayKey, ReplayToText(first));
+    };
+    const std::vector<uint8_t> second = RecordSession("Start", 9, "", 60 * 9, returning);
+    Replay replay = Decoded(second);
+    ASSERT_EQ(replay.header.answers.size(), 1u);
+    EXPECT_EQ(replay.header.answers[0].value, 1) << "the post was proven and taken";
+    EXPECT_EQ(content::VerifyReplay(second).status, VerifyStatus::Match);
+    replay.header.answers.clear();
+    const content::VerifyResult r = content::VerifyReplay(EncodeReplay(replay));
+    EXPECT_EQ(r.status, VerifyStatus::Match) << r.Reason();
+}
+
 // Watching spends recorded time as real time passes, four times as fast
 // while held, and a stall catches up a bounded number of frames a picture.
 TEST(ReplayPacing, RealTimeThenFourTimesAsFastThenABoundedCatchUp) {
