@@ -1,6 +1,7 @@
 // Proving a run by re-simulating its replay: an honest replay matches, a
 // tampered one is refused with the reason, and verifying leaves the caller's
 // game state alone, on any thread.
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -207,7 +208,8 @@ TEST(ReplayVerify, MutatedReplaysNeverCrashTheVerifier) {
 // the flags they set (a best still waiting to be posted) are not part of
 // what a replay must reproduce: without the verdict it still matches.
 TEST(ReplayVerify, APostsVerdictChangesNothingAReplayProves) {
-    auto menuToArcade = ScriptedInput::ParseFile(std::string(SWISH_SOURCE_DIR) + "/tests/scenes/data/menu_to_arcade.input");
+    const std::filesystem::path script = std::filesystem::path(SWISH_SOURCE_DIR) / "tests/scenes/data/menu_to_arcade.input";
+    auto menuToArcade = ScriptedInput::ParseFile(script.string());
     ASSERT_TRUE(menuToArcade.ok()) << menuToArcade.error;
     std::vector<uint8_t> first;
     {
