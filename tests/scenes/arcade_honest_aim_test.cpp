@@ -78,5 +78,42 @@ TEST(HonestAim, TheMarkedPreviewAgreesWithTheJudgementOverAGridOfThrows) {
     EXPECT_GE(rimTwoJudged, 3) << table;
 }
 
+// A drag into the screen edge calls the throw off, visibly: the preview's
+// ghost fades out where it was (about a third of a second), no ball is spent.
+TEST(HonestAim, ADragIntoTheScreenEdgeFadesThePreviewOut) {
+    TempStore store;
+    ArcadeRun run(store.str());
+    ASSERT_TRUE(run.WaitForBall());
+    ThrowBall& t = run.thrower();
+    ASSERT_TRUE(t.lineCancelFade);
+    auto* ghost = t.lineCancelFade->GetComponent<LineRenderer>();
+    ASSERT_TRUE(ghost);
+    EXPECT_FALSE(ghost->enabled());
+    const int balls = t.nHaveBall;
+    const Vector2 press = run.PressPixel();
+    run.Queue(InputEvent::MouseDown(press));
+    run.Frame();
+    run.Queue(InputEvent::MouseMove(run.PixelAt(press, {-4, 4})));
+    run.Frame();
+    run.Frame();
+    ASSERT_TRUE(t.line->enabled());
+    run.Queue(InputEvent::MouseMove(run.world.System<Input>().ViewportToScreen({0.99f, 0.5f})));
+    run.Frame();
+    run.Frame();
+    EXPECT_FALSE(t.bIsPress);
+    EXPECT_FALSE(t.line->enabled()) << "the preview itself goes at once";
+    ASSERT_TRUE(ghost->enabled()) << "nothing showed that the throw was called off";
+    EXPECT_EQ(ghost->positions, t.line->positions);
+    const float alpha = ghost->startColor.a;
+    run.RunFor(0.15);
+    EXPECT_LT(ghost->startColor.a, alpha) << "the ghost does not fade";
+    run.RunFor(0.3);
+    EXPECT_FALSE(ghost->enabled());
+    run.Queue(InputEvent::MouseUp(run.world.System<Input>().ViewportToScreen({0.99f, 0.5f})));
+    run.Frame();
+    EXPECT_EQ(t.nHaveBall, balls);
+    EXPECT_TRUE(t.bCanThrow);
+}
+
 }  // namespace
 }  // namespace arcadescene
