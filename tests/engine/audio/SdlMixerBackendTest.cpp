@@ -102,7 +102,9 @@ TEST_F(SdlMixerTest, PitchAndVolumeReachTheMixedOutput) {
         s->pitch = 2;
         s->volume = 0.5f;
         s->Play();
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        // The disk driver mixes on its own thread in real time; a loaded machine
+        // can starve it, so leave well over the tone's 0.2 s for it to be mixed.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     }  // closing the device flushes the file
     const std::vector<int16_t> pcm = ReadPcm(file);
     std::remove(file.c_str());
