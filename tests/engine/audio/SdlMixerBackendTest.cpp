@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -86,7 +87,8 @@ std::vector<int16_t> ReadPcm(const std::string& path) {
 }
 
 TEST_F(SdlMixerTest, PitchAndVolumeReachTheMixedOutput) {
-    const std::string file = ::testing::TempDir() + "swish_disk_audio.raw";
+    // Named by process: test runs of other checkouts may share the temporary directory.
+    const std::string file = ::testing::TempDir() + "swish_disk_audio_" + std::to_string(getpid()) + ".raw";
     std::remove(file.c_str());
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
