@@ -227,7 +227,9 @@ public:
     void SetLayer(int layer) { layer_ = layer; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by SetActive and by reparenting: the frame loop asks
+    // it of every component several times a frame.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     Transform* transform() { return &transform_; }
@@ -285,6 +287,8 @@ public:
 private:
     friend class World;
     friend class Transform;
+    // Recomputes activeInHierarchy for this object and everything below it.
+    void RefreshActiveInHierarchy();
     GameObject(World* world, std::string name);
     void AttachComponent(std::unique_ptr<Component> c);
     template <class T>
@@ -299,6 +303,7 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
     std::string scene_;
     Transform transform_{this};

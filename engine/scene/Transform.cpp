@@ -91,6 +91,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         MarkDirty();
     }
     // Moving under an inactive (or active) parent changes activeInHierarchy.
+    gameObject_->RefreshActiveInHierarchy();
     const bool nowActive = gameObject_->activeInHierarchy();
     if (wasActive != nowActive) {
         if (nowActive)

@@ -103,6 +103,44 @@ TEST(Lifecycle, InactiveObjectAwakesOnFirstActivationOnly) {
     EXPECT_EQ(j.Count("child:OnDisable"), 1);
 }
 
+// Whether an object is active in the hierarchy follows every ancestor, through
+// activation and reparenting, grandchildren included; updates go only to
+// objects active in it.
+TEST(Lifecycle, ActiveInHierarchyFollowsAncestorsAndReparenting) {
+    Journal j;
+    World w;
+    GameObject* root = w.CreateGameObject("root");
+    GameObject* mid = w.CreateGameObject("mid", root->transform());
+    GameObject* leaf = w.CreateGameObject("leaf", mid->transform());
+    GameObject* other = w.CreateGameObject("other");
+    leaf->AddComponent<Probe>(&j);
+    const auto updates = [&] {
+        j.lines.clear();
+        w.Tick(0.016f);
+        return j.Count("leaf:Update");
+    };
+    EXPECT_EQ(updates(), 1);
+    root->SetActive(false);
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    EXPECT_EQ(updates(), 0);
+    leaf->transform()->SetParent(other->transform());  // out from under the inactive root
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    EXPECT_EQ(updates(), 1);
+    other->SetActive(false);
+    mid->transform()->SetParent(other->transform());
+    root->SetActive(true);
+    EXPECT_FALSE(mid->activeInHierarchy());
+    leaf->transform()->SetParent(mid->transform());
+    EXPECT_EQ(updates(), 0);
+    other->SetActive(true);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    EXPECT_EQ(updates(), 1);
+    mid->SetActive(false);
+    EXPECT_TRUE(other->activeInHierarchy());
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    EXPECT_EQ(updates(), 0);
+}
+
 TEST(Lifecycle, DisabledComponentGetsNoUpdateAndReEnableCallsOnEnable) {
     Journal j;  // outlives the world, whose teardown still writes to it
     World w;
