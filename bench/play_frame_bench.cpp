@@ -8,6 +8,7 @@
 //           and the camera re-frames)
 //         3 "gameArcade" (the classic Arcade, lobs into its rim)
 //     H = 720 (1280x720) or 1080 (1920x1080; the display must be that big)
+//     pan = 0 turns the panning view's picture off (GLRendererDef::panPicture)
 // A scene frame is the app's frame: the world ticked by 1/60 s, rendered and
 // swapped. Throws are solved from the scene's own positions (the waiting ball
 // and the rim's mouth) with the ballistics of the 0.02 s physics step and
@@ -237,7 +238,9 @@ void BM_PlayFrameRatio(benchmark::State& state) {
         state.SkipWithError("the display is smaller than the window");
         return;
     }
-    GLRenderer renderer(window);
+    GLRendererDef def;
+    def.panPicture = state.range(2) != 0;
+    GLRenderer renderer(window, {}, def);
     ScriptedPlay play(static_cast<int>(state.range(0)));
     window.SyncScreen(play.world);
     play.Load();
@@ -293,8 +296,10 @@ void BM_PlayFrameRatio(benchmark::State& state) {
 
 // 60 blocks: 1 440 frames, 24 s of play (several throws in every scene).
 BENCHMARK(BM_PlayFrameRatio)
-    ->ArgNames({"scene", "height"})
-    ->ArgsProduct({{0, 1, 2, 3}, {720, 1080}})
+    ->ArgNames({"scene", "height", "pan"})
+    ->ArgsProduct({{0, 1, 2, 3}, {720, 1080}, {1}})
+    ->Args({1, 720, 0})  // what the panning picture saves
+    ->Args({2, 720, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(60);

@@ -132,6 +132,9 @@ struct GLRendererDef {
     // Multisampling of the cached picture (0 disables). It is drawn only when
     // something still changes, so its edges can be smooth at little cost.
     int cacheSamples = 4;
+    // A second picture of the still world for a panning camera (off: a
+    // panning frame is drawn in full; benchmarks compare the two).
+    bool panPicture = true;
 };
 
 struct RenderStats {

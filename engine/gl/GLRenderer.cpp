@@ -2268,7 +2268,7 @@ struct RendererImpl {
             }
         }
 
-        if (!useCache && panSignature && pan.stable >= kStableFrames && vx == 0 && vy == 0 && vw == w && vh == h &&
+        if (!useCache && def.panPicture && panSignature && pan.stable >= kStableFrames && vx == 0 && vy == 0 && vw == w && vh == h &&
             DrawPanned(cam, viewProj, w, h, panSignature))
             return true;
 
