@@ -63,6 +63,9 @@ Map* BuildProgressBoard(World& world, BoxCollider* offerCollider) {
     auto* anchor = root->AddComponent<ViewAnchor>();
     anchor->viewport = {0.5f, 1};
     anchor->offset = {0, -2.1f};
+    // Narrow views: a row of its own under the counters, half as big again.
+    anchor->narrowOffset = {0, -6.3f};
+    anchor->narrowScale = 1.5f;
     Transform* r = root->transform();
     // The card behind the lamps.
     SpriteRenderer* card = art::SpriteObject(world, "Card", Sprites::RoundedRect(96, 96, 28), {0, 0, 0.05f},
@@ -194,6 +197,9 @@ void BuildCounters(World& world) {
     auto* sa = score->AddComponent<ViewAnchor>();
     sa->viewport = {0, 1};
     sa->offset = {5.3f, -1.25f};  // between the exit button and the board, room for five digits
+    sa->narrowViewport = {0, 1};
+    sa->narrowOffset = {7.6f, -1.75f};  // the board is below: room for five digits at the larger size
+    sa->narrowScale = 1.4f;
     Caption(world, score->transform(), "SCORE", {0, 0.75f, 0}, 0.5f)->color = art::kAccent;
     GameObject* scoreText = world.CreateGameObject("txt3dScore", score->transform());
     scoreText->transform()->SetLocalPosition({0, -0.3f, 0});
@@ -210,6 +216,9 @@ void BuildCounters(World& world) {
     auto* ba = balls->AddComponent<ViewAnchor>();
     ba->viewport = {1, 1};
     ba->offset = {-3.4f, -1.3f};
+    ba->narrowViewport = {1, 1};
+    ba->narrowOffset = {-4.8f, -1.8f};
+    ba->narrowScale = 1.4f;
     SpriteRenderer* icon = art::SpriteObject(world, "BallIcon", Sprites::Circle(64), {-1.3f, 0, 0}, {1.1f, 1.1f},
                                              Color(0.93f, 0.45f, 0.12f, 1), 44, balls->transform());
     (void)icon;

@@ -217,6 +217,8 @@ DistanceMap* BuildBoard(World& world, BoxCollider* offerCollider) {
     auto* anchor = root->AddComponent<ViewAnchor>();
     anchor->viewport = {0.5f, 1};
     anchor->offset = {0, -2.1f};
+    anchor->narrowOffset = {0, -3.15f};  // narrow views: half as big again, still clear of the exit button
+    anchor->narrowScale = 1.5f;
     Transform* r = root->transform();
     SpriteRenderer* card = art::SpriteObject(world, "Card", Sprites::RoundedRect(96, 96, 28), {0, 0, 0.05f},
                                              {9.6f, 3.4f}, Color(0.03f, 0.04f, 0.09f, 0.78f), 40, r);

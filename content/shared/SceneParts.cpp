@@ -21,11 +21,13 @@ void ViewAnchor::Apply() {
     // the view whatever its shape: on an upright screen the width sets the
     // scale, so what sat apart at 16:9 stays apart and on screen.
     const float k = referenceSize > 0 ? std::min(halfH, halfW / std::max(referenceAspect, 1e-3f)) / referenceSize : 1;
-    const Vector3 p = ct->position() + ct->right() * ((viewport.x * 2 - 1) * halfW + offset.x * k) +
-                      ct->up() * ((viewport.y * 2 - 1) * halfH + offset.y * k) +
-                      ct->forward() * (cam->nearClipPlane + depth);
+    const bool narrow = narrowScale > 0 && cam->aspect() < narrowAspect;
+    const Vector2 at = narrow ? narrowViewport : viewport;
+    const Vector2 off = narrow ? narrowOffset : offset;
+    const Vector3 p = ct->position() + ct->right() * ((at.x * 2 - 1) * halfW + off.x * k) +
+                      ct->up() * ((at.y * 2 - 1) * halfH + off.y * k) + ct->forward() * (cam->nearClipPlane + depth);
     transform()->SetPositionAndRotation(p, ct->rotation());
-    transform()->SetLocalScale(Vector3(k));
+    transform()->SetLocalScale(Vector3(narrow ? k * narrowScale : k));
     // Screen furniture stays put on screen as drawn too, where the view may
     // be drawn a little off the game's (between physics steps).
     if (auto* drawing = world().GetSystem<StepInterpolation>()) {

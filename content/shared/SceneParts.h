@@ -20,6 +20,14 @@ public:
     eng::Vector2 offset{0};           // in reference units (scaled with the view)
     float referenceSize = 10;         // orthographic size at which the scale is 1
     float referenceAspect = 16.0f / 9.0f;  // the view's shape the offsets are laid out for
+    // A second place for views narrower than narrowAspect (upright, 4:3),
+    // where one 16:9 row of furniture leaves its text too small to read:
+    // the group moves (offset in the same reference units) and grows by
+    // narrowScale. Unused while narrowScale is 0.
+    float narrowAspect = 1.5f;
+    eng::Vector2 narrowViewport{0.5f, 1};
+    eng::Vector2 narrowOffset{0};
+    float narrowScale = 0;
     float depth = 5;                  // world units in front of the camera's near plane
 
     void LateUpdate() override;

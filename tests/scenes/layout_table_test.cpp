@@ -5,6 +5,7 @@
 // the shooting position and the waiting ball project inside the view.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -12,6 +13,7 @@
 
 #include "engine/physics/Physics.h"
 #include "content/shared/LayoutRects.h"
+#include "content/shared/SceneParts.h"
 #include "engine/ui/UI.h"
 #include "game/arcade/UIManager.h"
 #include "game/services/ADSManager.h"
@@ -107,6 +109,21 @@ nlohmann::json ExpectLaidOut(World& world) {
         if (auto* l = dynamic_cast<Label*>(gr); l && !l->text.empty()) {
             EXPECT_GE(l->PixelFontSize(), 12.0f - 1e-3f) << l->gameObject()->name() << " \"" << l->text << "\"";
         }
+    }
+    // The world-space HUD's texts too, as the play camera shows them (a
+    // line's height in screen pixels).
+    std::vector<std::string> shown;  // the HUD groups the dump lists (none under a full-screen panel)
+    for (const auto& l : j["ui"]["labels"]) shown.push_back(l["name"].get<std::string>());
+    if (Camera* cam = Camera::main(world)) {
+        for (content::ViewAnchor* anchor : world.FindObjectsOfType<content::ViewAnchor>())
+            for (TextMesh* t : anchor->gameObject()->GetComponentsInChildren<TextMesh>()) {
+                if (std::find(shown.begin(), shown.end(), anchor->gameObject()->name()) == shown.end()) break;
+                if (t->text.empty() || t->color.a <= 0.02f) continue;
+                const Vector3 a = cam->WorldToViewportPoint(t->transform()->position());
+                const Vector3 b = cam->WorldToViewportPoint(t->transform()->TransformPoint({0, t->characterSize, 0}));
+                const float pixels = std::fabs(b.y - a.y) * static_cast<float>(world.screen().height);
+                EXPECT_GE(pixels, 12.0f - 0.05f) << anchor->gameObject()->name() << " \"" << t->text << "\"";
+            }
     }
     if (!j.contains("court")) return j;
     Camera* cam = Camera::main(world);
