@@ -8,7 +8,7 @@ using namespace eng;
 
 PlayFeedback* PlayFeedback::Of(World& world) { return world.FindObjectOfType<PlayFeedback>(); }
 
-PlayFeedback::PlayFeedback() { RegisterInvoke("HideCallout", &PlayFeedback::HideCallout); }
+PlayFeedback::PlayFeedback() { RegisterInvoke("NextCallout", &PlayFeedback::NextCallout); }
 
 void PlayFeedback::Awake() {
     if (objCallout) objCallout->SetActive(false);
@@ -21,11 +21,22 @@ void PlayFeedback::BeginRun(int64_t bestBefore) {
 }
 
 void PlayFeedback::Callout(const std::string& text, Cue cue) {
+    if (objCallout && objCallout->activeSelf()) {
+        bool known = text == strLastCallout;
+        for (const auto& w : waiting_) known = known || w.first == text;
+        if (!known && waiting_.size() < kMaxWaiting) waiting_.emplace_back(text, cue);
+        if (text == strLastCallout) Play(cue);  // a repeat of the shown one is heard, not queued
+        return;
+    }
+    Show(text, cue);
+}
+
+void PlayFeedback::Show(const std::string& text, Cue cue) {
     strLastCallout = text;
     if (lblCallout) lblCallout->text = text;
     if (objCallout) objCallout->SetActive(true);
-    CancelInvoke("HideCallout");
-    Invoke("HideCallout", kCalloutSeconds);
+    CancelInvoke("NextCallout");
+    Invoke("NextCallout", kCalloutSeconds);
     Play(cue);
 }
 
@@ -35,7 +46,19 @@ void PlayFeedback::Play(Cue cue) {
 }
 
 void PlayFeedback::HideCallout() {
+    waiting_.clear();
+    CancelInvoke("NextCallout");
     if (objCallout) objCallout->SetActive(false);
+}
+
+void PlayFeedback::NextCallout() {
+    if (waiting_.empty()) {
+        if (objCallout) objCallout->SetActive(false);
+        return;
+    }
+    const auto next = waiting_.front();
+    waiting_.pop_front();
+    Show(next.first, next.second);
 }
 
 void PlayFeedback::Basket() {

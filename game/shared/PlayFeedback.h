@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <utility>
 
 #include "engine/ui/UI.h"
 
@@ -24,6 +26,10 @@ public:
     };
     static constexpr float kCalloutSeconds = 0.9f;  // scaled time: a pause holds it
     static constexpr float kCueVolume = 0.8f;
+    // Callouts that come while one is shown wait their turn (one event often
+    // brings two: the basket that readies the fire ball can open a rim); a
+    // few at most, so none is shown long after its event.
+    static constexpr size_t kMaxWaiting = 2;
 
     // Set in the scene: the callout (hidden at creation) and its text.
     eng::Ref<eng::GameObject> objCallout;
@@ -50,5 +56,10 @@ public:
     // The run's result (points, or the best metres); a new best beats the
     // stored one and is more than nothing.
     void GameOver(int64_t result);
-    void HideCallout();  // by name, kCalloutSeconds after the last callout
+    void HideCallout();  // hides the callout and forgets those waiting
+    void NextCallout();  // by name, kCalloutSeconds after a callout shows
+
+private:
+    void Show(const std::string& text, Cue cue);
+    std::deque<std::pair<std::string, Cue>> waiting_;
 };
