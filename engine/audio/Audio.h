@@ -136,11 +136,16 @@ private:
 struct SdlMixerSettings {
     int bufferFrames = 1024;  // device buffer, frames (1024 = 23 ms at 44.1 kHz)
     int mixChannels = 72;     // SDL_mixer channels; a little above AudioSystem::kMaxVoices
+    // Most bytes of resampled copies kept (least recently used go first; a
+    // copy that plays stays).
+    size_t cacheBytes = size_t{16} << 20;
 };
 
 // Output through SDL2_mixer at 44100 Hz stereo 16-bit. SDL_mixer has no rate
 // control, so a pitched voice plays a resampled copy of its clip, cached per
-// clip and pitch (pitch quantised to 1/1000); volume is per voice (channel).
+// clip and pitch (pitch quantised to 1/100: impact pitches vary with speed,
+// and finer steps made a new copy, resampled on the main thread, for nearly
+// every impact); volume is per voice (channel).
 class SdlMixerBackend final : public AudioBackend {
 public:
     // Opens the default audio device. Without one, logs one line and returns a
@@ -156,6 +161,7 @@ public:
     void StopAll() override;
     // Resampled copies held for pitched (and format-converted) clips.
     size_t cachedChunkCount() const;
+    size_t cachedBytes() const;
 
     struct Impl;
 

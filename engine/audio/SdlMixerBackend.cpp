@@ -1,7 +1,7 @@
 // Output through SDL2_mixer. Each voice is a mixer channel playing a chunk in
 // the device format (44100 Hz stereo S16). SDL_mixer has no playback-rate
 // control, so a pitched voice plays a resampled copy of its clip; copies are
-// cached per clip and pitch. (A mixer of our own in a post-mix hook would give
+// cached per clip and pitch, bounded in bytes. (A mixer of our own in a post-mix hook would give
 // live pitch, but needs its own locking and voice code; pitch is only set at
 // play time in this game, so chunks are the simpler choice.)
 #include <SDL.h>
@@ -22,7 +22,8 @@ struct SdlMixerBackend::Impl {
         Mix_Chunk* chunk = nullptr;
         uint64_t lastUse = 0;
     };
-    std::map<std::pair<uint64_t, int>, Cached> cache;  // (clip id, pitch x 1000)
+    std::map<std::pair<uint64_t, int>, Cached> cache;  // (clip id, pitch x 100)
+    size_t bytes = 0, maxBytes = 0;
     std::unordered_map<VoiceId, int> channelOf;
     std::vector<VoiceId> voiceOn;  // per channel; 0 = none
     uint64_t useCounter = 0;
@@ -45,26 +46,27 @@ struct SdlMixerBackend::Impl {
     }
 
     void Evict() {
-        while (cache.size() > kMaxCached) {
+        while (cache.size() > kMaxCached || bytes > maxBytes) {
             auto victim = cache.end();
             for (auto it = cache.begin(); it != cache.end(); ++it)
                 if (!ChunkInUse(it->second.chunk) && (victim == cache.end() || it->second.lastUse < victim->second.lastUse))
                     victim = it;
             if (victim == cache.end()) return;
             Mix_FreeChunk(victim->second.chunk);
+            bytes -= victim->second.pcm.size() * sizeof(int16_t);
             cache.erase(victim);
         }
     }
 
     Mix_Chunk* ChunkFor(const AudioClip& clip, float pitch) {
-        const int pitchKey = static_cast<int>(std::lround(pitch * 1000.0f));
+        const int pitchKey = static_cast<int>(std::lround(pitch * 100.0f));
         auto key = std::make_pair(clip.id(), pitchKey);
         if (auto it = cache.find(key); it != cache.end()) {
             it->second.lastUse = ++useCounter;
             return it->second.chunk;
         }
         // Linear-interpolation resampling to rate pitch; mono goes to both sides.
-        const double rate = pitchKey / 1000.0;
+        const double rate = std::max(1, pitchKey) / 100.0;
         const size_t inFrames = clip.samples();
         const size_t outFrames = std::max<size_t>(1, static_cast<size_t>(std::ceil(static_cast<double>(inFrames) / rate)));
         const int chans = clip.channels();
@@ -90,6 +92,7 @@ struct SdlMixerBackend::Impl {
         if (!c.chunk) return nullptr;
         c.lastUse = ++useCounter;
         Mix_Chunk* chunk = c.chunk;
+        bytes += c.pcm.size() * sizeof(int16_t);
         cache.emplace(key, std::move(c));  // the vector's buffer moves with it, the chunk stays valid
         Evict();
         return chunk;
@@ -110,6 +113,7 @@ std::unique_ptr<AudioBackend> SdlMixerBackend::Open(const SdlMixerSettings& sett
         return std::make_unique<SilentBackend>();
     }
     auto impl = std::make_unique<Impl>();
+    impl->maxBytes = settings.cacheBytes;
     const int channels = Mix_AllocateChannels(std::max(AudioSystem::kMaxVoices, settings.mixChannels));
     impl->voiceOn.assign(static_cast<size_t>(channels), 0);
     return std::unique_ptr<AudioBackend>(new SdlMixerBackend(std::move(impl)));
@@ -168,5 +172,6 @@ void SdlMixerBackend::StopAll() {
 }
 
 size_t SdlMixerBackend::cachedChunkCount() const { return impl_->cache.size(); }
+size_t SdlMixerBackend::cachedBytes() const { return impl_->bytes; }
 
 }  // namespace eng

@@ -77,6 +77,34 @@ TEST_F(SdlMixerTest, DummyDeviceOpensAndCachesOneChunkPerClipAndPitch) {
     EXPECT_EQ(audio.activeVoiceCount(), 0);
 }
 
+// Impact pitches vary with speed: near pitches share a copy, and the copies
+// kept stay within the byte budget however many pitches are played.
+TEST_F(SdlMixerTest, ResampledCopiesShareNearPitchesAndStayWithinTheirBytes) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlMixerSettings settings;
+    settings.cacheBytes = 400 << 10;
+    auto opened = SdlMixerBackend::Open(settings);
+    ASSERT_EQ(opened->name(), "sdl_mixer");
+    auto* mixer = static_cast<SdlMixerBackend*>(opened.get());
+    World world;
+    AudioSystem& audio = world.System<AudioSystem>();
+    audio.SetBackend(std::move(opened));
+    auto* s = world.CreateGameObject("S")->AddComponent<AudioSource>();
+    auto clip = synth::MakeClip("t", synth::Tone(synth::Wave::Sine, 440, 0.2f));  // 35 KB a copy at pitch 1
+    for (float p : {1.201f, 1.203f, 1.198f}) {
+        s->pitch = p;
+        s->PlayOneShot(clip);
+    }
+    EXPECT_EQ(mixer->cachedChunkCount(), 1u);
+    for (int i = 0; i < 120; ++i) {
+        s->pitch = 0.6f + 0.01f * static_cast<float>(i);
+        s->PlayOneShot(clip);
+        mixer->StopAll();  // a copy that plays is kept whatever the budget
+        EXPECT_LE(mixer->cachedBytes(), settings.cacheBytes) << "pitch " << s->pitch;
+    }
+    EXPECT_GT(mixer->cachedChunkCount(), 5u);
+}
+
 // Reads the interleaved S16 stereo the disk driver wrote.
 std::vector<int16_t> ReadPcm(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
