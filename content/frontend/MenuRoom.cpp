@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/constants.hpp>
+
 #include "content/StateReporter.h"
 #include "content/frontend/FrontendArt.h"
 #include "content/shared/BallParts.h"
@@ -82,6 +84,28 @@ std::shared_ptr<const Image2D> WallTexture() {
     return tex;
 }
 
+// An arena light's beam: a glow strongest at the lamp, fading down the beam
+// and softly to both edges. White; the material gives it its warmth.
+std::shared_ptr<const Image2D> BeamTexture() {
+    static const std::shared_ptr<const Image2D> tex = [] {
+        const int w = 32, h = 64;
+        auto img = Image2D::Create(w, h);
+        for (int y = 0; y < h; ++y) {
+            // Rows run bottom to top; v runs down the beam (0 at the lamp).
+            const float v = 1 - (y + 0.5f) / h;
+            // A short fade in at the lamp, so the roof line shows no hard edge.
+            const float along = std::pow(1 - v, 1.3f) * std::clamp(v / 0.04f, 0.0f, 1.0f);
+            for (int x = 0; x < w; ++x) {
+                const float u = (x + 0.5f) / w;
+                const float across = std::pow(std::sin(u * glm::pi<float>()), 1.5f);
+                img->SetPixel(x, y, Color(1, 1, 1, along * across));
+            }
+        }
+        return img;
+    }();
+    return tex;
+}
+
 // White board face with a black frame and the target square above the rim.
 std::shared_ptr<const Image2D> BoardTexture() {
     static const std::shared_ptr<const Image2D> tex = [] {
@@ -130,9 +154,13 @@ public:
 void WarmCourtPictures() {
     WoodTexture();
     WallTexture();
+    BeamTexture();
     BoardTexture();
     art::BallTexture();
 }
+
+// Lamp to court, world units: the lamps hang on the roof line, the wall's top.
+constexpr float kBeamLength = 44;
 
 Court BuildCourt(World& world, const CourtDef& def) {
     Court court;
@@ -171,6 +199,15 @@ Court BuildCourt(World& world, const CourtDef& def) {
     MeshObject(world, "Wall", Meshes::Quad(140, 44), wallMat, {30, y0 + 22, 9});
     MeshObject(world, "AccentStripe", Meshes::Quad(140, 0.14f), Material::Create(ShaderKind::Unlit, kAccent * 0.8f),
                {30, y0 + 2.25f, 8.9f});
+    // Arena lights: a beam from the roof onto the court over each of the
+    // wall's light bands (every 14 units), fanning a little, in front of the
+    // wall and behind everything on the court.
+    MaterialPtr beamMat = Material::Create(ShaderKind::Transparent, Color(1, 0.93f, 0.8f, 0.2f), "LightBeam");
+    beamMat->mainTexture = BeamTexture();
+    const MeshPtr beam = Meshes::LightBeam(kBeamLength, 1.2f, 7);
+    for (int k = 0; k < 10; ++k)
+        MeshObject(world, "ArenaLight", beam, beamMat, {-33 + 14.0f * k, y0 + kBeamLength, 8.6f},
+                   {0, 0, k % 2 ? 5.0f : -5.0f});
 
     // Under the floor's front edge, the dark padded front of the court, so a
     // wide view never looks under the court.

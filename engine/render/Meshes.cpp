@@ -159,5 +159,25 @@ MeshPtr Quad(float width, float height) {
     return m;
 }
 
+MeshPtr LightBeam(float length, float topWidth, float footWidth) {
+    auto m = NewMesh();
+    constexpr int kCols = 8, kRows = 8;
+    const Vector3 n(0, 0, -1);
+    for (int j = 0; j <= kRows; ++j) {
+        const float v = static_cast<float>(j) / kRows;
+        const float half = 0.5f * (topWidth + (footWidth - topWidth) * v);
+        for (int i = 0; i <= kCols; ++i) {
+            const float u = static_cast<float>(i) / kCols;
+            AddVertex(*m, {(2 * u - 1) * half, -length * v, 0}, n, {u, v});
+        }
+    }
+    for (int j = 0; j < kRows; ++j)
+        for (int i = 0; i < kCols; ++i) {
+            const uint32_t a = static_cast<uint32_t>(j * (kCols + 1) + i);
+            AddQuad(*m, a, a + 1, a + kCols + 2, a + kCols + 1);
+        }
+    return m;
+}
+
 }  // namespace Meshes
 }  // namespace eng

@@ -189,6 +189,12 @@ MeshPtr Tube(float outerRadius = 0.5f, float innerRadius = 0.4f, float height = 
 MeshPtr Torus(float majorRadius = 0.5f, float minorRadius = 0.06f, int segments = 40, int sides = 12);
 // In the x/y plane, facing -z (towards an unrotated camera).
 MeshPtr Quad(float width = 1, float height = 1);
+// A beam of light in the x/y plane facing -z: from its narrow top at the
+// origin down -y to its wide foot, `length` below. u runs across (0 left,
+// 1 right), v along it (0 at the top, 1 at the foot), evenly over a grid, so
+// a texture drawn on it (a glow fading down and to the edges) follows the
+// widening beam without the seam of a two-triangle trapezoid.
+MeshPtr LightBeam(float length = 10, float topWidth = 1, float footWidth = 4);
 }  // namespace Meshes
 
 // ---------------------------------------------------------------- Material

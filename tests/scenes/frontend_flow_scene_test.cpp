@@ -4,6 +4,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/platform/SaveStore.h"
+#include "engine/render/Render.h"
 #include "game/arcade/FaildUI.h"
 #include "game/frontend/FirstGameShow.h"
 #include "game/frontend/MainUI.h"
@@ -453,6 +454,31 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MenuBanner,
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
+
+// ---------------------------------------------------------------- arena lights
+// The menu court's arena lights: light-beam meshes, blended, standing
+// between the wall and the court and reaching down to the floor.
+TEST(FrontEndScenes, MenuCourtHasArenaLightsBetweenTheWallAndTheCourt) {
+    TempStore store;
+    GameRun g(store.str());
+    g.Start();
+    g.RunUntil(0.3);
+    ASSERT_EQ(g.scene(), "Main");
+    const float wallZ = g.world.Find("Wall")->transform()->position().z;
+    const float floorTop = g.world.Find("floor")->transform()->position().y + 1;  // a box 2 high
+    int beams = 0;
+    for (MeshRenderer* mr : g.world.FindObjectsOfType<MeshRenderer>()) {
+        if (mr->gameObject()->name() != "ArenaLight") continue;
+        ++beams;
+        EXPECT_TRUE(mr->sharedMaterial && mr->sharedMaterial->transparent());
+        const Vector3 p = mr->transform()->position();
+        EXPECT_LT(p.z, wallZ);
+        EXPECT_GT(p.z, 1.5f) << "behind the hoop and the ball's plane";
+        const float foot = p.y + mr->mesh->boundsMin().y;  // a fan of a few degrees barely shortens it
+        EXPECT_NEAR(foot, floorTop, 0.5f);
+    }
+    EXPECT_GE(beams, 4);
+}
 
 }  // namespace
 }  // namespace frontscene

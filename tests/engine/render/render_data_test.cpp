@@ -113,7 +113,7 @@ TEST_P(MeshShapes, WindingAgreesWithNormals) {
 TEST_P(MeshShapes, ClosedShapesAreWatertight) {
     const Mesh& m = *GetParam().mesh;
     if (!m.closed) {
-        EXPECT_EQ(GetParam().name, "Quad");  // the one open shape
+        EXPECT_TRUE(GetParam().name == "Quad" || GetParam().name == "LightBeam");  // the open, flat shapes
         return;
     }
     const auto key = [](Vector3 p) {
@@ -140,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Procedural, MeshShapes,
                                            MeshCase{"Cylinder", Meshes::Cylinder(0.3f, 2, 12)},
                                            MeshCase{"Tube", Meshes::Tube(0.5f, 0.4f, 1, 12)},
                                            MeshCase{"Torus", Meshes::Torus(1, 0.1f, 24, 8)},
-                                           MeshCase{"Quad", Meshes::Quad(2, 1)}),
+                                           MeshCase{"Quad", Meshes::Quad(2, 1)},
+                                           MeshCase{"LightBeam", Meshes::LightBeam(10, 1, 4)}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(Meshes, ShapesHaveTheirSize) {
@@ -159,6 +160,24 @@ TEST(Meshes, ShapesHaveTheirSize) {
     const MeshPtr quad = Meshes::Quad();
     for (const Vector3& n : quad->normals) EXPECT_EQ(n, Vector3(0, 0, -1));
     EXPECT_NE(Meshes::Quad()->id, Meshes::Quad()->id);
+}
+
+// The beam widens evenly from its top at the origin to its foot, and its
+// uvs follow it: u across at every height, v down its length.
+TEST(Meshes, LightBeamWidensDownItsLengthWithUvsAlongIt) {
+    const MeshPtr beam = Meshes::LightBeam(10, 1, 4);
+    EXPECT_NEAR(beam->boundsMax().y, 0, 1e-6f);
+    EXPECT_NEAR(beam->boundsMin().y, -10, 1e-5f);
+    EXPECT_NEAR(beam->boundsMin().x, -2, 1e-5f);
+    EXPECT_NEAR(beam->boundsMax().x, 2, 1e-5f);
+    for (size_t i = 0; i < beam->positions.size(); ++i) {
+        const Vector3 p = beam->positions[i];
+        const Vector2 uv = beam->uvs[i];
+        EXPECT_NEAR(uv.y, -p.y / 10, 1e-5f);
+        const float half = 0.5f + 1.5f * uv.y;  // 0.5 at the top, 2 at the foot
+        EXPECT_NEAR(p.x, (2 * uv.x - 1) * half, 1e-5f);
+        EXPECT_EQ(beam->normals[i], Vector3(0, 0, -1));
+    }
 }
 
 // ---------------------------------------------------------------- materials
