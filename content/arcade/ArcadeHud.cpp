@@ -10,10 +10,10 @@
 #include "content/shared/PlayInterface.h"
 #include "content/shared/SceneParts.h"
 #include "engine/ui/UI.h"
-#include "game/arcade/FaildUI.h"
+#include "game/playui/FaildUI.h"
 #include "game/arcade/Map.h"
-#include "game/arcade/ShowGameScore.h"
-#include "game/arcade/ShowLeftBallNum.h"
+#include "game/playui/ShowGameScore.h"
+#include "game/playui/ShowLeftBallNum.h"
 
 using namespace eng;
 using T = content::arcade::ArcadeTuning;

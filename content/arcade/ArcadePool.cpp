@@ -9,7 +9,7 @@
 #include "content/shared/CourtArt.h"
 #include "content/shared/PlayPool.h"
 #include "content/sounds/SoundBank.h"
-#include "game/arcade/AddBallShow.h"
+#include "game/playui/AddBallShow.h"
 #include "game/arcade/Balls.h"
 #include "game/audio/SoundEFX.h"
 #include "game/shared/PoolNames.h"

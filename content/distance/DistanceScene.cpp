@@ -19,7 +19,7 @@
 #include "engine/platform/CameraRig.h"
 #include "engine/pool/Pool.h"
 #include "engine/render/Render.h"
-#include "game/arcade/Rim1ShowScorePos.h"
+#include "game/playui/Rim1ShowScorePos.h"
 #include "game/audio/SoundEFX.h"
 #include "game/distance/DistanceBall.h"
 #include "game/distance/DistanceManager.h"

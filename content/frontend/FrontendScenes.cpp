@@ -13,7 +13,7 @@
 #include "content/sounds/SoundBank.h"
 #include "engine/audio/Audio.h"
 #include "engine/ui/UI.h"
-#include "game/arcade/FaildUI.h"
+#include "game/playui/FaildUI.h"
 #include "game/audio/Music.h"
 #include "game/audio/SoundEFX.h"
 #include "game/audio/UISound.h"

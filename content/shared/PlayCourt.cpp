@@ -4,7 +4,7 @@
 
 #include "content/shared/CourtArt.h"
 #include "engine/audio/Audio.h"
-#include "game/arcade/ShowADS.h"
+#include "game/playui/ShowADS.h"
 #include "game/cameras/CameraController.h"
 #include "game/cameras/VCamController.h"
 #include "game/shared/LineFade.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/ui/UI.h"
-#include "game/arcade/FaildUI.h"
+#include "game/playui/FaildUI.h"
 
 class PauseUI;
 class UIManager;

@@ -6,8 +6,8 @@
 
 #include "content/shared/CourtArt.h"
 #include "engine/render/Render.h"
-#include "game/arcade/ShowScore.h"
-#include "game/arcade/particleMultipleClear.h"
+#include "game/playui/ShowScore.h"
+#include "game/shared/particleMultipleClear.h"
 #include "game/shared/PoolNames.h"
 
 using namespace eng;

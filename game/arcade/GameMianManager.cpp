@@ -1,6 +1,6 @@
 #include "game/arcade/GameMianManager.h"
 
-#include "game/arcade/Rim1ShowScorePos.h"
+#include "game/playui/Rim1ShowScorePos.h"
 #include "game/arcade/ThrowBall.h"
 #include "game/cameras/VCamController.h"
 #include "game/frontend/FirstGameShow.h"

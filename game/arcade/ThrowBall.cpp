@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
-#include "game/arcade/ADSBonusBallUI.h"
+#include "game/playui/ADSBonusBallUI.h"
 #include "game/arcade/Balls.h"
 #include "game/arcade/Map.h"
-#include "game/arcade/ShowADS.h"
-#include "game/arcade/ShowLeftBallNum.h"
+#include "game/playui/ShowADS.h"
+#include "game/playui/ShowLeftBallNum.h"
 #include "game/audio/SoundEFX.h"
 #include "game/services/ADSManager.h"
 #include "game/services/PlayerSettings.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/pool/Pool.h"
-#include "game/arcade/UIManager.h"
+#include "game/playui/UIManager.h"
 #include "game/audio/SoundController.h"
 #include "game/audio/SoundEFX.h"
 #include "game/distance/DistanceThrowBall.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/arcade/Rim1ShowScorePos.h"
+#include "game/playui/Rim1ShowScorePos.h"
 #include "game/cameras/VCamController.h"
 #include "game/distance/DistanceThrowBall.h"
 #include "game/frontend/FirstGameShow.h"

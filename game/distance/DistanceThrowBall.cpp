@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/input/Input.h"
-#include "game/arcade/ADSBonusBallUI.h"
-#include "game/arcade/ShowADS.h"
-#include "game/arcade/UIManager.h"
+#include "game/playui/ADSBonusBallUI.h"
+#include "game/playui/ShowADS.h"
+#include "game/playui/UIManager.h"
 #include "game/audio/SoundEFX.h"
 #include "game/cameras/CameraController.h"
 #include "game/cameras/VCamController.h"

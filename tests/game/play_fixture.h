@@ -14,7 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
-#include "game/arcade/ShowScore.h"
+#include "game/playui/ShowScore.h"
 #include "game/audio/SoundEFX.h"
 
 namespace playtest {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/arcade/GameMianManager.h"
-#include "game/arcade/Rim1ShowScorePos.h"
+#include "game/playui/Rim1ShowScorePos.h"
 #include "game/cameras/VCamController.h"
 #include "game/frontend/FirstGameShow.h"
 #include "tests/game/arcade_throw_fixture.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
-#include "game/arcade/FaildUI.h"
+#include "game/playui/FaildUI.h"
 #include "game/shared/PlayFeedback.h"
 #include "tests/scenes/arcade_scene_fixture.h"
 

@@ -5,8 +5,8 @@
 
 #include "engine/cloth/Cloth.h"
 #include "game/arcade/Map.h"
-#include "game/arcade/ShowGameScore.h"
-#include "game/arcade/UIManager.h"
+#include "game/playui/ShowGameScore.h"
+#include "game/playui/UIManager.h"
 #include "game/services/DataManager.h"
 #include "game/shared/GamePublicObjects.h"
 #include "tests/scenes/arcade_scene_fixture.h"

@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/pool/Pool.h"
-#include "game/arcade/FaildUI.h"
-#include "game/arcade/ShowADS.h"
-#include "game/arcade/ShowScore.h"
-#include "game/arcade/UIManager.h"
+#include "game/playui/FaildUI.h"
+#include "game/playui/ShowADS.h"
+#include "game/playui/ShowScore.h"
+#include "game/playui/UIManager.h"
 #include "game/distance/DistanceMap.h"
 #include "game/distance/ShowGameMeter.h"
 #include "game/services/DataManager.h"

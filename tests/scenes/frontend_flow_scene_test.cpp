@@ -5,7 +5,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/platform/SaveStore.h"
 #include "engine/render/Render.h"
-#include "game/arcade/FaildUI.h"
+#include "game/playui/FaildUI.h"
 #include "game/frontend/FirstGameShow.h"
 #include "game/frontend/MainUI.h"
 #include "game/services/ADSManager.h"

@@ -15,7 +15,7 @@
 #include "content/shared/LayoutRects.h"
 #include "content/shared/SceneParts.h"
 #include "engine/ui/UI.h"
-#include "game/arcade/UIManager.h"
+#include "game/playui/UIManager.h"
 #include "game/services/ADSManager.h"
 #include "tests/scenes/arcade_scene_fixture.h"
 #include "tests/scenes/frontend_scene_fixture.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/arcade/ThrowBall.h"
-#include "game/arcade/UIManager.h"
+#include "game/playui/UIManager.h"
 #include "game/audio/Music.h"
 #include "game/distance/DistanceThrowBall.h"
 #include "game/services/PlayerSettings.h"

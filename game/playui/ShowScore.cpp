@@ -1,4 +1,4 @@
-#include "game/arcade/ShowScore.h"
+#include "game/playui/ShowScore.h"
 
 #include "engine/pool/Pool.h"
 #include "engine/tween/Tween.h"

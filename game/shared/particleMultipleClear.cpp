@@ -1,4 +1,4 @@
-#include "game/arcade/particleMultipleClear.h"
+#include "game/shared/particleMultipleClear.h"
 
 #include <algorithm>
 

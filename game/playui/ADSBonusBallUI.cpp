@@ -1,4 +1,4 @@
-#include "game/arcade/ADSBonusBallUI.h"
+#include "game/playui/ADSBonusBallUI.h"
 
 void ADSBonusBallUI::Awake() {
     instance = this;

@@ -1,3 +1,3 @@
-#include "game/arcade/Rim1ShowScorePos.h"
+#include "game/playui/Rim1ShowScorePos.h"
 
 void Rim1ShowScorePos::Awake() { Instance = this; }

@@ -1,3 +1,3 @@
-#include "game/arcade/Rim2ShowScorePos.h"
+#include "game/playui/Rim2ShowScorePos.h"
 
 void Rim2ShowScorePos::Awake() { Instance = this; }

@@ -1,4 +1,4 @@
-#include "game/arcade/ShowLeftBallNum.h"
+#include "game/playui/ShowLeftBallNum.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "game/arcade/AddBallShow.h"
+#include "game/playui/AddBallShow.h"
 
 #include "engine/pool/Pool.h"
 #include "engine/tween/Tween.h"

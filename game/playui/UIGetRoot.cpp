@@ -1,3 +1,3 @@
-#include "game/arcade/UIGetRoot.h"
+#include "game/playui/UIGetRoot.h"
 
 void UIGetRoot::Awake() { objUIRoot = gameObject(); }

@@ -1,4 +1,4 @@
-#include "game/arcade/FaildUI.h"
+#include "game/playui/FaildUI.h"
 
 #include <string>
 

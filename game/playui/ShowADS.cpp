@@ -1,4 +1,4 @@
-#include "game/arcade/ShowADS.h"
+#include "game/playui/ShowADS.h"
 
 #include "engine/tween/Tween.h"
 

@@ -1,4 +1,4 @@
-#include "game/arcade/ShowGameScore.h"
+#include "game/playui/ShowGameScore.h"
 
 #include <string>
 

@@ -1,3 +1,3 @@
-#include "game/arcade/Rim3ShowScorePos.h"
+#include "game/playui/Rim3ShowScorePos.h"
 
 void Rim3ShowScorePos::Awake() { Instance = this; }
