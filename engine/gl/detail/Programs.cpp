@@ -1,0 +1,211 @@
+// The backend's shaders, compiled and linked once per renderer.
+#include "engine/gl/detail/Programs.h"
+
+#include <string>
+
+#include "engine/core/Core.h"
+
+namespace eng::gl_detail {
+namespace {
+
+const char* kVersion = "#version 330 core\n";
+
+const char* kLitVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFs = R"(
+precision highp float;
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform float uHasTex;
+uniform vec3 uKeyDir;
+uniform vec3 uKeyColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uRimColor;
+uniform float uRim;
+uniform float uSpec;
+uniform float uSmooth;
+uniform float uEmission;
+uniform vec3 uCamPos;
+uniform vec3 uCamForward;
+uniform float uOrtho;
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * mix(vec4(1.0), texture(uTex, vUv), uHasTex);
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(mix(uCamPos - vWorld, -uCamForward, uOrtho));
+    vec3 l = normalize(uKeyDir);
+    // Wrapped diffuse keeps the shadow side from going flat black.
+    float diff = max(dot(n, l) * 0.75 + 0.25, 0.0);
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    vec3 h = normalize(l + v);
+    float spec = pow(max(dot(n, h), 0.0), mix(6.0, 80.0, uSmooth)) * uSpec * uSmooth;
+    // Rim light outlines round things (ball, rim, pole) against the dark wall;
+    // it spares up- and down-facing surfaces, which are grazing, not edges.
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
+    vec3 c = base.rgb * (ambient + uKeyColor * diff) + uKeyColor * spec + uRimColor * rim * (1.0 - abs(n.y))
+           + base.rgb * uEmission;
+    fragColor = vec4(c, base.a);
+}
+)";
+
+// Unlit meshes (the arena wall, flat props): the lit vertex stage, and only
+// texture times colour per pixel. A separate program, not a branch in "lit":
+// a software rasteriser runs both sides of a branch over a whole quad.
+const char* kUnlitFs = R"(
+precision highp float;
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = uColor * texture(uTex, vUv); }
+)";
+
+// Depth only (the still meshes' depth put back under live objects): the lit
+// vertex stage and no work per pixel beyond the depth test, which a masked
+// colour write alone does not spare a software rasteriser.
+const char* kDepthFs = R"(
+precision highp float;
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0); }
+)";
+
+// The depth view of a camera (Camera::showDepth): the view depth of each
+// pixel of a solid mesh as grey, from uNear (black) to uFar (white).
+const char* kDepthViewFs = R"(
+precision highp float;
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform vec3 uCamPos;
+uniform vec3 uCamForward;
+uniform float uNear;
+uniform float uFar;
+out vec4 fragColor;
+void main() {
+    float d = dot(vWorld - uCamPos, uCamForward);
+    fragColor = vec4(vec3(clamp((d - uNear) / (uFar - uNear), 0.0, 1.0)), 1.0);
+}
+)";
+
+const char* kBatchVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kBatchFs = R"(
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform float uTileU;
+out vec4 fragColor;
+void main() {
+    vec2 uv = vec2(mix(vUv.x, fract(vUv.x), uTileU), vUv.y);
+    fragColor = texture(uTex, uv) * vColor;
+}
+)";
+
+GLuint Compile(GLenum type, const char* body) {
+    GLuint s = glCreateShader(type);
+    const char* parts[2] = {kVersion, body};
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::Error("render", std::string("shader compile failed: ") + log);
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs) {
+    GLuint p = glCreateProgram();
+    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        Log::Error("render", std::string("shader link failed: ") + log);
+    }
+    glDeleteShader(v);
+    glDeleteShader(f);
+    return p;
+}
+
+}  // namespace
+
+Programs::~Programs() {
+    glDeleteProgram(lit);
+    glDeleteProgram(unlit);
+    glDeleteProgram(depth);
+    if (depthView) glDeleteProgram(depthView);
+    glDeleteProgram(batch);
+}
+
+void Programs::Init() {
+    lit = Link(kLitVs, kLitFs);
+    unlit = Link(kLitVs, kUnlitFs);
+    unlitModel = glGetUniformLocation(unlit, "uModel");
+    unlitViewProj = glGetUniformLocation(unlit, "uViewProj");
+    unlitColor = glGetUniformLocation(unlit, "uColor");
+    unlitTex = glGetUniformLocation(unlit, "uTex");
+    depth = Link(kLitVs, kDepthFs);
+    depthModel = glGetUniformLocation(depth, "uModel");
+    depthViewProj = glGetUniformLocation(depth, "uViewProj");
+    batch = Link(kBatchVs, kBatchFs);
+    const auto L = [this](const char* n) { return glGetUniformLocation(lit, n); };
+    lu = {L("uModel"), L("uViewProj"), L("uNormalMat"), L("uColor"), L("uTex"), L("uHasTex"),
+          L("uKeyDir"), L("uKeyColor"), L("uSky"), L("uGround"), L("uRimColor"), L("uRim"), L("uSpec"),
+          L("uSmooth"), L("uEmission"), L("uCamPos"), L("uCamForward"), L("uOrtho")};
+    batchViewProj = glGetUniformLocation(batch, "uViewProj");
+    batchTex = glGetUniformLocation(batch, "uTex");
+    batchTileU = glGetUniformLocation(batch, "uTileU");
+}
+
+void Programs::EnsureDepthView() {
+    if (depthView) return;
+    depthView = Link(kLitVs, kDepthViewFs);
+    const auto L = [this](const char* n) { return glGetUniformLocation(depthView, n); };
+    dvModel = L("uModel"), dvViewProj = L("uViewProj"), dvCamPos = L("uCamPos");
+    dvCamForward = L("uCamForward"), dvNear = L("uNear"), dvFar = L("uFar");
+}
+
+}  // namespace eng::gl_detail
