@@ -5,16 +5,11 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
-#include "game/playui/ADSBonusBallUI.h"
 #include "game/arcade/Balls.h"
 #include "game/arcade/Map.h"
-#include "game/playui/ShowADS.h"
 #include "game/playui/ShowLeftBallNum.h"
-#include "game/audio/SoundEFX.h"
-#include "game/services/ADSManager.h"
 #include "game/services/PlayerSettings.h"
 #include "game/shared/GamePlayDatas.h"
-#include "game/shared/LineFade.h"
 #include "game/shared/NoScoreLine.h"
 #include "game/shared/ThrowMath.h"
 
@@ -43,7 +38,8 @@ float AngleDegrees(Vector3 a, Vector3 b) {
 }
 }  // namespace
 
-ThrowBall::ThrowBall() { RegisterInvoke("DelayTimeCreateBall", &ThrowBall::DelayTimeCreateBall); }
+// Slot 0 of the Arcade thrower's effects sounds a taken offer; the Distance thrower's is 2.
+ThrowBall::ThrowBall() : DragGesture(0) { RegisterInvoke("DelayTimeCreateBall", &ThrowBall::DelayTimeCreateBall); }
 
 void ThrowBall::Awake() { _instance = this; }
 
@@ -51,72 +47,15 @@ void ThrowBall::Update() { PointerStep(); }
 
 void ThrowBall::FixedUpdate() { AimStep(); }
 
-// ---------------------------------------------------------------- pointer step
-void ThrowBall::PointerStep() {
-    if (ThrowMath::GameStopped(world())) {
-        // A finger held down when the game stopped is not a throw after it.
-        if (bIsPress) {
-            bIsPress = false;
-            ClearDots();
-        }
-        return;
-    }
-    if (GamePlayDatas::bGameOver || ThrowMath::PressStartedOverUi()) return;
-    Input& input = world().System<Input>();
-    Camera* cam = Camera::main(world());
-
-    if (input.GetMouseButtonDown(0) && !bIsPress) {
-        if (bCanClickADS && bIsCreated && cam &&
-            ThrowMath::TapsAdvertOffer(world(), *cam, input.mousePosition(), ray, rayHit) && objNewBall) {
-            GamePlayDatas::bCanPlayADS = false;
-            if (Balls* b = objNewBall->GetComponent<Balls>()) b->SetADSBall();
-            if (ShowADS::instance) ShowADS::instance->CloseADSClick();
-            if (Map::_instance) Map::_instance->CloseCanADS();
-            // Slot 0 of the Arcade thrower's effects; the Distance thrower uses its slot 2.
-            if (SoundEFX* efx = GetComponent<SoundEFX>()) efx->PlayClipNoLoop(0, 0.7f);
-            if (ADSManager::_instance) ADSManager::_instance->ShowRewardedAd();
-            if (ADSBonusBallUI::instance) ADSBonusBallUI::instance->ShowAdsBonusBallUI();
-            return;  // the tap takes the offer; no press begins
-        }
-        if (cam) {
-            bIsPress = true;
-            bAimedSincePress_ = false;
-            const Vector2 m = input.mousePosition();
-            vecPressPixel_ = m;
-            mouseStartPos = cam->ScreenToWorldPoint(Vector3(m.x, m.y, 0));
-            vecInputStartPos = Vector3(mouseStartPos.x, mouseStartPos.y, 0);
-        }
-    }
-
-    if (input.GetMouseButtonUp(0) && bIsPress) {
-        // A release made by a focus loss or a canceled touch is not the
-        // player letting go: the press is dropped as at the screen edge.
-        if (input.pointerCanceled()) {
-            bIsPress = false;
-            ClearDots();
-            return;
-        }
-        // A tap (or a wobble of the finger) is not a throw: no ball is spent.
-        if (ThrowMath::IsTap(input, vecPressPixel_, input.mousePosition())) {
-            bIsPress = false;
-            ClearDots();
-            return;
-        }
-        if (!bIsThrowBall && !bAimedSincePress_) {
-            AimStep();
-            if (!bIsPress) return;  // dropped at the screen edge
-        }
-        bIsPress = false;
-        if (!bIsThrowBall) {
-            ClearDots();
-            throwBall();
-        }
-    }
+// ---------------------------------------------------------------- advert offer
+void ThrowBall::OfferTaken() {
+    if (Balls* b = objNewBall->GetComponent<Balls>()) b->SetADSBall();
+    if (Map::_instance) Map::_instance->CloseCanADS();
 }
 
 // ---------------------------------------------------------------- aim step
 void ThrowBall::AimStep() {
-    if (GamePlayDatas::bGameOver || ThrowMath::PressStartedOverUi() || !bIsPress || bIsThrowBall) return;
+    if (!MayAim()) return;
     Camera* cam = Camera::main(world());
     if (!cam) return;
     const Vector2 pointer = world().System<Input>().mousePosition();
@@ -130,24 +69,13 @@ void ThrowBall::AimStep() {
         const float mass = NewBallRigidbody && NewBallRigidbody->mass() > 0 ? NewBallRigidbody->mass() : 1.0f;
         UpdateTrajectory(objNewBall->transform()->position(), ThrowForce / mass);
         MarkNoScore(line.get(), objNewBall.get(), objNewBall->transform()->position(), ThrowForce / mass, false);
-        bAimedSincePress_ = true;
+        FinishAim(*cam, pointer, line.get());
     } else {
         if (objThreeBalls.size() < 3 || !objThreeBalls[0] || !objThreeBalls[1] || !objThreeBalls[2]) return;
         vecMouseMovePos = Vector3(p.x, p.y, 0);
         AimThreeBalls();
-        bAimedSincePress_ = true;
+        FinishAim(*cam, pointer, lineThree[0].get());
     }
-
-    if (ThrowMath::AtScreenEdge(cam->ScreenToViewportPoint(Vector3(pointer.x, pointer.y, 0)))) CancelPress();
-}
-
-// The screen edge drops the press; the preview fades out where it was so
-// that the player sees the throw was called off.
-void ThrowBall::CancelPress() {
-    LineRenderer* shown = bThreeBall ? lineThree[0].get() : line.get();
-    if (lineCancelFade && shown && shown->enabled()) lineCancelFade->Play(*shown);
-    bIsPress = false;
-    ClearDots();
 }
 
 void ThrowBall::MarkNoScore(LineRenderer* shown, const GameObject* ball, Vector3 start, Vector3 velocity,

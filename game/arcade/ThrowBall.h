@@ -16,9 +16,10 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
+#include "game/shared/DragGesture.h"
 #include "game/shared/LineFade.h"
 
-class ThrowBall : public eng::Component {
+class ThrowBall : public DragGesture {
 public:
     static inline thread_local eng::Ref<ThrowBall> _instance;
 
@@ -28,10 +29,8 @@ public:
     int nDotsNum = 15;  // dots per trajectory line; only sizes the lines at initialisation
     // The tail of the preview that lies in the no-score zone of the rim the
     // throw comes down through, drawn apart (hollow red rings) over the
-    // line it continues; and the ghost that fades a preview the screen edge
-    // cancelled.
+    // line it continues.
     eng::Ref<eng::LineRenderer> lineNoScore;
-    eng::Ref<LineFade> lineCancelFade;
     // Supply and special balls.
     int nMaxBall = 10;         // supply at the start of a run and its upper limit
     int nEasyBallNum = 3;      // misses in a row that earn the easy ball
@@ -54,13 +53,9 @@ public:
 
     // ------------------------------------------------ run-time: aim and launch
     eng::Ref<eng::LineRenderer> line;  // trajectory line of a single ball (on this object)
-    bool bIsPress = false;      // a press is in progress and aiming
-    bool bIsThrowBall = false;  // the ball (or the three) is launched, the next not created yet
     bool bCanThrow = false;     // a created ball waits for launch
     bool bCanClickADS = false;  // the waiting single ball carries the advert offer
     bool bIsCreated = false;    // a single ball is created and not launched yet
-    eng::Vector3 mouseStartPos{0};     // world point under the pointer at the press (camera depth kept)
-    eng::Vector3 vecInputStartPos{0};  // the same, z = 0
     eng::Vector3 vecMouseMovePos{0};   // world point under the pointer at the latest aim step, z = 0
     eng::Vector3 ThrowForce{0};        // impulse of a single ball (z = 0)
     std::vector<eng::Vector3> ThreeThrowForce;  // impulses of the three balls of a three-ball shot
@@ -76,8 +71,6 @@ public:
     float velocity = 0, angle = 0, timeStep = 0, dx = 0, dy = 0;
     eng::Vector3 vecDotsPos{0}, vecTemp{0};
     eng::Vector2 vec2Temp{0}, vec2MaxPower{0};  // vec2MaxPower: the drag after the length cap
-    eng::Ray ray;
-    eng::RaycastHit rayHit;
 
     // ------------------------------------------------ run-time: supply
     int nHaveBall = 0;                   // balls left
@@ -121,10 +114,10 @@ public:
     eng::Vector2 GetForceFrom(eng::Vector3 fromPos, eng::Vector3 toPos);
     void UpdateTrajectory(eng::Vector3 startPos, eng::Vector3 forceVector);
     void UpdateTrajectoryThreeBall(eng::Vector3 startPos, eng::Vector3 forceVector, int nIndex);
-    void ClearDots();
+    void ClearDots() override;
     void InitLine15();
     void InitLine50();  // 100 dots, the name notwithstanding
-    void throwBall();
+    void throwBall() override;
 
     // Supply and special balls.
     void InitThrowBall();
@@ -154,15 +147,17 @@ public:
     void CloseLanban3Light();
     void CloseAllLight();
 
+protected:
+    void AimStep() override;
+    bool OfferTappable() const override { return bCanClickADS && bIsCreated && objNewBall; }
+    void OfferTaken() override;
+
 private:
-    void PointerStep();
-    void AimStep();
     void AimThreeBalls();
     void EndRun();
     void FillTrajectory(eng::Vector3 startPos, eng::Vector3 forceVector);
     void MarkNoScore(eng::LineRenderer* shown, const eng::GameObject* ball, eng::Vector3 start, eng::Vector3 velocity,
                      bool threeBall);
-    void CancelPress();
     void Launch(eng::GameObject* ball, eng::Rigidbody* body, eng::Vector3 force);
     void SetupNewBall(eng::GameObject* ball, bool bThreeBallShot);
     void ShootPosAfterIn();
@@ -177,11 +172,4 @@ private:
     void SetLightLook(int n, eng::Color color, const eng::SpritePtr& symbol);
     bool* LightFlag(int n);
     eng::SpriteRenderer* LightSprite(int n) const;
-
-    // An aim step has computed the force of the waiting ball(s) since the
-    // press began or the ball was created. A release in a frame with no
-    // physics step before it would otherwise launch with the force of the
-    // previous throw (and skip the screen-edge guard): it aims once first.
-    bool bAimedSincePress_ = false;
-    eng::Vector2 vecPressPixel_{0};  // where the press began, screen pixels
 };

@@ -114,7 +114,7 @@ void ThrowBall::CreateBall(bool bIsThreeBall) {
         if (PlayFeedback* fb = PlayFeedback::Of(world())) fb->Callout("EASY BALL", PlayFeedback::kEasyBall);
     }
 
-    bAimedSincePress_ = false;  // a new ball: the last force was for the previous one
+    ForgetAim();  // a new ball: the last force was for the previous one
     if (objDeadZoneBack) objDeadZoneBack->transform()->SetPosition(Vector3(vecCreateBallPos.x + 10, 0, 0));
 
     if (bThreeBall) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/input/Input.h"
-#include "game/playui/ADSBonusBallUI.h"
 #include "game/playui/ShowADS.h"
 #include "game/playui/UIManager.h"
 #include "game/audio/SoundEFX.h"
@@ -12,13 +11,11 @@
 #include "game/distance/DistanceBall.h"
 #include "game/distance/DistanceMap.h"
 #include "game/distance/ShowGameMeter.h"
-#include "game/services/ADSManager.h"
 #include "game/services/DataManager.h"
 #include "game/shared/BallRules.h"
 #include "game/services/PlayerSettings.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/PlayFeedback.h"
-#include "game/shared/LineFade.h"
 #include "game/shared/GamePublicObjects.h"
 #include "game/shared/PoolNames.h"
 #include "game/shared/PoolsManager.h"
@@ -42,10 +39,9 @@ DistanceBall* BallOf(const Ref<GameObject>& obj) { return obj ? obj->GetComponen
 constexpr float kStartMinY = 1.35f, kStartMaxY = 8;
 constexpr float kNearMaxY = 8;          // after a move that leaves it nearer than x = 36
 constexpr float kFarHeightShare = 3;    // beyond: y up to nLevelAddX / 3
-constexpr float kOfferTakenVolume = 0.7f;
 }  // namespace
 
-DistanceThrowBall::DistanceThrowBall() = default;
+DistanceThrowBall::DistanceThrowBall() : DragGesture(2) {}
 
 void DistanceThrowBall::Awake() { _instance = this; }
 
@@ -101,7 +97,7 @@ void DistanceThrowBall::CreateBall() {
     NewBallRigidbody = objNewBall ? objNewBall->GetComponent<Rigidbody>() : nullptr;
     bIsThrowBall = false;
     bCanThrow = true;
-    bAimedSincePress_ = false;  // a new ball: the last force was for the previous one
+    ForgetAim();  // a new ball: the last force was for the previous one
 
     if (GamePlayDatas::bCanPlayADS) {
         if (ShowADS::instance) ShowADS::instance->ShowADSClick();
@@ -131,71 +127,15 @@ void DistanceThrowBall::EndRun() {
     if (UIManager::_instance) UIManager::_instance->ShowFailedUI();
 }
 
-// ---------------------------------------------------------------- pointer step
-void DistanceThrowBall::PointerStep() {
-    if (ThrowMath::GameStopped(world())) {
-        // A finger held down when the game stopped is not a throw after it.
-        if (bIsPress) {
-            bIsPress = false;
-            ClearDots();
-        }
-        return;
-    }
-    if (GamePlayDatas::bGameOver || ThrowMath::PressStartedOverUi()) return;
-    Input& input = world().System<Input>();
-    Camera* cam = Camera::main(world());
-
-    if (input.GetMouseButtonDown(0) && !bIsPress) {
-        if (bCanClickADS && bIsCreated && cam &&
-            ThrowMath::TapsAdvertOffer(world(), *cam, input.mousePosition(), ray, rayHit) && objNewBall) {
-            GamePlayDatas::bCanPlayADS = false;
-            if (DistanceBall* b = BallOf(objNewBall)) b->SetADSBall();
-            if (ShowADS::instance) ShowADS::instance->CloseADSClick();
-            if (DistanceMap::_instance) DistanceMap::_instance->CloseCanADS();
-            PlaySlot(2, kOfferTakenVolume);
-            if (ADSManager::_instance) ADSManager::_instance->ShowRewardedAd();
-            if (ADSBonusBallUI::instance) ADSBonusBallUI::instance->ShowAdsBonusBallUI();
-            return;  // the tap takes the offer; no press begins
-        }
-        if (cam) {
-            bIsPress = true;
-            bAimedSincePress_ = false;
-            const Vector2 m = input.mousePosition();
-            vecPressPixel_ = m;
-            mouseStartPos = cam->ScreenToWorldPoint(Vector3(m.x, m.y, 0));
-            vecInputStartPos = Vector3(mouseStartPos.x, mouseStartPos.y, 0);
-        }
-    }
-
-    if (input.GetMouseButtonUp(0) && bIsPress) {
-        // A release made by a focus loss or a cancelled touch is not the
-        // player letting go: the press is dropped as at the screen edge.
-        if (input.pointerCanceled()) {
-            bIsPress = false;
-            ClearDots();
-            return;
-        }
-        // A tap (or a wobble of the finger) is not a throw: no metres at stake.
-        if (ThrowMath::IsTap(input, vecPressPixel_, input.mousePosition())) {
-            bIsPress = false;
-            ClearDots();
-            return;
-        }
-        if (!bIsThrowBall && !bAimedSincePress_) {
-            AimStep();
-            if (!bIsPress) return;  // dropped at the screen edge
-        }
-        bIsPress = false;
-        if (!bIsThrowBall) {
-            ClearDots();
-            throwBall();
-        }
-    }
+// ---------------------------------------------------------------- advert offer
+void DistanceThrowBall::OfferTaken() {
+    if (DistanceBall* b = BallOf(objNewBall)) b->SetADSBall();
+    if (DistanceMap::_instance) DistanceMap::_instance->CloseCanADS();
 }
 
 // ---------------------------------------------------------------- aim step
 void DistanceThrowBall::AimStep() {
-    if (GamePlayDatas::bGameOver || ThrowMath::PressStartedOverUi() || !bIsPress || bIsThrowBall || !objNewBall) return;
+    if (!MayAim() || !objNewBall) return;
     Camera* cam = Camera::main(world());
     if (!cam) return;
     const Vector2 pointer = world().System<Input>().mousePosition();
@@ -205,15 +145,7 @@ void DistanceThrowBall::AimStep() {
     ThrowForce = Vector3(f.x, f.y, 0);
     const float mass = NewBallRigidbody && NewBallRigidbody->mass() > 0 ? NewBallRigidbody->mass() : 1.0f;
     UpdateTrajectory(objNewBall->transform()->position(), ThrowForce / mass);
-    bAimedSincePress_ = true;
-
-    bOutScreen = ThrowMath::AtScreenEdge(cam->ScreenToViewportPoint(Vector3(pointer.x, pointer.y, 0)));
-    if (bOutScreen) {
-        // The preview fades out where it was: the throw was called off.
-        if (lineCancelFade && line && line->enabled()) lineCancelFade->Play(*line);
-        bIsPress = false;
-        ClearDots();
-    }
+    bOutScreen = FinishAim(*cam, pointer, line.get());
 }
 
 // ---------------------------------------------------------------- aim arithmetic

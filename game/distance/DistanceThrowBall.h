@@ -19,9 +19,9 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
-#include "game/shared/LineFade.h"
+#include "game/shared/DragGesture.h"
 
-class DistanceThrowBall : public eng::Component {
+class DistanceThrowBall : public DragGesture {
 public:
     static inline thread_local eng::Ref<DistanceThrowBall> _instance;
 
@@ -33,27 +33,20 @@ public:
     eng::Transform* tranShootpos = nullptr;      // set in the scene: shoot-position marker (camera target)
     int nLevelAddX = 0;   // how far the shooting position has moved back from x = 17: 0..101
     eng::Ref<eng::LineRenderer> line;  // the aim line on this object, taken at initialisation
-    eng::Ref<LineFade> lineCancelFade;  // set in the scene: fades a preview the screen edge cancelled
     std::vector<eng::Vector3> vecLinePos;  // dot buffer, nDotsNum long
     float velocity = 0, angle = 0, timeStep = 0, dx = 0, dy = 0;  // aim-line working values (angle in degrees)
     float fLineLastX = 0;  // x of the last dot of the latest aim line
     eng::Vector3 vecDotsPos{0};
-    eng::Vector3 mouseStartPos{0};     // world point under the pointer at the press (camera depth kept)
-    eng::Vector3 vecInputStartPos{0};  // the same, z = 0
     eng::Vector3 vecCreateBallPos{0};  // shooting position: x = 17 + nLevelAddX, z = 0
     eng::Vector3 ThrowForce{0};        // impulse of the next launch (z = 0)
     eng::Ref<eng::GameObject> objNewBall;
     eng::Ref<eng::Rigidbody> NewBallRigidbody;
     eng::Vector3 vecMouseMovePos{0};   // world point under the pointer at the latest aim step, z = 0
-    bool bIsPress = false;      // a press is in progress and is being aimed
-    bool bIsThrowBall = false;  // the current ball is launched, the next not created yet
     bool bOutScreen = false;    // the latest aim step found the pointer at a screen edge
     bool bCanThrow = false;     // a created ball waits for launch
     bool bCanClickADS = false;  // the advert offer is open
     bool bIsCreated = false;    // set at every creation, never cleared: gates the offer tap
     std::vector<eng::ClothColliderPair> lstColPair1;  // balls the net's cloth reacts to
-    eng::Ray ray;
-    eng::RaycastHit rayHit;
     eng::Vector2 vec2Temp{0}, vec2MaxPower{0};  // vec2MaxPower: the drag after the cap
 
     // ------------------------------------------------ the court's constants
@@ -84,21 +77,17 @@ public:
     eng::Vector2 GetForceFrom(eng::Vector3 fromPos, eng::Vector3 toPos);
     void UpdateTrajectory(eng::Vector3 startPos, eng::Vector3 forceVector);
     void InitLine15();
-    void ClearDots();
-    void throwBall();
+    void ClearDots() override;
+    void throwBall() override;
+
+protected:
+    void AimStep() override;
+    bool OfferTappable() const override { return bCanClickADS && bIsCreated && objNewBall; }
+    void OfferTaken() override;
 
 private:
-    void PointerStep();
-    void AimStep();
     void EndRun();
     void SetCap();
     void ReframeCamera();
     void PlaySlot(int nIndex, float fVolum);
-
-    // An aim step has computed the force of the waiting ball since the press
-    // began or the ball was created. A release in a frame with no physics
-    // step before it would otherwise launch with the force of the previous
-    // throw (and skip the screen-edge guard): it aims once first.
-    bool bAimedSincePress_ = false;
-    eng::Vector2 vecPressPixel_{0};  // where the press began, screen pixels
 };

@@ -53,6 +53,15 @@ protected:
         run->Frame();
     }
     bool Paused() { return run->PanelShown("PausePanel"); }
+    // A press dragged toward a throw and held; returns where it began.
+    Vector2 HoldDrag() {
+        const Vector2 press = run->PressPixel();
+        run->Queue(InputEvent::MouseDown(press));
+        run->Frame();
+        run->Queue(InputEvent::MouseMove(run->PixelAt(press, {-6, 9})));
+        run->Frame();
+        return press;
+    }
 };
 
 TEST_P(Pause, TheBackKeyStopsTheGameUnderThePanelAndResumesIt) {
@@ -117,11 +126,7 @@ TEST_P(Pause, LeaveOpensTheLeaveGameDialogWhichTheBackKeyClosesFirst) {
 }
 
 TEST_P(Pause, AFingerHeldWhenTheGameStoppedThrowsNothingAfterIt) {
-    const Vector2 press = run->PressPixel();
-    run->Queue(InputEvent::MouseDown(press));
-    run->Frame();
-    run->Queue(InputEvent::MouseMove(run->PixelAt(press, {-6, 9})));
-    run->Frame();
+    const Vector2 press = HoldDrag();
     run->Queue(InputEvent::FocusLost());
     run->Frame();
     run->Queue(InputEvent::MouseUp(run->PixelAt(press, {-6, 9})));
@@ -129,6 +134,25 @@ TEST_P(Pause, AFingerHeldWhenTheGameStoppedThrowsNothingAfterIt) {
     ASSERT_TRUE(run->TapButton("btnResume"));
     run->RunFor(0.5);
     EXPECT_TRUE(GetParam().ballWaits()) << "the held press threw after the pause";
+}
+
+// The back key cancels no pointer: the press held under the pause is
+// dropped all the same, so that a tap after it is a new press and no throw.
+TEST_P(Pause, AFingerHeldThroughTheBackKeyIsDroppedAndTheNextTapThrowsNothing) {
+    const Vector2 press = HoldDrag();
+    Escape();
+    ASSERT_TRUE(Paused());
+    run->Queue(InputEvent::MouseUp(run->PixelAt(press, {-6, 9})));
+    run->Frame();
+    Escape();
+    ASSERT_FALSE(Paused());
+    const Vector2 tap = run->PixelAt(press, {-3, 4});
+    run->Queue(InputEvent::MouseDown(tap));
+    run->Frame();
+    run->Queue(InputEvent::MouseUp(tap));
+    run->Frame();
+    run->RunFor(0.5);
+    EXPECT_TRUE(GetParam().ballWaits()) << "the tap after the pause threw from the press held before it";
 }
 
 TEST_P(Pause, NoPauseOverTheEndPanel) {
