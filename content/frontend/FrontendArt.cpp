@@ -6,6 +6,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "game/shared/TextScaleFollower.h"
+
 using namespace eng;
 
 namespace content::frontend {
@@ -45,6 +47,7 @@ Canvas* MakeCanvas(World& w, const std::string& name, int sortingOrder) {
     c->referenceResolution = {1280, 720};
     c->expand = true;  // every shape of screen, upright phones too
     c->sortingOrder = sortingOrder;
+    g->AddComponent<TextScaleFollower>();
     return c;
 }
 

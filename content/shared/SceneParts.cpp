@@ -4,6 +4,7 @@
 
 #include "game/audio/Music.h"
 #include "game/services/DataManager.h"
+#include "game/services/PlayerSettings.h"
 
 using namespace eng;
 
@@ -20,7 +21,10 @@ void ViewAnchor::Apply() {
     // The reference view (referenceSize high, referenceAspect wide) fits
     // the view whatever its shape: on an upright screen the width sets the
     // scale, so what sat apart at 16:9 stays apart and on screen.
-    const float k = referenceSize > 0 ? std::min(halfH, halfW / std::max(referenceAspect, 1e-3f)) / referenceSize : 1;
+    // The player's text size grows the group about its anchor, as it grows a canvas.
+    const PlayerSettings* settings = world().GetSystem<PlayerSettings>();
+    const float k = (settings ? settings->textScale() : 1.0f) *
+                    (referenceSize > 0 ? std::min(halfH, halfW / std::max(referenceAspect, 1e-3f)) / referenceSize : 1);
     const bool narrow = narrowScale > 0 && cam->aspect() < narrowAspect;
     const Vector2 at = narrow ? narrowViewport : viewport;
     const Vector2 off = narrow ? narrowOffset : offset;

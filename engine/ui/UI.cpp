@@ -32,15 +32,16 @@ Rect UiSystem::SafeArea() const { return CanvasArea(world_); }
 
 // ---------------------------------------------------------------- Canvas
 float Canvas::scaleFactor() const {
-    if (!scaleWithScreenSize) return constantScaleFactor;
+    const float grow = contentScale > 0 ? contentScale : 1;
+    if (!scaleWithScreenSize) return constantScaleFactor * grow;
     const Rect area = CanvasArea(world());
     const Vector2 screen{area.width, area.height};
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
-    if (expand) return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return grow;
+    if (expand) return grow * std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     const float logW = std::log2(screen.x / referenceResolution.x);
     const float logH = std::log2(screen.y / referenceResolution.y);
     const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    return std::exp2(logW + (logH - logW) * m);
+    return grow * std::exp2(logW + (logH - logW) * m);
 }
 
 Vector2 Canvas::size() const {

@@ -53,6 +53,10 @@ public:
     // upright or wide. matchWidthOrHeight is then unused.
     bool expand = false;
     float constantScaleFactor = 1;           // screen pixels per reference unit
+    // Grows everything on the canvas about its anchors (a larger-text
+    // setting): multiplies the scale factor, so the extent in reference
+    // units shrinks by as much and edge-anchored items stay at their edges.
+    float contentScale = 1;
 
     // Screen pixels per reference unit.
     float scaleFactor() const;

@@ -13,6 +13,7 @@ PlayerSettings::PlayerSettings(World& world) : world_(world) {
     SaveStore& store = world_.System<SaveStoreService>().store();
     bReducedMotion = store.GetBool(GetMemberName(bReducedMotion)).value_or(false);
     bPullBackAim = store.GetBool(GetMemberName(bPullBackAim)).value_or(false);
+    bLargerText = store.GetBool(GetMemberName(bLargerText)).value_or(false);
 }
 
 bool PlayerSettings::music() const { return DataManager::_instance ? DataManager::_instance->bIsMusic : true; }
@@ -48,9 +49,15 @@ void PlayerSettings::SetPullBackAim(bool on) {
     SaveOwn();
 }
 
+void PlayerSettings::SetLargerText(bool on) {
+    bLargerText = on;
+    SaveOwn();
+}
+
 void PlayerSettings::ResetToDefaults() {
     bReducedMotion = false;
     bPullBackAim = false;
+    bLargerText = false;
     SaveOwn();
 }
 
@@ -58,6 +65,7 @@ void PlayerSettings::SaveOwn() {
     SaveStore& store = world_.System<SaveStoreService>().store();
     store.SetBool(GetMemberName(bReducedMotion), bReducedMotion);
     store.SetBool(GetMemberName(bPullBackAim), bPullBackAim);
+    store.SetBool(GetMemberName(bLargerText), bLargerText);
     const StoreResult r = store.Commit();
     if (!r) Log::Warning("save", "settings not saved: " + r.message);
 }

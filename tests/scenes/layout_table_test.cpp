@@ -17,6 +17,7 @@
 #include "engine/ui/UI.h"
 #include "game/playui/UIManager.h"
 #include "game/services/ADSManager.h"
+#include "game/services/PlayerSettings.h"
 #include "tests/scenes/arcade_scene_fixture.h"
 #include "tests/scenes/frontend_scene_fixture.h"
 
@@ -161,12 +162,12 @@ nlohmann::json ExpectLaidOut(World& world) {
     return j;
 }
 
-TEST_P(LayoutTable, NothingOverlapsOrLeavesTheScreenAndTheCourtIsInView) {
-    const Screen screen = std::get<0>(GetParam());
-    const Size size = std::get<1>(GetParam());
+// One screen at one size, with the player's text size normal or larger.
+void ExpectScreenLaidOut(const Screen& screen, Size size, bool largerText) {
     TempStore store;
     GameRun g(store.str(), 3);
     g.world.screen() = eng::Screen{size.w, size.h};
+    if (largerText) g.world.System<PlayerSettings>().SetLargerText(true);
     if (*screen.script) g.Script(screen.script);
     g.Start(screen.scene);
     if (screen.prepare) {
@@ -184,12 +185,25 @@ TEST_P(LayoutTable, NothingOverlapsOrLeavesTheScreenAndTheCourtIsInView) {
     }
 }
 
+TEST_P(LayoutTable, NothingOverlapsOrLeavesTheScreenAndTheCourtIsInView) {
+    ExpectScreenLaidOut(std::get<0>(GetParam()), std::get<1>(GetParam()), false);
+}
+
 std::string CaseName(const ::testing::TestParamInfo<Case>& i) {
     const Screen& s = std::get<0>(i.param);
     const Size& z = std::get<1>(i.param);
     return std::string(s.name) + "_" + std::to_string(z.w) + "x" + std::to_string(z.h);
 }
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTable,
+                         ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::ValuesIn(kSizes)), CaseName);
+
+// The same table with the larger-text setting on: the HUD and the dialogs
+// grow and still fit apart on every screen.
+class LayoutTableLargerText : public LayoutTable {};
+TEST_P(LayoutTableLargerText, NothingOverlapsOrLeavesTheScreen) {
+    ExpectScreenLaidOut(std::get<0>(GetParam()), std::get<1>(GetParam()), true);
+}
+INSTANTIATE_TEST_SUITE_P(Screens, LayoutTableLargerText,
                          ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::ValuesIn(kSizes)), CaseName);
 
 // The window changes while a ball flies: upright, then to a pixel, to
