@@ -66,6 +66,7 @@ Map* BuildProgressBoard(World& world, BoxCollider* offerCollider) {
     // Narrow views: a row of its own under the counters, half as big again.
     anchor->narrowOffset = {0, -6.3f};
     anchor->narrowScale = 1.5f;
+    anchor->maxWidth = 20.6f;  // the card's
     Transform* r = root->transform();
     // The card behind the lamps.
     SpriteRenderer* card = art::SpriteObject(world, "Card", Sprites::RoundedRect(96, 96, 28), {0, 0, 0.05f},

@@ -174,7 +174,12 @@ PlayScene BuildPlayScene(World& w, Mode mode) {
     Canvas* canvas = MakeCanvas(w, "ClassicCanvas", 10);
     s.canvas = canvas->transform();
     s.hud = UiObject(w, "Hud", s.canvas, RectDef::Stretch())->transform();
-    MakeClassicButton(w, s.hud, "PauseButton", "II", {572, 292}, {96, 96}, [gc = s.gc] { gc->togglePause(); }, false);
+    // In the top right corner whatever the canvas's extent (narrower and lower with the larger text).
+    Button* pauseButton =
+        MakeClassicButton(w, s.hud, "PauseButton", "II", {0, 0}, {96, 96}, [gc = s.gc] { gc->togglePause(); }, false);
+    RectTransform* pauseRect = pauseButton->GetComponent<RectTransform>();
+    pauseRect->anchorMin = pauseRect->anchorMax = {1, 1};
+    pauseRect->anchoredPosition = {-68, -68};
 
     // Max height read-out of the special camera: shown only while it films,
     // below the score card and the Arcade bar under it (ending 147 down), so

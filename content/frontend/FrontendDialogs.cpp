@@ -87,23 +87,26 @@ SettingsUI* BuildSettingsPanel(World& w, Transform* canvas) {
     auto* dim = root->gameObject()->AddComponent<Image>();
     dim->color = Color(0, 0, 0, 0.55f);  // raycast target: swallows presses behind the panel
     root->gameObject()->AddComponent<UIPanel>();
-    RectTransform* card = UiObject(w, "Card", root->transform(), RectDef::At({0.5f, 0.5f}, {0, 0}, {620, 620}));
+    // Two columns, so the card stays low enough for the larger text on a
+    // wide screen (720 units high then shows only 576).
+    RectTransform* card = UiObject(w, "Card", root->transform(), RectDef::At({0.5f, 0.5f}, {0, 0}, {940, 530}));
     AddCard(card->gameObject(), Color(0.06f, 0.07f, 0.13f, 1), true);
     RectTransform* t = UiObject(w, "Title", card->transform(), RectDef::At({0.5f, 1}, {0, -24}, {560, 70}, {0.5f, 1}));
     AddLabel(t->gameObject(), "SETTINGS", 54, true, kAccent);
 
     auto* ui = root->gameObject()->AddComponent<SettingsUI>();
-    auto row = [&](const char* name, float y, Ref<Button>& button, Ref<Label>& label) {
-        Button* b = MakeButton(w, card->transform(), {name, RectDef::At({0.5f, 1}, {0, y}, {520, 84}, {0.5f, 1}), "-",
-                                                      Color(0.2f, 0.23f, 0.32f, 1), Colors::white, 34});
+    auto row = [&](const char* name, Vector2 at, float width, Ref<Button>& button, Ref<Label>& label) {
+        Button* b = MakeButton(w, card->transform(), {name, RectDef::At({0.5f, 1}, at, {width, 84}, {0.5f, 1}), "-",
+                                                      Color(0.2f, 0.23f, 0.32f, 1), Colors::white, 32});
         AddClickSound(b);
         button = b;
         label = b->transform()->Find("Text")->gameObject()->GetComponent<Label>();
     };
-    row("btnSetMusic", -112, ui->btnMusic, ui->lblMusic);
-    row("btnSetSound", -208, ui->btnSound, ui->lblSound);
-    row("btnSetMotion", -304, ui->btnMotion, ui->lblMotion);
-    row("btnSetAim", -400, ui->btnAim, ui->lblAim);
+    row("btnSetMusic", {-230, -112}, 440, ui->btnMusic, ui->lblMusic);
+    row("btnSetSound", {230, -112}, 440, ui->btnSound, ui->lblSound);
+    row("btnSetMotion", {-230, -208}, 440, ui->btnMotion, ui->lblMotion);
+    row("btnSetText", {230, -208}, 440, ui->btnText, ui->lblText);
+    row("btnSetAim", {0, -304}, 900, ui->btnAim, ui->lblAim);
     Button* done = MakeButton(w, card->transform(), {"btnSetDone", RectDef::At({0.5f, 0}, {0, 28}, {300, 92}, {0.5f, 0}), "DONE"});
     AddClickSound(done);
     ui->btnClose = done;

@@ -34,7 +34,7 @@ LeaveGameUI<PlayUI> BuildArcadeLeaveGame(eng::World& w, eng::Transform* canvas);
 LeaveGameUI<DistancePlayUI> BuildDistanceLeaveGame(eng::World& w, eng::Transform* canvas);
 
 // "SettingsUI": a row button per setting ("btnSetMusic", "btnSetSound",
-// "btnSetMotion", "btnSetAim") showing its state, and "btnSetDone", on an
+// "btnSetMotion", "btnSetText", "btnSetAim") showing its state, and "btnSetDone", on an
 // opaque card over a dimmed screen. Hidden until opened.
 SettingsUI* BuildSettingsPanel(eng::World& w, eng::Transform* canvas);
 

@@ -7,6 +7,7 @@
 #include "content/frontend/FrontendArt.h"
 #include "content/frontend/FrontendDialogs.h"
 #include "content/frontend/FrontendState.h"
+#include "content/frontend/MenuColumnFit.h"
 #include "content/frontend/MenuRoom.h"
 #include "content/shared/BannerPlacement.h"
 #include "content/shared/SceneParts.h"
@@ -312,6 +313,15 @@ void BuildMainScene(World& world) {
     menu->objBestMeters = objBestMeters;
     menu->txtBestScore = bestScore;
     menu->txtBestMeters = bestMeters;
+    auto* fit = panel->gameObject()->AddComponent<MenuColumnFit>();
+    fit->canvas = canvas;
+    fit->left.emplace_back(p->Find("Title")->gameObject()->GetComponent<RectTransform>());
+    for (GameObject* o : {objBestScore, objBestMeters}) fit->left.emplace_back(o->GetComponent<RectTransform>());
+    for (const char* watch : {"btnWatchBestScore", "btnWatchBestMeter"})
+        if (Transform* t = p->Find(watch)) fit->left.emplace_back(t->gameObject()->GetComponent<RectTransform>());
+    for (Button* b : {arcade, distance, classic}) fit->modes.emplace_back(b->GetComponent<RectTransform>());
+    fit->under = classicBests;
+    for (Button* b : {audio, google, musicBtn, settingsBtn}) fit->bottomRow.emplace_back(b->GetComponent<RectTransform>());
     auto* courtView = panel->gameObject()->AddComponent<MenuCourtView>();
     courtView->title = p->Find("Title")->gameObject()->GetComponent<RectTransform>();
     for (Button* b : {arcade, distance, classic}) courtView->modes.emplace_back(b->GetComponent<RectTransform>());

@@ -21,17 +21,25 @@ void ViewAnchor::Apply() {
     // The reference view (referenceSize high, referenceAspect wide) fits
     // the view whatever its shape: on an upright screen the width sets the
     // scale, so what sat apart at 16:9 stays apart and on screen.
-    // The player's text size grows the group about its anchor, as it grows a canvas.
+    const float k = referenceSize > 0 ? std::min(halfH, halfW / std::max(referenceAspect, 1e-3f)) / referenceSize : 1;
     const PlayerSettings* settings = world().GetSystem<PlayerSettings>();
-    const float k = (settings ? settings->textScale() : 1.0f) *
-                    (referenceSize > 0 ? std::min(halfH, halfW / std::max(referenceAspect, 1e-3f)) / referenceSize : 1);
-    const bool narrow = narrowScale > 0 && cam->aspect() < narrowAspect;
+    const float text = settings ? settings->textScale() : 1.0f;
+    const float aspect = cam->aspect();
+    const float rowAspect = text > 1 ? referenceAspect * text : 0;
+    const bool narrow = narrowScale > 0 && aspect < std::max(narrowAspect, rowAspect);
+    // Growth against the place's own layout (narrowScale in the second
+    // place). The offsets follow it even where the width holds the group
+    // back, so it stays clear of the grown furniture around it.
+    const float tuned = narrow ? narrowScale : 1;
+    const float wanted = (narrow && aspect >= narrowAspect ? 1 : tuned) * text;
+    float grow = wanted;
+    if (maxWidth > 0 && k > 0) grow = std::min(grow, std::max(tuned, 0.96f * 2 * halfW / (maxWidth * k)));
     const Vector2 at = narrow ? narrowViewport : viewport;
-    const Vector2 off = narrow ? narrowOffset : offset;
+    const Vector2 off = (narrow ? narrowOffset : offset) * (wanted / tuned);
     const Vector3 p = ct->position() + ct->right() * ((at.x * 2 - 1) * halfW + off.x * k) +
                       ct->up() * ((at.y * 2 - 1) * halfH + off.y * k) + ct->forward() * (cam->nearClipPlane + depth);
     transform()->SetPositionAndRotation(p, ct->rotation());
-    transform()->SetLocalScale(Vector3(narrow ? k * narrowScale : k));
+    transform()->SetLocalScale(Vector3(k * grow));
     // Screen furniture stays put on screen as drawn too, where the view may
     // be drawn a little off the game's (between physics steps).
     if (auto* drawing = world().GetSystem<StepInterpolation>()) {

@@ -12,6 +12,9 @@ namespace content {
 // Keeps its object at a fixed point of the play camera's view, facing it,
 // scaled with the orthographic size, so that world-space counters and the
 // progress board read like screen furniture while the rig pans and zooms.
+// The larger-text setting grows the group (and its offsets) by its scale;
+// a row laid out to fit the reference view then needs a view as much wider,
+// so narrower views take the second place.
 // Runs in LateUpdate; place it after the camera rig so it sees this frame's view.
 class ViewAnchor : public eng::Component {
 public:
@@ -28,6 +31,9 @@ public:
     eng::Vector2 narrowViewport{0.5f, 1};
     eng::Vector2 narrowOffset{0};
     float narrowScale = 0;
+    // The group's width at scale 1 (reference units): grown by the player's
+    // text size it never gets wider than the view. 0: no limit.
+    float maxWidth = 0;
     float depth = 5;                  // world units in front of the camera's near plane
 
     void LateUpdate() override;

@@ -19,6 +19,7 @@ void SettingsUI::Awake() {
     if (btnMusic) btnMusic->onClick.AddListener(on(&SettingsUI::OnMusic));
     if (btnSound) btnSound->onClick.AddListener(on(&SettingsUI::OnSound));
     if (btnMotion) btnMotion->onClick.AddListener(on(&SettingsUI::OnMotion));
+    if (btnText) btnText->onClick.AddListener(on(&SettingsUI::OnText));
     if (btnAim) btnAim->onClick.AddListener(on(&SettingsUI::OnAim));
     if (btnClose) btnClose->onClick.AddListener(on(&SettingsUI::OnClose));
 }
@@ -30,6 +31,7 @@ void SettingsUI::Refresh() {
     if (lblMusic) lblMusic->text = OnOff("MUSIC", s.music());
     if (lblSound) lblSound->text = OnOff("EFFECTS", s.sound());
     if (lblMotion) lblMotion->text = OnOff("REDUCED MOTION", s.bReducedMotion);
+    if (lblText) lblText->text = OnOff("LARGER TEXT", s.bLargerText);
     if (lblAim) lblAim->text = s.bPullBackAim ? "AIM: PULL BACK" : "AIM: DRAG TOWARD";
 }
 
@@ -48,6 +50,12 @@ void SettingsUI::OnSound() {
 void SettingsUI::OnMotion() {
     PlayerSettings& s = world().System<PlayerSettings>();
     s.SetReducedMotion(!s.bReducedMotion);
+    Refresh();
+}
+
+void SettingsUI::OnText() {
+    PlayerSettings& s = world().System<PlayerSettings>();
+    s.SetLargerText(!s.bLargerText);
     Refresh();
 }
 

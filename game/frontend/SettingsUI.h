@@ -1,6 +1,6 @@
 // The settings panel, the same in the menu and under the pause: a row per
 // setting that shows its state and flips it (music, effects, reduced
-// motion, aim style), and Done. It only shows and flips; PlayerSettings
+// motion, larger text, aim style), and Done. It only shows and flips; PlayerSettings
 // applies and stores.
 #pragma once
 
@@ -9,8 +9,8 @@
 class SettingsUI : public eng::Component {
 public:
     // Set in the scene. Create the panel active: it hides itself in Awake.
-    eng::Ref<eng::Button> btnMusic, btnSound, btnMotion, btnAim, btnClose;
-    eng::Ref<eng::Label> lblMusic, lblSound, lblMotion, lblAim;
+    eng::Ref<eng::Button> btnMusic, btnSound, btnMotion, btnText, btnAim, btnClose;
+    eng::Ref<eng::Label> lblMusic, lblSound, lblMotion, lblText, lblAim;
 
     void Awake() override;
     void OnEnable() override;  // shows the current values
@@ -18,6 +18,7 @@ public:
     void OnMusic();
     void OnSound();
     void OnMotion();
+    void OnText();
     void OnAim();
     void OnClose();
     void Refresh();

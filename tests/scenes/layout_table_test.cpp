@@ -16,6 +16,9 @@
 #include "content/shared/SceneParts.h"
 #include "engine/ui/UI.h"
 #include "game/playui/UIManager.h"
+#include "game/classic/ClassicPrefs.h"
+#include "game/frontend/MainUI.h"
+#include "game/services/DataManager.h"
 #include "game/services/ADSManager.h"
 #include "game/services/PlayerSettings.h"
 #include "tests/scenes/arcade_scene_fixture.h"
@@ -40,11 +43,24 @@ struct Screen {
 void EndPanel() {
     if (UIManager::_instance) UIManager::_instance->ShowFailedUI();
 }
+// A player's bests on the menu: both best lines and all three classic bests.
+void Bests() {
+    MainUI* menu = MainUI::_instance.get();
+    if (!menu || !DataManager::_instance) return;
+    DataManager::_instance->lBestScore = 12345;
+    DataManager::_instance->lBestMeter = 88;
+    auto& prefs = menu->world().System<ClassicPreferences>();
+    prefs.SetInt(ClassicPrefs::kArcadeBestScore, 120);
+    prefs.SetInt(ClassicPrefs::kTimeAttackBestScore, 45);
+    prefs.SetInt(ClassicPrefs::kDistanceBestScore, 30);
+    menu->LoadBest();
+}
 void Interstitial() {
     if (ADSManager::_instance) ADSManager::_instance->ShowInterstitialAd();
 }
 constexpr Screen kScreens[] = {
     {"Menu", "Main", "", 2.5, nullptr},
+    {"MenuWithBests", "Main", "", 2.5, Bests},
     {"QuitDialog", "Main", "1.0 key escape down\n1.05 key escape up\n", 2.0, nullptr},
     {"Leaderboards", "Main", "1.0 tap btnGoogle\n", 4.0, nullptr},
     {"Settings", "Main", "1.0 tap btnSettings\n", 2.0, nullptr},
@@ -53,6 +69,8 @@ constexpr Screen kScreens[] = {
     {"ArcadeEnd", "PlayArcade", "", 3.0, EndPanel},
     {"Advert", "PlayArcade", "", 6.0, Interstitial},
     {"ArcadePaused", "PlayArcade", "2.0 key escape down\n2.05 key escape up\n", 3.0, nullptr},
+    {"ArcadePausedSettings", "PlayArcade", "2.0 key escape down\n2.05 key escape up\n2.5 tap btnPauseSettings\n", 3.0,
+     nullptr},
     {"Distance", "Distance", "", 3.0, nullptr},
     {"DistancePaused", "Distance", "2.0 key escape down\n2.05 key escape up\n", 3.0, nullptr},
     {"ClassicMenu", "Menu", "", 2.0, nullptr},
@@ -183,6 +201,9 @@ void ExpectScreenLaidOut(const Screen& screen, Size size, bool largerText) {
     if (name == "QuitDialog" || name == "Settings" || name == "ResetConfirmation" || name == "ArcadeEnd" || name == "Advert" || name.ends_with("Paused")) {
         EXPECT_FALSE(j["ui"]["panelRects"].empty()) << "the dialog is up";
     }
+    if (name.ends_with("Settings")) {
+        EXPECT_TRUE(g.PanelShown("SettingsUI"));
+    }
 }
 
 TEST_P(LayoutTable, NothingOverlapsOrLeavesTheScreenAndTheCourtIsInView) {
@@ -249,15 +270,17 @@ TEST(LayoutResize, AResizeMidThrowReLaysAtOnceAndBadSizesPassHarmlessly) {
     EXPECT_EQ(g.scene(), "PlayArcade");
 }
 
-// Arcade with its three rims open (by real baskets) at every size: the three
-// rims, their boards, the shooter and the ball in view, the HUD apart.
-class LayoutThreeRims : public ::testing::TestWithParam<Size> {};
+// Arcade with its three rims open (by real baskets) at every size, with
+// normal and larger text: the three rims, their boards, the shooter and the
+// ball in view, the HUD apart.
+class LayoutThreeRims : public ::testing::TestWithParam<std::tuple<Size, bool>> {};
 
 TEST_P(LayoutThreeRims, EveryOpenRimAndTheShooterAreInView) {
-    const Size size = GetParam();
+    const Size size = std::get<0>(GetParam());
     arcadescene::TempStore store;
     arcadescene::ArcadeRun run(store.path.string());
     run.world.screen() = eng::Screen{size.w, size.h};
+    if (std::get<1>(GetParam())) run.world.System<PlayerSettings>().SetLargerText(true);
     const auto basket = [&](int rim) {
         ASSERT_TRUE(run.WaitForBall());
         const int64_t before = run.thrower().nInBallCount;
@@ -276,9 +299,11 @@ TEST_P(LayoutThreeRims, EveryOpenRimAndTheShooterAreInView) {
     EXPECT_EQ(open, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, LayoutThreeRims, ::testing::ValuesIn(kSizes),
-                         [](const ::testing::TestParamInfo<Size>& i) {
-                             return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
+INSTANTIATE_TEST_SUITE_P(Sizes, LayoutThreeRims, ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<Size, bool>>& i) {
+                             const Size z = std::get<0>(i.param);
+                             return std::to_string(z.w) + "x" + std::to_string(z.h) +
+                                    (std::get<1>(i.param) ? "_LargerText" : "");
                          });
 
 }  // namespace

@@ -30,6 +30,12 @@ void Taps(GameRun& run, std::initializer_list<const char*> names) {
     run.RunUntil(t + 0.1);
 }
 
+// Screen pixels per reference unit of the menu's canvas: 1.25 times as many with the larger text.
+float MenuScale(GameRun& run) {
+    GameObject* canvas = run.world.Find("MenuCanvas");
+    return canvas && canvas->GetComponent<Canvas>() ? canvas->GetComponent<Canvas>()->scaleFactor() : 0;
+}
+
 bool MusicPlaying(GameRun& run) {
     Music* m = run.world.FindObjectOfType<Music>();
     return m && m->audioSource && m->audioSource->isPlaying();
@@ -37,18 +43,23 @@ bool MusicPlaying(GameRun& run) {
 
 TEST(Settings, EachTakesEffectAtOnceAndOutlivesTheRun) {
     TempStore store;
+    float normalScale = 0;
     {
         GameRun run(store.str());
         ToMenu(run);
         ASSERT_TRUE(MusicPlaying(run));
         Taps(run, {"btnSettings"});
         ASSERT_TRUE(run.PanelShown("SettingsUI"));
-        Taps(run, {"btnSetMusic", "btnSetSound", "btnSetMotion", "btnSetAim"});
+        normalScale = MenuScale(run);
+        ASSERT_GT(normalScale, 0);
+        Taps(run, {"btnSetMusic", "btnSetSound", "btnSetMotion", "btnSetText", "btnSetAim"});
         const PlayerSettings& s = run.world.System<PlayerSettings>();
         EXPECT_FALSE(GamePlayDatas::b_Music);
         EXPECT_FALSE(GamePlayDatas::b_Sound);
         EXPECT_TRUE(s.bReducedMotion);
+        EXPECT_TRUE(s.bLargerText);
         EXPECT_TRUE(s.bPullBackAim);
+        EXPECT_FLOAT_EQ(MenuScale(run), normalScale * 1.25f) << "the menu did not grow with the larger text";
         run.RunFor(1.5);  // the tune fades out over 1 s
         EXPECT_FALSE(MusicPlaying(run));
         // The menu's own switches show the same.
@@ -66,7 +77,9 @@ TEST(Settings, EachTakesEffectAtOnceAndOutlivesTheRun) {
         ToMenu(run);
         const PlayerSettings& s = run.world.System<PlayerSettings>();
         EXPECT_TRUE(s.bReducedMotion);
+        EXPECT_TRUE(s.bLargerText);
         EXPECT_TRUE(s.bPullBackAim);
+        EXPECT_FLOAT_EQ(MenuScale(run), normalScale * 1.25f) << "the second run starts with normal text";
         EXPECT_FALSE(DataManager::_instance->bIsMusic);
         EXPECT_FALSE(DataManager::_instance->bIsSound);
         EXPECT_FALSE(MusicPlaying(run));
@@ -93,6 +106,7 @@ TEST(Settings, ResetErasesBestsAndSettingsOnlyAfterYes) {
         data->bFirstGame = false;
         data->SaveAllData();
         run.world.System<PlayerSettings>().SetReducedMotion(true);
+        run.world.System<PlayerSettings>().SetLargerText(true);
         Taps(run, {"btnReset"});
         ASSERT_TRUE(run.PanelShown("ResetUI"));
         Taps(run, {"btnResetNo"});
@@ -114,6 +128,7 @@ TEST(Settings, ResetErasesBestsAndSettingsOnlyAfterYes) {
         EXPECT_EQ(DataManager::_instance->lBestMeter, 0);
         EXPECT_TRUE(DataManager::_instance->bFirstGame);
         EXPECT_FALSE(run.world.System<PlayerSettings>().bReducedMotion);
+        EXPECT_FALSE(run.world.System<PlayerSettings>().bLargerText);
     }
 }
 
