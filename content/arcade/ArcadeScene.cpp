@@ -7,6 +7,7 @@
 #include "content/shared/Hoop.h"
 #include "content/shared/PlayCourt.h"
 #include "content/shared/PlayScene.h"
+#include "content/shared/SceneParts.h"
 #include "content/shared/StateReporters.h"
 #include "content/sounds/SoundBank.h"
 #include "engine/physics/Physics.h"
@@ -103,7 +104,8 @@ void BuildPlayArcadeScene(World& world) {
     BeginPlayScene(world);
 
     // ------------------------------------------------------------ court
-    BuildPlayCamera(world, PlayCameraDefOf<T>({28, 4, 0}));
+    const PlayCamera camera = BuildPlayCamera(world, PlayCameraDefOf<T>({28, 4, 0}));
+    camera.rig->gameObject()->AddComponent<TextRoomFraming>();  // the board's own row under the larger text
     BuildArena(world, Arena());
     Rims rims = BuildRims(world);
     // Rims 2 and 3 wait, not shown and not colliding, until they open.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/platform/CameraRig.h"
 #include "game/audio/Music.h"
 #include "game/services/DataManager.h"
 #include "game/services/PlayerSettings.h"
@@ -46,6 +47,15 @@ void ViewAnchor::Apply() {
         const Vector3 shift = drawing->DrawnPosition(ct) - ct->position();
         if (shift != Vector3(0)) drawing->DrawAt(transform(), p + shift);
     }
+}
+
+void TextRoomFraming::Update() {
+    auto* rig = GetComponent<CameraRig>();
+    const Camera* cam = rig && rig->camera ? rig->camera.get() : nullptr;
+    if (!cam) return;
+    const PlayerSettings* settings = world().GetSystem<PlayerSettings>();
+    const float text = settings ? settings->textScale() : 1.0f;
+    rig->settings.designAspect = std::clamp(cam->aspect() * text, designAspect, designAspect * text);
 }
 
 void RecordLoader::Awake() {

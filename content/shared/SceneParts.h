@@ -41,6 +41,19 @@ public:
     void Apply();
 };
 
+// Makes room above the court for a HUD grown by the larger text: its
+// progress board then takes a row of its own on views up to 16:9 x the text
+// scale wide, so those views are framed as that shape (zoomed out, the room
+// mostly above, see CameraRigSettings::designAspect), easing back to the
+// rig's own shape on narrower and wider views. Runs in Update, before the
+// rig's LateUpdate; place it on the rig's object.
+class TextRoomFraming final : public eng::Component {
+public:
+    float designAspect = 16.0f / 9.0f;  // the rig's own, with normal text
+
+    void Update() override;
+};
+
 // Reads the player record once per run if no scene has done it yet (the
 // menu's set-up does it when the game starts there). Place it after the
 // record's object, so that its Awake runs after the record registered.

@@ -152,6 +152,48 @@ TEST(DistanceScene, MissTakesTwoMetresAndMovesTheShooterFourCloser) {
     EXPECT_LE(run.ballPos().y, 8);
 }
 
+// A drag into the screen edge calls the throw off, visibly: the preview's
+// ghost fades out where it was, the ball stays waiting and no metre is at stake.
+TEST(DistanceScene, ADragIntoTheScreenEdgeFadesThePreviewOutAndThrowsNothing) {
+    TempStore store;
+    DistanceRun run(store.str());
+    ASSERT_TRUE(run.WaitForBall());
+    DistanceThrowBall& t = run.thrower();
+    ASSERT_TRUE(t.lineCancelFade);
+    auto* ghost = t.lineCancelFade->GetComponent<LineRenderer>();
+    ASSERT_TRUE(ghost);
+    EXPECT_FALSE(ghost->enabled());
+    const int64_t meters = GamePlayDatas::lMeter;
+    Rigidbody* body = run.waitingObject()->GetComponent<Rigidbody>();
+    const Vector2 press = run.PressPixel();
+    run.Queue(InputEvent::MouseDown(press));
+    run.Frame();
+    run.Queue(InputEvent::MouseMove(run.PixelAt(press, {-4, 4})));
+    run.Frame();
+    run.Frame();
+    ASSERT_TRUE(t.line->enabled());
+    const Vector2 edge = run.world.System<Input>().ViewportToScreen({0.5f, 0.99f});
+    run.Queue(InputEvent::MouseMove(edge));
+    run.Frame();
+    run.Frame();
+    EXPECT_FALSE(t.bIsPress);
+    EXPECT_FALSE(t.line->enabled()) << "the preview itself goes at once";
+    ASSERT_TRUE(ghost->enabled()) << "nothing showed that the throw was called off";
+    EXPECT_EQ(ghost->positions, t.line->positions);
+    const float alpha = ghost->startColor.a;
+    run.RunFor(0.15);
+    EXPECT_LT(ghost->startColor.a, alpha) << "the ghost does not fade";
+    run.RunFor(0.3);
+    EXPECT_FALSE(ghost->enabled());
+    run.Queue(InputEvent::MouseUp(edge));
+    run.Frame();
+    run.RunFor(1.0);
+    EXPECT_TRUE(t.bCanThrow) << "the release at the edge threw the ball";
+    ASSERT_EQ(run.waitingObject(), body->gameObject());
+    EXPECT_TRUE(body->isKinematic());
+    EXPECT_EQ(GamePlayDatas::lMeter, meters);
+}
+
 // What a tool outside the game reads at exit (--state-out) to aim its own throws.
 TEST(DistanceScene, ExitStateHasTheThrowerAndTheCourt) {
     TempStore store;

@@ -159,11 +159,25 @@ nlohmann::json ExpectLaidOut(World& world) {
         const Vector3 p = o->transform()->position();
         inView(nlohmann::json::array({p.x, p.y, p.z}), what);
     };
+    // Play in the open (no dialog up): no HUD item covers an open rim's
+    // mouth or the top of its board.
+    const bool open = j["ui"]["panelRects"].empty();
+    const auto uncovered = [&](Vector3 p, const std::string& what) {
+        const Vector3 v = cam->WorldToViewportPoint(p);
+        for (const Item& item : items)
+            if (open && v.x > item.x0 && v.x < item.x1 && v.y > item.y0 && v.y < item.y1)
+                ADD_FAILURE() << item.name << " covers " << what;
+    };
     for (const auto& rim : j["court"]["rims"])
         if (rim["active"].get<bool>()) {
             const int n = rim["index"].get<int>() + 1;
             inView(rim["mouth"], "rim " + std::to_string(n));
+            const auto& m = rim["mouth"];
+            uncovered(Vector3(m[0].get<float>(), m[1].get<float>(), m[2].get<float>()), "rim " + std::to_string(n));
             for (GameObject* board : world.FindGameObjectsWithTag("RimBoard" + std::to_string(n))) {
+                if (auto* box = board->GetComponentInChildren<BoxCollider>())
+                    uncovered(board->transform()->TransformPoint({0, box->size().y * 0.5f, 0}),
+                              "the top of board " + std::to_string(n));
                 objectInView(board, "board " + std::to_string(n));
                 Transform* hoop = board->transform()->parent();
                 // The pole runs down under the floor: across is what counts.

@@ -306,6 +306,28 @@ TEST_F(UiFixture, ToggleFlipsOnClickAndShowsItsCheckMark) {
 }
 
 // A canvas below another canvas is a tree of its own, drawn by its own order.
+// A canvas grown by contentScale (the larger text) is hit where it is drawn:
+// an edge-anchored button keeps its edge, grows about it, and a press where
+// it stood at scale 1 but is no longer misses.
+TEST_F(UiFixture, AGrownCanvasIsHitWhereItIsDrawn) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    canvas->GetComponent<Canvas>()->contentScale = 1.25f;  // 2 pixels per unit become 2.5
+    Button* b = MakeButton("btnCorner", canvas, RectDef::At({1, 0.5f}, {-100, 0}, {80, 80}));
+    int clicks = 0;
+    b->onClick.AddListener([&] { ++clicks; });
+    Frame();
+    EXPECT_NEAR(canvas->GetComponent<Canvas>()->size().x, 1024, 1e-3f);
+    EXPECT_NEAR(canvas->GetComponent<Canvas>()->size().y, 576, 1e-3f);
+    eng::test::ExpectRect(b->GetComponent<RectTransform>()->GetScreenRect(), 2210, 620, 200, 200);
+    Tap({2425, 720});  // inside the button at scale 1 (2280..2440), outside as drawn (2210..2410)
+    EXPECT_EQ(clicks, 0);
+    Tap({2220, 720});  // inside as drawn only
+    EXPECT_EQ(clicks, 1);
+    const auto centre = ui->ButtonCentreViewport("btnCorner");
+    ASSERT_TRUE(centre.has_value());
+    EXPECT_NEAR(centre->x, 2310.0f / 2560, 1e-5f);
+}
+
 TEST_F(UiFixture, NestedCanvasDrawsByItsOwnOrder) {
     GameObject* outer = MakeCanvas("Outer", 1);
     GameObject* inner = world.CreateGameObject("Inner", outer->transform());
