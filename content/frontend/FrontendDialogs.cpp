@@ -97,7 +97,7 @@ SettingsUI* BuildSettingsPanel(World& w, Transform* canvas) {
     auto* ui = root->gameObject()->AddComponent<SettingsUI>();
     auto row = [&](const char* name, Vector2 at, float width, Ref<Button>& button, Ref<Label>& label) {
         Button* b = MakeButton(w, card->transform(), {name, RectDef::At({0.5f, 1}, at, {width, 84}, {0.5f, 1}), "-",
-                                                      Color(0.2f, 0.23f, 0.32f, 1), Colors::white, 32});
+                                                      Color(0.2f, 0.23f, 0.32f, 1), Colors::white, 30});
         AddClickSound(b);
         button = b;
         label = b->transform()->Find("Text")->gameObject()->GetComponent<Label>();
