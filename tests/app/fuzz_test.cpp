@@ -17,57 +17,12 @@
 #include <nlohmann/json.hpp>
 
 #include "RunSwish.h"
+#include "tests/tools/FuzzScript.h"
 
 namespace {
 
-int RunsPerScene() {
-    const char* env = std::getenv("SWISH_FUZZ_RUNS");
-    const int n = env ? std::atoi(env) : 12;
-    return n > 0 ? n : 12;
-}
-
-// Buttons of every scene: a script taps names that may or may not be up.
-const char* const kButtons[] = {"btnArcade",   "btnDistance", "btnAudio",     "btnGoogle",    "btnRetry",
-                                "btnHome",     "btnOk",       "btnQuitYes",   "btnQuitNo",    "btnReset",
-                                "btnResetYes", "StartButton", "PauseButton",  "ResumeButton", "RestartButton",
-                                "MenuButton",  "AimButton",   "ResetButton",  "btnLeaderboardClose"};
-const char* const kKeys[] = {"escape", "space", "return", "r", "f3"};
-
-// A script of drags (the most), taps, stray presses and keys, times rising.
-std::string MakeScript(std::mt19937& rng, double seconds) {
-    std::uniform_real_distribution<double> unit(0, 1), gap(0.005, 0.6);
-    std::string s;
-    char line[128];
-    for (double t = 0.2; t < seconds;) {
-        const double pick = unit(rng);
-        if (pick < 0.5) {
-            double x = unit(rng), y = unit(rng);
-            std::snprintf(line, sizeof line, "%.3f press %.3f %.3f\n", t, x, y);
-            s += line;
-            const int moves = static_cast<int>(unit(rng) * 6);
-            for (int i = 0; i < moves; ++i) {
-                t += 0.01 + unit(rng) * 0.05;
-                x = std::clamp(x + (unit(rng) - 0.5) * 0.4, 0.0, 1.0);
-                y = std::clamp(y + (unit(rng) - 0.5) * 0.4, 0.0, 1.0);
-                std::snprintf(line, sizeof line, "%.3f move %.3f %.3f\n", t, x, y);
-                s += line;
-            }
-            t += 0.01 + unit(rng) * 0.05;
-            std::snprintf(line, sizeof line, "%.3f release %.3f %.3f\n", t, x, y);
-            s += line;
-        } else if (pick < 0.85) {
-            std::snprintf(line, sizeof line, "%.3f tap %s\n", t, kButtons[rng() % std::size(kButtons)]);
-            s += line;
-        } else {
-            const char* key = kKeys[rng() % std::size(kKeys)];
-            std::snprintf(line, sizeof line, "%.3f key %s down\n%.3f key %s up\n", t, key, t + 0.05, key);
-            s += line;
-            t += 0.05;
-        }
-        t += gap(rng);
-    }
-    return s;
-}
+using fuzzscript::MakeScript;
+using fuzzscript::RunsPerScene;
 
 // Every number in the state is finite (a NaN or infinity is written as null).
 void ExpectNoNull(const nlohmann::json& j, const std::string& where, const std::string& context) {
@@ -154,8 +109,7 @@ TEST_P(SceneFuzz, ScriptsNeverCrashHangOrBreakAnInvariant) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScene, SceneFuzz,
-                         ::testing::Values("Start", "Loading", "Main", "PlayArcade", "Distance", "Demo",
-                                           "EngineTest", "Menu", "gameArcade", "gameDistance", "gameTimeAttack"),
+                         ::testing::ValuesIn(fuzzscript::kScenes),
                          [](const auto& info) { return std::string(info.param); });
 
 // The game killed at random moments while it plays (and saves at run ends
