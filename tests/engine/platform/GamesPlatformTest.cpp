@@ -338,6 +338,44 @@ TEST_F(GamesPlatformTest, UnreadableFileIsKeptAsideAndUnwritablePlaceFallsBackTo
     EXPECT_EQ(games.PlayerScore(kArcade)->rank, 1);
 }
 
+// Another program's SQLite file where the boards' file should be is kept
+// aside byte for byte, as the save store does, not taken over.
+TEST_F(GamesPlatformTest, AnotherProgramsDatabaseIsKeptAsideUntouched) {
+    struct Case {
+        const char* name;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {"foreign id", "PRAGMA application_id=1234; CREATE TABLE notes(x);"},
+        {"foreign tables, no id", "CREATE TABLE notes(x); INSERT INTO notes VALUES(1);"},
+        {"foreign tables beside ours",
+         "CREATE TABLE notes(x); CREATE TABLE board_scores(board, player, name, score, seq);"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path folder = dir / c.name;
+        std::filesystem::create_directories(folder);
+        const std::string file = folder / "lb.db";
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const std::string before = test::ReadFile(file);
+        test::LogRecorder log;
+        ASSERT_EQ(games.OpenStore(file), BoardStoreStatus::RecoveredCorrupt);
+        std::vector<std::string> kept;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (e.path().filename().string().rfind("lb.db.corrupt-", 0) == 0) kept.push_back(e.path());
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(test::ReadFile(kept[0]), before) << "kept as it was";
+        EXPECT_EQ(log.WithTag("games").size(), 1u) << "one line says where the file went";
+        EXPECT_EQ(Names(games.Scores(kArcade)), (std::vector<std::string>{"Ada", "Bo", "Cy"}))
+            << "a fresh board";
+    }
+}
+
 // ---------------------------------------------------------------- leaderboard screen
 
 using test::GameProbe;
