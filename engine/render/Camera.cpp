@@ -95,17 +95,47 @@ Ray Camera::ScreenPointToRay(Vector2 pixels) const {
     return ViewportPointToRay(Vector2(v));
 }
 
+namespace {
+
+// The objects that hold a camera, in the world's object order, found again
+// only when components come or go: the frame asks for the main camera
+// several times, and a search casts every component of every object.
+class CameraHolders final : public WorldSystem {
+public:
+    explicit CameraHolders(World& world) : world_(world) {}
+    const std::vector<GameObject*>& Get() {
+        if (version_ != world_.componentsVersion() || !found_) {
+            holders_.clear();
+            for (GameObject* g : world_.objects())
+                if (g->GetComponent<Camera>()) holders_.push_back(g);
+            version_ = world_.componentsVersion(), found_ = true;
+        }
+        return holders_;
+    }
+
+private:
+    World& world_;
+    std::vector<GameObject*> holders_;
+    uint64_t version_ = 0;
+    bool found_ = false;
+};
+
+}  // namespace
+
 std::vector<Camera*> Camera::AllCameras(World& world) {
     std::vector<Camera*> out;
-    for (Camera* c : world.FindObjectsOfType<Camera>())
-        if (c->enabled()) out.push_back(c);
+    for (GameObject* g : world.System<CameraHolders>().Get()) {
+        if (g->isDestroyPending() || !g->activeInHierarchy()) continue;
+        for (Camera* c : g->GetComponents<Camera>())
+            if (c->enabled()) out.push_back(c);
+    }
     std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
 }
 
 Camera* Camera::main(World& world) {
     Camera* first = nullptr;
-    for (GameObject* g : world.objects()) {
+    for (GameObject* g : world.System<CameraHolders>().Get()) {
         if (g->isDestroyPending() || !g->activeInHierarchy()) continue;
         for (Camera* c : g->GetComponents<Camera>()) {
             if (!c->enabled()) continue;

@@ -180,9 +180,12 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The base per-frame hooks only note that they ran: a component that
+    // does not override one is then left out of that hook's pass (the frame
+    // loop would otherwise visit every component each time).
+    virtual void Update() { NoteIdleHook(kHookUpdate); }
+    virtual void FixedUpdate() { NoteIdleHook(kHookFixedUpdate); }
+    virtual void LateUpdate() { NoteIdleHook(kHookLateUpdate); }
     virtual void OnTriggerEnter(Collider* /*other*/) {}
     virtual void OnTriggerExit(Collider* /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
@@ -204,7 +207,10 @@ private:
     friend class GameObject;
     friend class World;
     friend class InvokeScheduler;
+    enum Hook : uint8_t { kHookFixedUpdate, kHookUpdate, kHookLateUpdate, kHookCount };
+    void NoteIdleHook(Hook h);
     GameObject* gameObject_ = nullptr;
+    uint8_t idleHooks_ = 0;  // bit per Hook: the base hook ran, so it is not overridden
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -390,6 +396,9 @@ public:
         return out;
     }
     const std::vector<GameObject*>& objects() const { return objects_; }
+    // Changes whenever a component joins or leaves the world: what was found
+    // by searching the components holds until then.
+    uint64_t componentsVersion() const { return componentsVersion_; }
 
     // Batches: inside one, Awake waits until the outermost batch ends, so that
     // every Awake of the batch runs before any OnEnable.
@@ -469,6 +478,13 @@ private:
     void ProcessPendingLoads();
     void FreeObject(GameObject* obj);
     template <class F> void ForEachLiveComponent(F&& f);
+    // Over the live components that may override the hook, as
+    // ForEachLiveComponent over all of them.
+    template <class F> void ForEachHook(Component::Hook hook, F&& f);
+    void RebuildHookLists();
+    void RunStarts();
+    // Drops the components `gone` says from every list of the frame loop.
+    template <class P> void EraseComponents(P gone);
     template <class F> void ForEachSystem(F&& f);
     bool CanFlushNow() const;
     struct CallbackScope {
@@ -482,6 +498,12 @@ private:
     float fixedAccumulator_ = 0;
     std::vector<GameObject*> objects_;            // every live object, creation order
     std::vector<Component*> components_;          // every live component, creation order
+    // Per hook, the components of components_ that may override it (remade
+    // when components come or one turns out not to), and those not started.
+    std::vector<Component*> hookLists_[Component::kHookCount];
+    bool hookListsDirty_ = true;
+    uint64_t componentsVersion_ = 0;
+    std::vector<Component*> unstarted_;
     std::vector<Component*> pendingAwake_;
     int batchDepth_ = 0;
     std::vector<GameObject*> destroyQueue_;

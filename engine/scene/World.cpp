@@ -60,6 +60,9 @@ GameObject* World::Instantiate(const Prefab& prefab, Vector3 position, Quaternio
 
 void World::RegisterComponent(Component* c) {
     components_.push_back(c);
+    unstarted_.push_back(c);
+    hookListsDirty_ = true;
+    ++componentsVersion_;
     if (batchDepth_ > 0) {
         pendingAwake_.push_back(c);
         return;
@@ -195,6 +198,14 @@ void World::FreeObject(GameObject* obj) {
     delete obj;
 }
 
+template <class P>
+void World::EraseComponents(P gone) {
+    std::erase_if(components_, gone);
+    ++componentsVersion_;
+    std::erase_if(unstarted_, gone);
+    for (auto& list : hookLists_) std::erase_if(list, gone);
+}
+
 void World::FlushDestroyed() {
     // OnDestroy may destroy more: those join the queue of this same flush.
     if (flushing_) return;
@@ -210,7 +221,7 @@ void World::FlushDestroyed() {
             }
         }
         auto* invokes = GetSystem<InvokeScheduler>();
-        std::erase_if(components_, [](Component* c) { return c->destroyed_ && !c->gameObject()->destroyPending_; });
+        EraseComponents([](Component* c) { return c->destroyed_ && !c->gameObject()->destroyPending_; });
         for (GameObject* g : objects_) {
             if (g->destroyPending_) continue;
             std::erase_if(g->components_, [&](std::unique_ptr<Component>& c) {
@@ -245,7 +256,7 @@ void World::FlushDestroyed() {
                 r->transform_.parent_ = nullptr;
             }
         }
-        std::erase_if(components_, [](Component* c) { return c->gameObject()->destroyPending_; });
+        EraseComponents([](Component* c) { return c->gameObject()->destroyPending_; });
         std::erase_if(pendingAwake_, [](Component* c) { return c->gameObject()->destroyPending_; });
         std::erase_if(objects_, [](GameObject* g) { return g->destroyPending_; });
         for (auto it = all.rbegin(); it != all.rend(); ++it) FreeObject(*it);
@@ -417,6 +428,48 @@ void World::ForEachLiveComponent(F&& f) {
     }
 }
 
+void Component::NoteIdleHook(Hook h) {
+    idleHooks_ = static_cast<uint8_t>(idleHooks_ | (1u << h));
+    if (gameObject_) world().hookListsDirty_ = true;
+}
+
+void World::RebuildHookLists() {
+    hookListsDirty_ = false;
+    for (int h = 0; h < Component::kHookCount; ++h) {
+        std::vector<Component*>& list = hookLists_[h];
+        list.clear();
+        for (Component* c : components_)
+            if (!(c->idleHooks_ & (1u << h))) list.push_back(c);
+    }
+}
+
+// Components made during the pass wait for the next one, as in
+// ForEachLiveComponent (the list is remade before a pass, never during it).
+template <class F>
+void World::ForEachHook(Component::Hook hook, F&& f) {
+    if (hookListsDirty_) RebuildHookLists();
+    const std::vector<Component*>& list = hookLists_[hook];
+    const size_t n = list.size();
+    for (size_t i = 0; i < n && i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c->awoken_ && c->started_ && c->isActiveAndEnabled()) f(c);
+    }
+}
+
+// Start, in creation order, of every live component not started yet.
+void World::RunStarts() {
+    const size_t n = unstarted_.size();
+    bool any = false;
+    for (size_t i = 0; i < n && i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
+        if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+        any = true;
+    }
+    if (any) std::erase_if(unstarted_, [](Component* c) { return c->started_; });
+}
+
 void World::Tick(float realDeltaSeconds) {
     inFrame_ = true;
     realDeltaSeconds = std::max(0.0f, realDeltaSeconds);
@@ -427,17 +480,8 @@ void World::Tick(float realDeltaSeconds) {
     time_.deltaTime = dt;
     time_.time += dt;
 
-    auto runStarts = [this] {
-        ForEachLiveComponent([](Component* c) {
-            if (!c->started_) {
-                c->started_ = true;
-                c->Start();
-            }
-        });
-    };
-
     ForEachSystem([&](WorldSystem* s) { s->BeginFrame(); });
-    runStarts();
+    RunStarts();
 
     fixedAccumulator_ += dt;
     const float fdt = time_.fixedDeltaTime;
@@ -445,9 +489,7 @@ void World::Tick(float realDeltaSeconds) {
     while (fixedAccumulator_ >= fdt - 1e-6f && steps < Time::kMaxStepsPerFrame) {
         time_.inFixedStep = true;
         time_.deltaTime = fdt;
-        ForEachLiveComponent([](Component* c) {
-            if (c->started_) c->FixedUpdate();
-        });
+        ForEachHook(Component::kHookFixedUpdate, [](Component* c) { c->FixedUpdate(); });
         ForEachSystem([&](WorldSystem* s) { s->FixedStep(fdt); });
         ForEachSystem([&](WorldSystem* s) { s->AfterFixedStep(); });
         time_.fixedTime += fdt;
@@ -459,14 +501,10 @@ void World::Tick(float realDeltaSeconds) {
     time_.inFixedStep = false;
     time_.deltaTime = dt;
 
-    runStarts();
-    ForEachLiveComponent([](Component* c) {
-        if (c->started_) c->Update();
-    });
+    RunStarts();
+    ForEachHook(Component::kHookUpdate, [](Component* c) { c->Update(); });
     ForEachSystem([&](WorldSystem* s) { s->AfterUpdate(); });
-    ForEachLiveComponent([](Component* c) {
-        if (c->started_) c->LateUpdate();
-    });
+    ForEachHook(Component::kHookLateUpdate, [](Component* c) { c->LateUpdate(); });
 
     for (auto& d : delayedDestroys_)
         if (d.obj && d.at <= time_.time) Destroy(d.obj.get());

@@ -242,6 +242,26 @@ TEST_F(CameraTest, MainIsTheTaggedCameraElseTheFirstEnabled) {
     EXPECT_EQ(Camera::main(world), nullptr);
 }
 
+// The cameras are looked up once per change of the world's components: one
+// added later to an earlier object, one destroyed and one made anew must
+// each show at once, in the order of the objects.
+TEST_F(CameraTest, MainAndAllCamerasFollowCamerasComingAndGoing) {
+    cam->gameObject()->SetTag("Untagged");
+    GameObject* early = world.CreateGameObject("Early");
+    world.Destroy(cam->gameObject());
+    EXPECT_EQ(Camera::main(world), nullptr);
+    EXPECT_TRUE(Camera::AllCameras(world).empty());
+    GameObject* late = world.CreateGameObject("Late");
+    Camera* lateCam = late->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(world), lateCam);
+    Camera* earlyCam = early->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(world), earlyCam) << "the first object's camera, though made last";
+    EXPECT_EQ(Camera::AllCameras(world), (std::vector<Camera*>{earlyCam, lateCam}));
+    world.Destroy(earlyCam);
+    EXPECT_EQ(Camera::main(world), lateCam);
+    EXPECT_EQ(Camera::AllCameras(world), (std::vector<Camera*>{lateCam}));
+}
+
 TEST_F(CameraTest, AllCamerasByDepth) {
     cam->depth = 5;
     Camera* ui = world.CreateGameObject("UI")->AddComponent<Camera>();

@@ -141,6 +141,84 @@ TEST(Lifecycle, ActiveInHierarchyFollowsAncestorsAndReparenting) {
     EXPECT_EQ(updates(), 0);
 }
 
+// Components that override one per-frame hook only, among others that
+// override all: each hook's pass keeps creation order, whatever joins later.
+class OnlyUpdate : public Component {
+public:
+    explicit OnlyUpdate(Journal* j) : j_(j) {}
+    void Update() override { j_->lines.push_back(name() + ":Update"); }
+
+private:
+    Journal* j_;
+};
+class OnlyLate : public Component {
+public:
+    explicit OnlyLate(Journal* j) : j_(j) {}
+    void LateUpdate() override { j_->lines.push_back(name() + ":LateUpdate"); }
+
+private:
+    Journal* j_;
+};
+// Makes a Probe on a new object in its first Update.
+class Spawner : public Component {
+public:
+    explicit Spawner(Journal* j) : j_(j) {}
+    void Update() override {
+        if (!done_) world().CreateGameObject("spawned")->AddComponent<Probe>(j_);
+        done_ = true;
+    }
+
+private:
+    Journal* j_;
+    bool done_ = false;
+};
+
+TEST(Lifecycle, EachPerFrameHookReachesItsComponentsInCreationOrder) {
+    Journal j;
+    World w;
+    w.CreateGameObject("p1")->AddComponent<Probe>(&j);
+    w.CreateGameObject("late")->AddComponent<OnlyLate>(&j);
+    w.CreateGameObject("upd")->AddComponent<OnlyUpdate>(&j);
+    GameObject* p2 = w.CreateGameObject("p2");
+    p2->AddComponent<Probe>(&j);
+    GameObject* sleeper = w.CreateGameObject("sleeper");
+    sleeper->SetActive(false);
+    sleeper->AddComponent<OnlyUpdate>(&j);
+    const auto frame = [&] {
+        j.lines.clear();
+        w.Tick(0.02f);
+    };
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        EXPECT_EQ(j.Only(":Update"), (std::vector<std::string>{"p1:Update", "upd:Update", "p2:Update"}));
+        EXPECT_EQ(j.Only(":LateUpdate"), (std::vector<std::string>{"p1:LateUpdate", "late:LateUpdate", "p2:LateUpdate"}));
+        EXPECT_EQ(j.Only(":FixedUpdate"), (std::vector<std::string>{"p1:FixedUpdate", "p2:FixedUpdate"}));
+    }
+    // A component made now comes after all the others, whichever object it
+    // sits on; one woken now keeps the place it was made in.
+    p2->AddComponent<OnlyUpdate>(&j);
+    frame();
+    EXPECT_EQ(j.Only(":Update"), (std::vector<std::string>{"p1:Update", "upd:Update", "p2:Update", "p2:Update"}));
+    sleeper->SetActive(true);
+    frame();
+    EXPECT_EQ(j.Only(":Update"),
+              (std::vector<std::string>{"p1:Update", "upd:Update", "p2:Update", "sleeper:Update", "p2:Update"}));
+    // A component made during Update starts and updates in the next frame.
+    w.CreateGameObject("spawner")->AddComponent<Spawner>(&j);
+    frame();
+    EXPECT_EQ(j.Count("spawned:Start"), 0);
+    EXPECT_EQ(j.Count("spawned:Update"), 0);
+    EXPECT_EQ(j.Count("spawned:LateUpdate"), 0) << "made during Update: joins the next frame's passes";
+    frame();
+    EXPECT_EQ(j.Count("spawned:Start"), 1);
+    EXPECT_EQ(j.Count("spawned:Update"), 1);
+    // A destroyed one leaves every pass; the others keep their order.
+    w.Destroy(w.Find("p1"));
+    frame();
+    EXPECT_EQ(j.Only(":LateUpdate"), (std::vector<std::string>{"late:LateUpdate", "p2:LateUpdate", "spawned:LateUpdate"}));
+    EXPECT_EQ(j.Only(":FixedUpdate"), (std::vector<std::string>{"p2:FixedUpdate", "spawned:FixedUpdate"}));
+}
+
 TEST(Lifecycle, DisabledComponentGetsNoUpdateAndReEnableCallsOnEnable) {
     Journal j;  // outlives the world, whose teardown still writes to it
     World w;
