@@ -403,10 +403,12 @@ TEST_P(ClassicJingles, PlayOnTheirEventWhenTheSoundPreferenceIsOn) {
     const JingleCase& c = GetParam();
     for (int sound : {1, 0}) {
         SCOPED_TRACE(sound);
-        GamePlayDatas::b_Sound = sound == 0;  // the opposite of the preference
         // Through the game's one effects switch: the record holds it, and a
         // classic scene brings the preference in step with the record.
         SoundSwitches::SetEffects(run.world, sound == 1);
+        // The play state as a process started straight into a classic scene
+        // has it (or the opposite): the scene's start must set it itself.
+        GamePlayDatas::b_Sound = sound == 0;
         Load(c.scene);
         ASSERT_TRUE(SoundController::data && (SoundController::data.get()->*c.clip));
         const std::string clip = (SoundController::data.get()->*c.clip)->name();

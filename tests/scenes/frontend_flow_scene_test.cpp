@@ -368,9 +368,11 @@ TEST(FrontEndScenes, FirstGameHintOncePerFreshStore) {
 }
 
 // ---------------------------------------------------------------- music
-// The menu's tune follows the record's music switch each time the menu
+// Each scene's tune follows the record's music switch each time the scene
 // starts, whatever the play state held from the scene before.
-TEST(FrontEndScenes, MenuMusicFollowsTheRecordsSwitchAtEveryStart) {
+class SceneMusic : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SceneMusic, FollowsTheRecordsSwitchAtEveryStart) {
     TempStore store;
     GameRun g(store.str());
     g.Start();
@@ -380,14 +382,18 @@ TEST(FrontEndScenes, MenuMusicFollowsTheRecordsSwitchAtEveryStart) {
         SCOPED_TRACE(on);
         DataManager::_instance->bIsMusic = on;  // as the settings switch leaves it
         GamePlayDatas::b_Music = !on;
-        g.world.LoadScene("Main");
+        g.world.LoadScene(GetParam());
         g.RunFor(0.3);
+        ASSERT_EQ(g.scene(), GetParam());
         GameObject* music = g.world.Find("Music");
         ASSERT_TRUE(music);
         EXPECT_EQ(music->GetComponent<AudioSource>()->isPlaying(), on);
         EXPECT_EQ(GamePlayDatas::b_Music, on);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(FrontEndScenes, SceneMusic, ::testing::Values("Main", "PlayArcade", "Distance"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // ---------------------------------------------------------------- banner
 // The banner shows on the menu, clear of every button at every screen shape,
