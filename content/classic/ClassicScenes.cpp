@@ -9,6 +9,7 @@
 #include "content/frontend/FrontendArt.h"
 #include "content/frontend/FrontendState.h"
 #include "content/shared/BallParts.h"
+#include "content/shared/BannerPlacement.h"
 #include "content/shared/CourtArt.h"
 #include "content/shared/PlayCourt.h"
 #include "content/sounds/SoundBank.h"
@@ -97,6 +98,9 @@ void BeginClassicScene(World& world) {
     world.System<UiSystem>();
     world.CreateGameObject("DataManager")->AddComponent<DataManager>();
     world.CreateGameObject("RecordReporter")->AddComponent<FrontendStateReporter>()->reportMenu = false;
+    // The banner belongs to the main menu: kept down here, also when the
+    // advert manager's first request is answered after the player came in.
+    world.CreateGameObject("BannerPlacement")->AddComponent<BannerPlacement>();
 }
 
 // ------------------------------------------------------------ play scenes

@@ -2,7 +2,7 @@
 // manager asks for the banner once, a second after the ad network starts, in
 // whatever scene is up by then; this piece of scene content asks again each
 // time the menu starts, takes it down when the menu goes, and keeps it down
-// for the whole of a play scene.
+// for the whole of a play scene and of every classic scene.
 #pragma once
 
 #include "engine/scene/Scene.h"

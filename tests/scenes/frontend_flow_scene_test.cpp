@@ -428,8 +428,11 @@ TEST_P(MenuBanner, ShowsOnTheMenuClearOfItsButtonsAndNeverOverPlay) {
     EXPECT_GE(buttons.size(), 4u);
     for (const ButtonInfo& b : buttons) EXPECT_FALSE(Overlap(r, b.viewport)) << b.name;
 
-    EnterMode(g, "btnArcade", "PlayArcade");
-    EXPECT_FALSE(banner());
+    TapNow(g, "btnArcade");
+    ASSERT_EQ(g.scene(), "Loading");
+    EXPECT_FALSE(banner()) << "gone with the menu";
+    g.RunFor(1.0);
+    ASSERT_EQ(g.scene(), "PlayArcade");
     g.RunFor(2.0);
     EXPECT_FALSE(banner()) << "not during play";
     TapNow(g, "btnGameExitUI");
@@ -452,6 +455,28 @@ TEST(FrontEndScenes, BannerThatLoadsDuringPlayIsTakenDown) {
         ASSERT_FALSE(g.world.System<LocalAdNetwork>().viewState().bannerVisible) << g.now();
     }
     EXPECT_GE(g.Count("Showing Banner"), 1) << "the manager did ask";
+}
+
+// The classic scenes have no banner place of their own: the banner goes
+// with the main menu, also when the manager's first request is answered
+// while the player is already in a classic court.
+TEST(FrontEndScenes, BannerIsNeverOverTheClassicModes) {
+    for (double leaveAt : {4.0, 0.3}) {
+        SCOPED_TRACE(leaveAt);
+        TempStore store;
+        GameRun g(store.str(), 5, 1.0f);
+        g.Start();
+        g.RunUntil(leaveAt);
+        ASSERT_EQ(g.scene(), "Main");
+        const auto banner = [&] { return g.world.System<LocalAdNetwork>().viewState().bannerVisible; };
+        if (leaveAt > 1) ASSERT_TRUE(banner());
+        EnterMode(g, "btnClassic", "Menu");
+        EnterMode(g, "ArcadeButton", "gameArcade");
+        for (int i = 0; i < 4 * 60; ++i) {
+            g.RunFor(1.0 / 60);
+            ASSERT_FALSE(banner()) << g.now();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MenuBanner,
