@@ -33,8 +33,10 @@ TEST_F(BallEffects, FireBallWearsTheFailedMaterialAndItsFlamesFadeOutOnAMiss) {
     EXPECT_FALSE(ball->IsInvoking("DelFireEFX")) << "the fade stops once the flames are gone";
 }
 
-TEST_F(BallEffects, FailedAdvertBallFadesItsGlowAndTrail) {
+TEST_F(BallEffects, AdvertBallWearsTheFailedMaterialAndAFailedOneFadesItsGlowAndTrail) {
     ball->SetADSBall();
+    EXPECT_EQ(Worn(), ball->matFailed) << "the advert ball's own look";
+    EXPECT_TRUE(ball->objAdsParticlesParent->activeSelf());
     EXPECT_FLOAT_EQ(Trail()->time, 0.5f) << "the advert ball's longer trail";
     EXPECT_NEAR(Trail()->startColor.a, 0.5647f, 1e-4f);
     ball->SetFailed();

@@ -369,6 +369,8 @@ TEST_F(DistanceContactRules, ImpactSoundFollowsTheBallsSpeed) {
 
 TEST_F(DistanceContactRules, FailedAdvertBallFadesItsEffects) {
     ball->SetADSBall();
+    EXPECT_EQ(ball->GetComponentInChildren<MeshRenderer>(true)->sharedMaterial, ball->matFailed)
+        << "the advert ball's own look";
     EXPECT_FLOAT_EQ(ball->trailADS->time, 0.5f);
     EXPECT_NEAR(ball->trailADS->startColor.a, 0.5647f, 1e-4f);
     ball->SetFailed();
