@@ -101,6 +101,13 @@ TEST(BallRules, AdvertEffectsFadeTogetherAndStopWhenTheParticlesAreGone) {
     EXPECT_EQ(alpha, 0) << "the trail's alpha stops at 0";
     EXPECT_TRUE(BallRules::FadeAdvertEffects(particles, systems, trail, alpha, trailColour)) << "1 - 4 x 0.3";
     EXPECT_NEAR(trail->time, 0.1f, 1e-6f);
+
+    // A shorter trail (the pooled object's template may be) stops at no length.
+    trail->time = 0.15f;
+    particles = Colors::white;
+    BallRules::FadeAdvertEffects(particles, systems, trail, alpha, trailColour);
+    BallRules::FadeAdvertEffects(particles, systems, trail, alpha, trailColour);
+    EXPECT_EQ(trail->time, 0) << "never a negative trail time";
 }
 
 // ---------------------------------------------------------------- reset pieces
