@@ -35,7 +35,7 @@ DebugTools* DebugTools::Install(World& world) {
     // On a dark card at the left edge, a little below the middle: the corners
     // hold the game's own buttons and read-outs.
     GameObject* card = world.CreateGameObject("DebugOverlayCard", overlay->transform());
-    card->AddComponent<RectTransform>()->Apply(RectDef::At({0, 0.5f}, {8, -40}, {250, 104}, {0, 0.5f}));
+    card->AddComponent<RectTransform>()->Apply(RectDef::At({0, 0.5f}, {8, -40}, {290, 104}, {0, 0.5f}));
     Image* back = card->AddComponent<Image>();
     back->color = Color(0, 0, 0, 0.55f);
     back->raycastTarget = false;
