@@ -1,5 +1,6 @@
 #include "content/classic/ClassicUi.h"
 
+#include "content/frontend/CardOnCanvas.h"
 #include "content/frontend/FrontendArt.h"
 #include "game/classic/TextAnimate.h"
 #include "game/classic/Transformer.h"
@@ -17,7 +18,8 @@ GameObject* MakePanel(World& w, Transform* canvas, const std::string& name, Vect
     AddCard(shade->gameObject(), Color(0, 0, 0, 0.45f), true)->sprite = Sprites::White();
     shade->gameObject()->AddComponent<UIPanel>();
     RectTransform* card = UiObject(w, "Card", shade->transform(), RectDef::At({0.5f, 0.5f}, offset, size));
-    AddCard(card->gameObject(), kCard, true);
+    AddCard(card->gameObject(), Color(0.06f, 0.07f, 0.13f, 1), true);  // opaque, as every dialog's: nothing reads through
+    card->gameObject()->AddComponent<CardOnCanvas>()->offset = offset;
     RectTransform* t = UiObject(w, "Title", card->transform(), RectDef::At({0.5f, 1}, {0, -52}, {size.x - 40, 70}));
     AddLabel(t->gameObject(), title, 50, true, kAccent);
     if (!shown) shade->gameObject()->SetActive(false);

@@ -75,6 +75,7 @@ constexpr Screen kScreens[] = {
     {"DistancePaused", "Distance", "2.0 key escape down\n2.05 key escape up\n", 3.0, nullptr},
     {"ClassicMenu", "Menu", "", 2.0, nullptr},
     {"ClassicArcade", "gameArcade", "", 2.0, nullptr},
+    {"ClassicArcadePaused", "gameArcade", "1.0 tap StartButton\n1.5 key escape down\n1.55 key escape up\n", 2.5, nullptr},
     {"ClassicTimeAttack", "gameTimeAttack", "", 2.0, nullptr},
     {"ClassicDistance", "gameDistance", "", 2.0, nullptr},
 };
@@ -123,6 +124,18 @@ nlohmann::json ExpectLaidOut(World& world) {
             if (&a < &b && a.Overlaps(b) && !a.Contains(b) && !b.Contains(a))
                 ADD_FAILURE() << a.name << " overlaps " << b.name;
     }
+    // A dialog's card whole on screen, not only its buttons and captions,
+    // and opaque: nothing of the scene reads through it.
+    for (UIPanel* panel : world.FindObjectsOfType<UIPanel>())
+        if (Transform* card = panel->gameObject()->activeInHierarchy() ? panel->transform()->Find("Card") : nullptr)
+            if (auto* rt = card->gameObject()->GetComponent<RectTransform>()) {
+                if (auto* image = card->gameObject()->GetComponent<Image>())
+                    EXPECT_FLOAT_EQ(image->color.a, 1) << panel->gameObject()->name() << "'s card lets the scene through";
+                const Rect r = rt->GetViewportRect();
+                EXPECT_TRUE(r.x >= -1e-4f && r.y >= -1e-4f && r.x + r.width <= 1 + 1e-4f && r.y + r.height <= 1 + 1e-4f)
+                    << panel->gameObject()->name() << "'s card leaves the screen: " << r.x << " " << r.y << " "
+                    << r.width << " " << r.height;
+            }
     // Readable at every size: no text below 12 screen pixels.
     for (Graphic* gr : world.System<UiSystem>().DrawList()) {
         if (auto* l = dynamic_cast<Label*>(gr); l && !l->text.empty()) {
