@@ -11,8 +11,6 @@
 #include "game/playui/ShowGameScore.h"
 #include "game/arcade/ThrowBall.h"
 #include "game/playui/UIManager.h"
-#include "game/audio/SoundController.h"
-#include "game/audio/SoundEFX.h"
 #include "game/services/DataManager.h"
 #include "game/shared/BallRules.h"
 #include "game/shared/GamePlayDatas.h"
@@ -28,7 +26,6 @@ namespace {
 // arithmetic does everywhere.
 int Trunc(float x) { return static_cast<int32_t>(x); }
 
-const char* const kPass1Tags[3] = {"Rim1Pass1", "Rim2Pass1", "Rim3Pass1"};
 const char* const kPass2Tags[3] = {"Rim1Pass2", "Rim2Pass2", "Rim3Pass2"};
 const char* const kPowerTags[3] = {"Powerfull1", "Powerfull2", "Powerfull3"};
 const char* const kClothTags[3] = {"AddClo1", "AddClo2", "AddClo3"};
@@ -39,69 +36,25 @@ int IndexOfTag(const std::string& tag, const char* const (&tags)[3]) {
     return -1;
 }
 
-using BallRules::ImpactClips;
-
 }  // namespace
 
-Balls::Balls() {
-    RegisterInvoke("ShowFailed", &Balls::ShowFailed);
-    RegisterInvoke("DelFireEFX", &Balls::DelFireEFX);
-    RegisterInvoke("DelADSEFX", &Balls::DelADSEFX);
-}
+Balls::Balls() { RegisterInvoke("DelFireEFX", &Balls::DelFireEFX); }
 
 // ---------------------------------------------------------------- reset and set-up
 
 void Balls::InitLanqiu() {
-    // 1, 2: particle colours back to white, particle groups hidden.
-    colParticle = Colors::white;
-    for (auto& p : ps)
-        if (p) p->startColor = colParticle;
-    if (objParticlesParent) objParticlesParent->SetActive(false);
-    colADSParticle = Colors::white;
-    for (auto& p : psADS)
-        if (p) p->startColor = colADSParticle;
-    if (objAdsParticlesParent) objAdsParticlesParent->SetActive(false);
+    // The fire-ball particles, then what every judged ball resets.
+    BallRules::HideParticles(colParticle, ps, objParticlesParent.get());
+    ResetJudged();
 
-    // 3: the advert trail's settings, from the trail as the template made it.
-    BallRules::RestoreTrail(trailLook_, trailADS.get());
-    fADSTrailTime = 0.5f;
-    fADSTrailAlpha = 0.5647f;
-    colADSTrail = trailADS ? trailADS->startColor : Colors::white;
-    colADSTrail.a = fADSTrailAlpha;
-
-    // 4: flags and measurements.
-    bPass1 = bPass2 = bFailed = bIsThrow = bCreateNew = false;
-    bIsClear = true;
-    bIsFloor = bIsEasy = bIsADSBall = bIsSpecialFireBall = bNoScore = bIsAny = bIsPlayedEFX = false;
-    bIsLanban1 = bIsLanban2 = bIsLanban3 = false;
+    bIsEasy = bIsSpecialFireBall = false;
+    bIsLanban2 = bIsLanban3 = false;
     bIsThreeBall = false;
     bPowerFull1 = bPowerFull2 = bPowerFull3 = false;
     bMoveLanban1 = bMoveLanban2 = bMoveLanban3 = false;
-    nFloorCount = 0;
     nAddBall = 0;
     fDistance = fRimHigh = fMaxHeight = 0;
     vecStartPos = Vector3(0);
-    fLastLineX = 99999;
-
-    // 5.
-    BallRules::SetLayerByName(gameObject(), "Ball");
-    transNet.reset();
-
-    // 6: own material instances.
-    BallRules::RemakeMaterials(matNomal, matFailed, colMatColor);
-
-    // 7.
-    if (!thisRigidbody) {
-        thisRigidbody = GetComponent<Rigidbody>();
-        if (thisRigidbody) thisRigidbody->SetMass(1);
-    }
-    if (!colPair.first) colPair.first = GetComponent<SphereCollider>();
-
-    // 8.
-    matNomal->SetColor("_Color", colMatColor);
-    matFailed->SetColor("_Color", colMatColor);
-    WearMaterial(matNomal);
-    colMatColor = matNomal->GetColor("_Color");
 }
 
 void Balls::SetStartPos(Vector3 vecStart) { vecStartPos = vecStart; }
@@ -120,16 +73,6 @@ void Balls::SetFireBall() {
     bIsSpecialFireBall = true;
     WearMaterial(matFailed);
     if (objParticlesParent) objParticlesParent->SetActive(true);
-}
-
-void Balls::SetADSBall() {
-    bIsADSBall = true;
-    if (trailADS) {
-        trailADS->time = fADSTrailTime;
-        trailADS->startColor = colADSTrail;
-    }
-    WearMaterial(matFailed);
-    if (objAdsParticlesParent) objAdsParticlesParent->SetActive(true);
 }
 
 void Balls::SetNoScoreLastPosX(float fLineLastX) { fLastLineX = fLineLastX; }
@@ -160,47 +103,17 @@ void Balls::OnTriggerEnter(Collider* other) {
     // 2: power volumes, unless the ball has bounced on the floor.
     if (int k = IndexOfTag(tag, kPowerTags); k >= 0 && !bIsFloor) *PowerFlag(k) = true;
     // 3: a rim's mouth.
-    if (IndexOfTag(tag, kPass1Tags) >= 0) {
-        bIsAny = true;
-        if (!bPass2) bPass1 = true;
-    }
+    CrossMouth(tag);
     // 4: a rim's net.
-    if (int k = IndexOfTag(tag, kPass2Tags); k >= 0 && !*PowerFlag(k)) {
-        bIsAny = true;
-        transNet = volume;
-        if (const ClipList* clips = ImpactClips(&SoundController::ballImpactNet)) PlayRandomClip(*clips);
-        if (!BallRules::EnterNet(bPass1, bPass2, thisRigidbody.get())) SetFailed();
-    }
+    if (int k = IndexOfTag(tag, kPass2Tags); k >= 0 && !*PowerFlag(k)) EnterNetVolume(volume);
     // 5.
     if (tag == "deadZone") ImmediateFailed();
 }
 
-void Balls::OnCollisionEnter(const Collision& collision) {
-    GameObject* other = collision.collider ? collision.collider->gameObject() : collision.gameObject;
-    if (!other) return;
-    const std::string& tag = other->tag();
-    if (tag == "ring") {
-        bIsClear = false;
-        bIsAny = true;
-        if (const ClipList* clips = ImpactClips(&SoundController::ballImpactRing)) PlayRandomClip(*clips);
-    } else if (tag == "floor") {
-        if (BallRules::FloorEndsBall(nFloorCount, bIsFloor, bPass1, bIsAny, bCreateNew)) EndBall();
-        if (const ClipList* clips = ImpactClips(&SoundController::ballImpactFloor)) PlayRandomClip(*clips);
-    } else if (tag == "board") {
-        bIsAny = true;
-        if (!bPass1) {
-            Transform* parent = other->transform()->parent();
-            const std::string& boardTag = parent ? parent->gameObject()->tag() : std::string();
-            if (boardTag == "RimBoard1") bIsLanban1 = true;
-            else if (boardTag == "RimBoard2") bIsLanban2 = true;
-            else if (boardTag == "RimBoard3") bIsLanban3 = true;
-        }
-        if (const ClipList* clips = ImpactClips(&SoundController::ballImpactSheet)) PlayRandomClip(*clips);
-    } else if (tag == "holder") {
-        bIsAny = true;
-    } else if (tag == "pole") {
-        if (const ClipList* clips = ImpactClips(&SoundController::ballImpactPole)) PlayRandomClip(*clips);
-    }
+void Balls::TouchBoard(const std::string& boardTag) {
+    if (boardTag == "RimBoard1") bIsLanban1 = true;
+    else if (boardTag == "RimBoard2") bIsLanban2 = true;
+    else if (boardTag == "RimBoard3") bIsLanban3 = true;
 }
 
 void Balls::OnTriggerExit(Collider* other) {
@@ -355,16 +268,10 @@ int Balls::SetScore(bool bLanban1, bool bLanban2, bool bLanban3, bool bClear, bo
         PlaySlot(5, 1.0f);
         m = 5;
     }
-    // 11, 12: run total and the best, kept live (equal counts, so it is posted again).
+    // 11, 12: run total and the best, kept live; a best once shown is on disk.
     GamePlayDatas::lScore += static_cast<int64_t>(nScore) * m;
-    if (DataManager* data = DataManager::_instance.get()) {
-        if (GamePlayDatas::lScore >= data->lBestScore) {
-            const bool raised = GamePlayDatas::lScore > data->lBestScore;
-            data->bPostScore = true;
-            data->lBestScore = GamePlayDatas::lScore;
-            if (raised) data->SaveAllData();  // a best once shown is on disk
-        }
-    }
+    if (DataManager* data = DataManager::_instance.get())
+        if (data->PostBest(DataManager::Board::Score, GamePlayDatas::lScore)) data->SaveAllData();
     // 13.
     if (ShowGameScore::Instance) ShowGameScore::Instance->ShowScore();
     if (thrower) thrower->AddBall(nAddBall);
@@ -373,76 +280,26 @@ int Balls::SetScore(bool bLanban1, bool bLanban2, bool bLanban3, bool bClear, bo
 
 // ---------------------------------------------------------------- failure
 
-void Balls::SetFailed() {
-    if (bFailed) return;
-    BallRules::SetLayerByName(gameObject(), "InOrNoIn");
-    bNoScore = true;
-    bFailed = true;
-    if (!bPass2)
-        if (ThrowBall* thrower = ThrowBall::_instance.get()) thrower->BallNoIn();
+void Balls::ReportMiss() {
+    if (ThrowBall* thrower = ThrowBall::_instance.get()) thrower->BallNoIn();
+}
+
+void Balls::ClearEffectsOnFail() {
     if (bIsSpecialFireBall) FailedClearFireEFX();
-    if (bIsADSBall) FailedClearADSEFX();
-    WearMaterial(matFailed);
-    InvokeRepeating("ShowFailed", 0, BallRules::kFadePeriod);
+    JudgedBall::ClearEffectsOnFail();
 }
 
-void Balls::ShowFailed() {
-    if (!BallRules::FadeOut(*this, "ShowFailed", colMatColor, matFailed)) return;
-    RequestNextBall();
-    ReturnToPool();
-}
-
-void Balls::ImmediateFailed() {
-    if (bFailed) return;
-    BallRules::SetLayerByName(gameObject(), "InOrNoIn");
-    bNoScore = true;
-    bFailed = true;
-    if (!bPass1 && !bPass2)
-        if (ThrowBall* thrower = ThrowBall::_instance.get()) thrower->BallNoIn();
-    CancelInvoke("ShowFailed");
-    RequestNextBall();
-    ReturnToPool();
-}
-
-void Balls::EndBall() {
-    SetFailed();
-    RequestNextBall();
-}
-
-void Balls::RequestNextBall() {
-    if (bCreateNew) return;
-    bCreateNew = true;
+void Balls::AskNextBall() {
     if (ThrowBall* thrower = ThrowBall::_instance.get()) thrower->CreateBall(bIsThreeBall);
-}
-
-// Only a ball the pool still counts as spawned goes back (once).
-void Balls::ReturnToPool() {
-    BallRules::ReturnToPool(world(), transform(), thisRigidbody.get(), matNomal, matFailed);
 }
 
 // ---------------------------------------------------------------- effects
 
 void Balls::ShowFireInEFX() {
-    if (bIsPlayedEFX) return;
-    bIsPlayedEFX = true;
-    if (objParticlesParent) objParticlesParent->SetActive(false);
-    if (!transNet) return;
-    if (ObjectPool* pool = PoolsManager::ScenePool(world()))
-        pool->Spawn(bIsClear ? PoolNames::EFX_FIREBALL_LEVEL2 : PoolNames::EFX_FIREBALL_LEVEL1,
-                    transNet->transform()->position(), kIdentity);
-}
-
-void Balls::ShowADSInEFX() {
-    if (bIsPlayedEFX) return;
-    bIsPlayedEFX = true;
-    if (objAdsParticlesParent) objAdsParticlesParent->SetActive(false);
-    if (!transNet) return;
-    if (ObjectPool* pool = PoolsManager::ScenePool(world()))
-        pool->Spawn(PoolNames::EFX_ADSINEFX, transNet->transform()->position(), kIdentity);
+    PlayBasketEffect(objParticlesParent.get(), bIsClear ? PoolNames::EFX_FIREBALL_LEVEL2 : PoolNames::EFX_FIREBALL_LEVEL1);
 }
 
 void Balls::FailedClearFireEFX() { InvokeRepeating("DelFireEFX", 0, BallRules::kFadePeriod); }
-void Balls::FailedClearADSEFX() { InvokeRepeating("DelADSEFX", 0, BallRules::kFadePeriod); }
 
 void Balls::DelFireEFX() {
     colParticle.a -= 0.3f;
@@ -451,29 +308,7 @@ void Balls::DelFireEFX() {
     if (colParticle.a <= 0) CancelInvoke("DelFireEFX");
 }
 
-void Balls::DelADSEFX() {
-    if (BallRules::FadeAdvertEffects(colADSParticle, psADS, trailADS.get(), fADSTrailAlpha, colADSTrail))
-        CancelInvoke("DelADSEFX");
-}
-
-// Impact sound whose loudness and pitch follow the ball's speed (clamped to
-// 0..15 units/s): louder and lower for harder hits.
-void Balls::PlayRandomClip(const std::vector<AudioClipPtr>& clips) {
-    BallRules::PlayImpactClip(thisRigidbody.get(), audioSource.get(), clips);
-}
-
 // ---------------------------------------------------------------- helpers
-
-MeshRenderer* Balls::BodyRenderer() const { return gameObject()->GetComponentInChildren<MeshRenderer>(true); }
-
-void Balls::WearMaterial(const MaterialPtr& m) {
-    if (!m) return;
-    if (MeshRenderer* r = BodyRenderer()) r->SetMaterial(m);
-}
-
-void Balls::PlaySlot(int nIndex, float fVolum) {
-    if (SoundEFX* efx = GetComponent<SoundEFX>()) efx->PlayClipNoLoop(nIndex, fVolum);
-}
 
 bool* Balls::PowerFlag(int k) {
     switch (k) {

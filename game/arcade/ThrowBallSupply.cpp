@@ -176,12 +176,11 @@ void ThrowBall::EndRun() {
     if (GamePlayDatas::bGameOver) return;
     GamePlayDatas::bGameOver = true;
     if (PlayFeedback* fb = PlayFeedback::Of(world())) fb->GameOver(GamePlayDatas::lScore);
-    if (DataManager::_instance && GamePlayDatas::lScore >= DataManager::_instance->lBestScore) {
-        DataManager::_instance->bPostScore = true;
-        DataManager::_instance->lBestScore = GamePlayDatas::lScore;
-    }
     // The end of a run is a save point too: what the end panel shows is on disk.
-    if (DataManager::_instance) DataManager::_instance->SaveAllData();
+    if (DataManager* data = DataManager::_instance.get()) {
+        data->PostBest(DataManager::Board::Score, GamePlayDatas::lScore);
+        data->SaveAllData();
+    }
     if (UIManager::_instance) UIManager::_instance->ShowFailedUI();
 }
 

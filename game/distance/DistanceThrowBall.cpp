@@ -116,12 +116,9 @@ void DistanceThrowBall::EndRun() {
     if (GamePlayDatas::bGameOver) return;
     GamePlayDatas::bGameOver = true;
     if (PlayFeedback* fb = PlayFeedback::Of(world())) fb->GameOver(GamePlayDatas::lBestMeter);
+    // The end of a run is a save point too: what the end panel shows is on disk.
     if (DataManager* data = DataManager::_instance.get()) {
-        if (GamePlayDatas::lBestMeter >= data->lBestMeter) {
-            data->bPostMeter = true;
-            data->lBestMeter = GamePlayDatas::lBestMeter;
-        }
-        // The end of a run is a save point too: what the end panel shows is on disk.
+        data->PostBest(DataManager::Board::Meter, GamePlayDatas::lBestMeter);
         data->SaveAllData();
     }
     if (UIManager::_instance) UIManager::_instance->ShowFailedUI();

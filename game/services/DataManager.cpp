@@ -110,6 +110,15 @@ bool DataManager::SaveAllData(Bests bests) {
 
 // A key holding a value of another type reads as missing: the default is
 // written over it, so a damaged value never crashes the game or wipes the rest.
+bool DataManager::PostBest(Board board, int64_t count) {
+    int64_t& best = board == Board::Score ? lBestScore : lBestMeter;
+    if (count < best) return false;
+    const bool raised = count > best;
+    (board == Board::Score ? bPostScore : bPostMeter) = true;
+    best = count;
+    return raised;
+}
+
 void DataManager::CheckKey(const std::string& strKey, bool inDefauleValue, bool& outValue) {
     if (!store().GetBool(strKey)) store().SetBool(strKey, inDefauleValue);
     outValue = LoadBool(strKey);

@@ -43,6 +43,12 @@ public:
     enum class Bests { Merge, Replace };
     bool SaveAllData(Bests bests = Bests::Merge);
 
+    // A run's count that reached its board's best, equal counts included (a
+    // tie is posted again): the best takes it and is marked for posting.
+    // True when the best rose; saving is the caller's.
+    enum class Board { Score, Meter };
+    bool PostBest(Board board, int64_t count);
+
     // One value of the store: writes the default first when the key is missing.
     void CheckKey(const std::string& strKey, bool inDefauleValue, bool& outValue);
     void CheckKey(const std::string& strKey, int64_t inDefauleValue, int64_t& outValue);

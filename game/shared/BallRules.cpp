@@ -92,6 +92,13 @@ void RemakeMaterials(MaterialPtr& matNomal, MaterialPtr& matFailed, Color& colMa
     }
 }
 
+void HideParticles(Color& colour, const std::vector<Ref<ParticleSystem>>& systems, GameObject* parent) {
+    colour = Colors::white;
+    for (auto& p : systems)
+        if (p) p->startColor = colour;
+    if (parent) parent->SetActive(false);
+}
+
 bool FadeAdvertEffects(Color& colADSParticle, const std::vector<Ref<ParticleSystem>>& psADS, TrailRenderer* trailADS,
                        float& fADSTrailAlpha, Color& colADSTrail) {
     colADSParticle.a -= 0.3f;

@@ -82,6 +82,11 @@ void ReturnToPool(eng::World& world, eng::Transform* ball, eng::Rigidbody* body,
 // destroyed first, so a ball reset twice does not leak a pair.
 void RemakeMaterials(eng::MaterialPtr& matNomal, eng::MaterialPtr& matFailed, eng::Color& colMatColor);
 
+// Particle systems the ball carries back to a new ball's: start colour
+// white (kept in `colour`), their parent hidden.
+void HideParticles(eng::Color& colour, const std::vector<eng::Ref<eng::ParticleSystem>>& systems,
+                   eng::GameObject* parent);
+
 // The advert-ball effects fading on a failed advert ball, one step: particle
 // alpha - 0.3 on every system, trail time - 0.1 s (not below 0), trail alpha
 // - 0.2 (not below 0). True when the particles are gone (stop repeating).

@@ -219,3 +219,29 @@ TEST_F(RecordFixture, MusicSwitchFollowsTheRecord) {
 }
 
 }  // namespace
+
+// The one rule both boards post a best by: a count below the best changes
+// nothing, an equal one posts again without raising, a higher one raises;
+// the other board is never touched.
+TEST_F(RecordFixture, PostBestTakesEqualOrHigherCountsOfItsOwnBoardOnly) {
+    struct Case {
+        int64_t count;
+        bool raised, posted;
+        int64_t best;
+    };
+    const Case cases[] = {{4, false, false, 5}, {5, false, true, 5}, {6, true, true, 6}};
+    for (const DataManager::Board board : {DataManager::Board::Score, DataManager::Board::Meter}) {
+        for (const Case& c : cases) {
+            DataManager* dm = nullptr;
+            auto w = MakeWorld(&dm);
+            dm->lBestScore = dm->lBestMeter = 5;
+            const bool score = board == DataManager::Board::Score;
+            const std::string where = (score ? "score " : "meter ") + std::to_string(c.count);
+            EXPECT_EQ(dm->PostBest(board, c.count), c.raised) << where;
+            EXPECT_EQ(score ? dm->lBestScore : dm->lBestMeter, c.best) << where;
+            EXPECT_EQ(score ? dm->bPostScore : dm->bPostMeter, c.posted) << where;
+            EXPECT_EQ(score ? dm->lBestMeter : dm->lBestScore, 5) << where;
+            EXPECT_FALSE(score ? dm->bPostMeter : dm->bPostScore) << where;
+        }
+    }
+}
