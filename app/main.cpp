@@ -19,8 +19,7 @@
 #include "content/sounds/SoundBank.h"
 #include "engine/debug/Debug.h"
 #include "engine/input/Input.h"
-#include "engine/platform/AdNetwork.h"
-#include "engine/platform/GamesPlatform.h"
+#include "engine/services/Services.h"
 
 namespace {
 volatile std::sig_atomic_t gStopSignal = 0;

@@ -20,7 +20,7 @@
 #include "content/Scenes.h"
 #include "content/arcade/ArcadeScene.h"
 #include "engine/input/Input.h"
-#include "engine/platform/AdNetwork.h"
+#include "engine/services/Services.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "game/arcade/ThrowBall.h"

@@ -41,7 +41,7 @@
 #include "content/distance/DistanceScene.h"
 #include "engine/gl/GL.h"
 #include "engine/input/Input.h"
-#include "engine/platform/AdNetwork.h"
+#include "engine/services/Services.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "game/arcade/ThrowBall.h"

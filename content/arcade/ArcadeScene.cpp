@@ -11,7 +11,7 @@
 #include "content/shared/StateReporters.h"
 #include "content/sounds/SoundBank.h"
 #include "engine/physics/Physics.h"
-#include "engine/platform/CameraRig.h"
+#include "engine/camerarig/CameraRig.h"
 #include "engine/pool/Pool.h"
 #include "engine/render/Render.h"
 #include "game/arcade/GameMianManager.h"

@@ -3,7 +3,7 @@
 #include "content/arcade/ArcadeTuning.h"
 #include "content/distance/DistanceTuning.h"
 #include "content/replay/ReplayRun.h"
-#include "engine/platform/SaveStore.h"
+#include "engine/store/Store.h"
 #include "game/services/DataManager.h"
 #include "game/services/GoogleManager.h"
 

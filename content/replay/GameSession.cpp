@@ -10,9 +10,8 @@
 #include "content/arcade/ArcadeTuning.h"
 #include "content/distance/DistanceTuning.h"
 #include "engine/input/Input.h"
-#include "engine/platform/AdNetwork.h"
-#include "engine/platform/GamesPlatform.h"
-#include "engine/platform/SaveStore.h"
+#include "engine/services/Services.h"
+#include "engine/store/Store.h"
 #include "game/services/DataManager.h"
 #include "game/shared/GamePlayDatas.h"
 

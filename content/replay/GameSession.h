@@ -12,7 +12,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/input/Input.h"
-#include "engine/platform/Suspension.h"
+#include "engine/services/Services.h"
 #include "engine/replay/Replay.h"
 #include "engine/scene/Scene.h"
 

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "engine/input/Input.h"
-#include "engine/platform/GamesPlatform.h"
-#include "engine/platform/SaveStore.h"
+#include "engine/services/Services.h"
+#include "engine/store/Store.h"
 #include "game/services/DataManager.h"
 
 using namespace eng;

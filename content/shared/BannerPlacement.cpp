@@ -1,6 +1,6 @@
 #include "content/shared/BannerPlacement.h"
 
-#include "engine/platform/AdNetwork.h"
+#include "engine/services/Services.h"
 #include "game/services/ADSManager.h"
 
 using namespace eng;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/physics/Physics.h"
-#include "engine/platform/CameraRig.h"
+#include "engine/camerarig/CameraRig.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
 

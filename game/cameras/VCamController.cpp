@@ -1,6 +1,6 @@
 #include "game/cameras/VCamController.h"
 
-#include "engine/platform/CameraRig.h"
+#include "engine/camerarig/CameraRig.h"
 
 using namespace eng;
 

@@ -5,8 +5,7 @@
 
 #include "engine/audio/Audio.h"
 
-#include "engine/platform/PreferenceStore.h"
-#include "engine/platform/SaveStore.h"
+#include "engine/store/Store.h"
 #include "game/services/DataManager.h"
 #include "game/shared/GamePlayDatas.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/scene/Scene.h"
 
-#include "engine/platform/AdNetwork.h"
+#include "engine/services/Services.h"
 
 // The SDK's listeners are this manager itself: every request it makes names it.
 class ADSManager : public eng::Component,

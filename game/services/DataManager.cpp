@@ -1,34 +1,12 @@
 #include "game/services/DataManager.h"
 
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
-#include "engine/platform/FileLock.h"
-#include "engine/platform/SaveStore.h"
+#include "engine/store/Store.h"
 #include "engine/replay/Replay.h"
 #include "game/shared/GamePlayDatas.h"
 
 using namespace eng;
-
-// ---------------------------------------------------------------- save store service
-SaveStoreService::SaveStoreService(World&) : store_(std::make_unique<SaveStore>()) {}
-SaveStoreService::~SaveStoreService() = default;
-
-void SaveStoreService::OpenIn(const std::string& dir) {
-    const std::string base = dir.empty() ? DefaultDataDir() : dir;
-    std::error_code ec;
-    std::filesystem::create_directories(base, ec);  // a failure shows when the store opens
-    FileLock::Attempt lock = FileLock::TryAcquire(base + "/" + kDataDirLockName);
-    ownedElsewhere_ = lock.heldElsewhere;
-    lock_ = std::move(lock.lock);  // not taken for another reason (a read-only folder): the store says why
-    const std::string owner = "another game" + (lock.holder.empty() ? "" : " (pid " + lock.holder + ")") +
-                              " owns " + base + "; the boards stay in memory too";
-    const StoreOpenResult r = ownedElsewhere_ ? store_->OpenReadOnly(base + "/" + kSaveFileName, owner)
-                                              : store_->Open(base + "/" + kSaveFileName);
-    Log::Info("save", std::string("store ") + r.path + ": " + ToString(r.status) +
-                          (r.message.empty() ? "" : " (" + r.message + ")"));
-}
 
 // ---------------------------------------------------------------- DataManager
 SaveStore& DataManager::store() const { return world().System<SaveStoreService>().store(); }

@@ -11,7 +11,6 @@
 #include "engine/scene/Scene.h"
 
 namespace eng {
-class FileLock;
 class SaveStore;
 }
 
@@ -85,29 +84,3 @@ private:
 
 // The field's own name as the key, so that a field and its key never differ.
 #define GetMemberName(field) std::string(#field)
-
-// The save store of the running game, opened by the app from --data-dir; a
-// world without one gets an in-memory store.
-//
-// One game owns a data directory at a time, through a lock file held while
-// the store is open. A second game started on it reads the record but runs
-// with it in memory only (it says so once, naming the owner): waiting would
-// hang a launch, exiting would refuse a harmless look, and writing would
-// overwrite the owner's new bests when the second game quits.
-class SaveStoreService : public eng::WorldSystem {
-public:
-    explicit SaveStoreService(eng::World& world);
-    ~SaveStoreService() override;
-    eng::SaveStore& store() { return *store_; }
-    // Opens the store file under dir (empty: the XDG data directory).
-    void OpenIn(const std::string& dir);
-    // OpenIn found the directory owned by another running game.
-    bool ownedByAnotherGame() const { return ownedElsewhere_; }
-
-private:
-    std::unique_ptr<eng::FileLock> lock_;  // declared first: released after the store closes
-    std::unique_ptr<eng::SaveStore> store_;
-    bool ownedElsewhere_ = false;
-};
-
-inline constexpr const char* kDataDirLockName = "swish.lock";

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/platform/GamesPlatform.h"
+#include "engine/services/Services.h"
 
 namespace GameBoards {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/platform/GamesPlatform.h"
+#include "engine/services/Services.h"
 #include "engine/scene/Scene.h"
 #include "game/services/GameBoards.h"
 

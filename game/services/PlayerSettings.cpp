@@ -1,6 +1,6 @@
 #include "game/services/PlayerSettings.h"
 
-#include "engine/platform/SaveStore.h"
+#include "engine/store/Store.h"
 #include "game/audio/Music.h"
 #include "game/frontend/MainUI.h"
 #include "game/services/DataManager.h"

@@ -1,6 +1,6 @@
 #include "game/services/SoundSwitches.h"
 
-#include "engine/platform/SaveStore.h"
+#include "engine/store/Store.h"
 #include "game/classic/ClassicPrefs.h"
 #include "game/services/DataManager.h"
 #include "game/shared/GamePlayDatas.h"

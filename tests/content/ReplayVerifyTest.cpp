@@ -11,7 +11,7 @@
 #include "content/replay/GameSession.h"
 #include "content/replay/ReplayRun.h"
 #include "engine/input/Input.h"
-#include "engine/platform/SaveStore.h"
+#include "engine/store/Store.h"
 #include "game/services/DataManager.h"
 #include "game/shared/GamePlayDatas.h"
 

@@ -3,7 +3,7 @@
 // advert gauge's rise and poll, and the moving-rim collider follower.
 #include <gtest/gtest.h>
 
-#include "engine/platform/AdNetwork.h"
+#include "engine/services/Services.h"
 #include "engine/render/Render.h"
 #include "engine/tween/Tween.h"
 #include "game/arcade/Map.h"

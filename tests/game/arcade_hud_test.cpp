@@ -4,7 +4,7 @@
 // notice and the effect clean-up.
 #include <gtest/gtest.h>
 
-#include "engine/platform/AdNetwork.h"
+#include "engine/services/Services.h"
 #include "engine/pool/Pool.h"
 #include "engine/render/Render.h"
 #include "engine/tween/Tween.h"

@@ -1,7 +1,7 @@
 // The play cameras: target-group members and the zoom-and-pan tweens.
 #include <gtest/gtest.h>
 
-#include "engine/platform/CameraRig.h"
+#include "engine/camerarig/CameraRig.h"
 #include "engine/render/Render.h"
 #include "game/cameras/CameraController.h"
 #include "game/cameras/VCamController.h"

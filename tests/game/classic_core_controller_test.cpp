@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
-#include "engine/platform/SaveStore.h"
+#include "engine/store/Store.h"
 #include "engine/ui/UI.h"
 #include "game/classic/MenuController.h"
 #include "game/services/DataManager.h"

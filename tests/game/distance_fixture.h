@@ -10,7 +10,7 @@
 #include "engine/cloth/Cloth.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
-#include "engine/platform/AdNetwork.h"
+#include "engine/services/Services.h"
 #include "engine/pool/Pool.h"
 #include "engine/render/Render.h"
 #include "engine/tween/Tween.h"

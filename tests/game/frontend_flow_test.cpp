@@ -1,6 +1,6 @@
 // Scene flow: the scene-to-load holder, the loading screen's caption and
 // timing, the interstitial chance and the refusal of unknown scene names.
-#include "engine/platform/AdNetwork.h"
+#include "engine/services/Services.h"
 #include "game/services/ADSManager.h"
 #include "tests/game/frontend_fixture.h"
 

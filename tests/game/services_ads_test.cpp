@@ -1,7 +1,7 @@
 // The advert manager driven by the local ad network's injected outcomes.
 #include <gtest/gtest.h>
 
-#include "engine/platform/AdNetwork.h"
+#include "engine/services/Services.h"
 #include "game/services/ADSManager.h"
 
 using namespace eng;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/SaveStore.h"
+#include "engine/store/Store.h"
 #include "game/services/DataManager.h"
 #include "game/shared/GamePlayDatas.h"
 

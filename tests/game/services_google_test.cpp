@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/platform/GamesPlatform.h"
+#include "engine/services/Services.h"
 #include "engine/ui/UI.h"
 #include "game/classic/ClassicPrefs.h"
 #include "game/frontend/MainUI.h"

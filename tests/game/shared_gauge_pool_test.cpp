@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/platform/AdNetwork.h"
+#include "engine/services/Services.h"
 #include "engine/pool/Pool.h"
 #include "engine/render/Render.h"
 #include "game/arcade/Map.h"

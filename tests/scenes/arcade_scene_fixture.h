@@ -19,7 +19,7 @@
 #include "content/arcade/ArcadeScene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
-#include "engine/platform/AdNetwork.h"
+#include "engine/services/Services.h"
 #include "engine/pool/Pool.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"

@@ -4,9 +4,8 @@
 #include <optional>
 
 #include "engine/audio/Audio.h"
-#include "engine/platform/GamesPlatform.h"
-#include "engine/platform/PreferenceStore.h"
-#include "engine/platform/SaveStore.h"
+#include "engine/services/Services.h"
+#include "engine/store/Store.h"
 #include "game/classic/ClassicPrefs.h"
 #include "game/classic/MenuController.h"
 #include "game/frontend/MainUI.h"

@@ -20,7 +20,7 @@
 #include "content/distance/DistanceScene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
-#include "engine/platform/AdNetwork.h"
+#include "engine/services/Services.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "game/distance/DistanceBall.h"

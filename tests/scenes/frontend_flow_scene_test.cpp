@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/audio/Audio.h"
-#include "engine/platform/SaveStore.h"
+#include "engine/store/Store.h"
 #include "engine/render/Render.h"
 #include "game/playui/FaildUI.h"
 #include "game/frontend/FirstGameShow.h"

@@ -15,7 +15,7 @@
 #include "content/Scenes.h"
 #include "content/sounds/SoundBank.h"
 #include "engine/input/Input.h"
-#include "engine/platform/AdNetwork.h"
+#include "engine/services/Services.h"
 #include "engine/ui/UI.h"
 #include "game/frontend/SceneGlobal.h"
 

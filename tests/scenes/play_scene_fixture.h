@@ -22,7 +22,7 @@
 
 #include "content/Scenes.h"
 #include "engine/input/Input.h"
-#include "engine/platform/AdNetwork.h"
+#include "engine/services/Services.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "game/frontend/SceneGlobal.h"

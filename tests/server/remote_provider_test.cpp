@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "engine/core/Core.h"
-#include "engine/platform/GamesPlatform.h"
+#include "engine/services/Services.h"
 #include "tests/server/BoardsHarness.h"
 
 namespace boards::test {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/platform/SaveStore.h"
+#include "engine/store/Store.h"
 
 namespace eng::crash {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/gl/GL.h"
-#include "engine/platform/AdOverlay.h"
+#include "engine/services/Services.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

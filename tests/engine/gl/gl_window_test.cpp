@@ -13,12 +13,13 @@
 
 #include <gtest/gtest.h>
 
-#include "content/demo/DemoScene.h"
 #include "engine/cloth/Cloth.h"
 #include "engine/gl/GL.h"
 #include "engine/gl/detail/Damage.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/UI.h"
+
+#include "ShotScene.h"
 
 namespace eng {
 namespace {
@@ -52,7 +53,7 @@ void ChooseVideoDriver() {
 
 class GLTest : public ::testing::Test {
 protected:
-    // The demo is drawn at the size the game opens with.
+    // The shot scene is drawn at the size the game opens with.
     virtual Vector2 WindowSize() const { return {640, 360}; }
     virtual bool KeepBackBuffer() const { return true; }
     void SetUp() override {
@@ -504,18 +505,18 @@ TEST_F(GLTest, AWindowEventThatMayRenewTheBuffersForcesAWholeFrame) {
     EXPECT_TRUE(frame(f++));
 }
 
-// ---------------------------------------------------------------- the demo
-class DemoTest : public GLTest {
+// ---------------------------------------------------------------- a whole scene
+class ShotTest : public GLTest {
 protected:
     Vector2 WindowSize() const override { return {1280, 720}; }
     void ExpectEveryFrameMatchesAFullDrawing();
 };
 
-TEST_F(DemoTest, RendersAFullPicture) {
-    world.RegisterScene(content::kDemoScene, content::BuildDemoScene);
-    ASSERT_TRUE(world.LoadScene(content::kDemoScene));
+TEST_F(ShotTest, RendersAFullPicture) {
+    world.RegisterScene(gltest::kShotScene, gltest::BuildShotScene);
+    ASSERT_TRUE(world.LoadScene(gltest::kShotScene));
     // About the moment the ball drops into the net: flight, trail, burst.
-    const int frames = std::getenv("SWISH_DEMO_FRAMES") ? std::atoi(std::getenv("SWISH_DEMO_FRAMES")) : 140;
+    const int frames = std::getenv("SWISH_GL_SHOT_FRAMES") ? std::atoi(std::getenv("SWISH_GL_SHOT_FRAMES")) : 140;
     // Drawn every frame, as the game does, so the picture is the steady one
     // (the still court from the renderer's cached background).
     renderer->lighting().vignette = LightingDef{}.vignette;
@@ -528,9 +529,9 @@ TEST_F(DemoTest, RendersAFullPicture) {
     const Rect button = world.Find("btnShoot")->GetComponent<RectTransform>()->GetScreenRect();
     ExpectColor(Pixel(static_cast<int>(button.x + 12), static_cast<int>(button.y + button.height / 2)),
                 {1, 235 / 255.0f, 4 / 255.0f, 1}, 0.06f);
-    const std::string path = (std::filesystem::temp_directory_path() / "swish_demo.png").string();
+    const std::string path = (std::filesystem::temp_directory_path() / "swish_gl_shot.png").string();
     ASSERT_TRUE(renderer->SaveScreenshot(path));
-    if (const char* keep = std::getenv("SWISH_DEMO_SCREENSHOT")) std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
+    if (const char* keep = std::getenv("SWISH_GL_SHOT_SCREENSHOT")) std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
 
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 3);
@@ -649,12 +650,12 @@ TEST_P(MeshLevelTest, OutlineStaysOnTheSurface) {
 INSTANTIATE_TEST_SUITE_P(Lod, MeshLevelTest, ::testing::ValuesIn(kLodCases),
                          [](const ::testing::TestParamInfo<LodCase>& i) { return std::string(i.param.name); });
 
-// The whole demo (ball, trail, net, burst, pop-up, score) through a shot and
+// The whole shot scene (ball, trail, net, burst, pop-up, score) through a shot and
 // the next, presented each frame: every frame drawn over the kept one must
 // equal the same world drawn in full.
-void DemoTest::ExpectEveryFrameMatchesAFullDrawing() {
-    world.RegisterScene(content::kDemoScene, content::BuildDemoScene);
-    ASSERT_TRUE(world.LoadScene(content::kDemoScene));
+void ShotTest::ExpectEveryFrameMatchesAFullDrawing() {
+    world.RegisterScene(gltest::kShotScene, gltest::BuildShotScene);
+    ASSERT_TRUE(world.LoadScene(gltest::kShotScene));
     renderer->settings().cacheSamples = 0;  // exact comparison: no multisampled edges
     GLRendererDef full;
     full.cacheStatic = false;
@@ -679,15 +680,15 @@ void DemoTest::ExpectEveryFrameMatchesAFullDrawing() {
     }
 }
 
-TEST_F(DemoTest, FramesRepairedOverTheLastOneMatchAFullDrawing) { ExpectEveryFrameMatchesAFullDrawing(); }
+TEST_F(ShotTest, FramesRepairedOverTheLastOneMatchAFullDrawing) { ExpectEveryFrameMatchesAFullDrawing(); }
 
 // A window that swaps its buffers gets the whole picture copied every frame.
-class DemoSwapTest : public DemoTest {
+class ShotSwapTest : public ShotTest {
 protected:
     bool KeepBackBuffer() const override { return false; }
 };
 
-TEST_F(DemoSwapTest, FramesOverAnUnkeptBackBufferMatchAFullDrawing) {
+TEST_F(ShotSwapTest, FramesOverAnUnkeptBackBufferMatchAFullDrawing) {
     ASSERT_FALSE(window->keepsBackBuffer());
     ExpectEveryFrameMatchesAFullDrawing();
 }
