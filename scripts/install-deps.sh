@@ -7,7 +7,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
-  cmake ninja-build g++ pkg-config git \
+  cmake ninja-build g++ pkg-config git clang-format \
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core \
   libbullet-dev libsqlite3-dev libepoxy-dev libglm-dev libstb-dev \
   libcli11-dev nlohmann-json3-dev \

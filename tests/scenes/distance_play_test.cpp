@@ -111,7 +111,8 @@ TEST_P(DistanceBasket, AddsItsMetresAndMovesTheShooterBack) {
     EXPECT_EQ(Spawned(k.popup), 1);
     ASSERT_TRUE(UIManager::_instance && UIManager::_instance->tranTemp);
     EXPECT_EQ(UIManager::_instance->tranTemp->GetComponent<ShowScore>()->txtScore->text,
-              "+" + std::to_string(k.meters) + " m") << "the pop-up counts metres and says so";
+              std::string("+").append(std::to_string(k.meters)) + " m")  // not "+" + string: GCC 12's -Wrestrict misfires
+        << "the pop-up counts metres and says so";
     EXPECT_EQ(Spawned(PoolNames::EFX_CLEARBALL), k.clean ? 1 : 0);
     ASSERT_TRUE(run.WaitForNext());
     EXPECT_EQ(ball->bIsClear, k.clean);
