@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/platform/CameraRig.h"
+#include "engine/camerarig/CameraRig.h"
 #include "game/audio/Music.h"
 #include "game/services/DataManager.h"
 #include "game/services/PlayerSettings.h"
