@@ -469,7 +469,9 @@ TEST(FrontEndScenes, BannerIsNeverOverTheClassicModes) {
         g.RunUntil(leaveAt);
         ASSERT_EQ(g.scene(), "Main");
         const auto banner = [&] { return g.world.System<LocalAdNetwork>().viewState().bannerVisible; };
-        if (leaveAt > 1) ASSERT_TRUE(banner());
+        if (leaveAt > 1) {
+            ASSERT_TRUE(banner());
+        }
         EnterMode(g, "btnClassic", "Menu");
         EnterMode(g, "ArcadeButton", "gameArcade");
         for (int i = 0; i < 4 * 60; ++i) {

@@ -129,8 +129,9 @@ nlohmann::json ExpectLaidOut(World& world) {
     for (UIPanel* panel : world.FindObjectsOfType<UIPanel>())
         if (Transform* card = panel->gameObject()->activeInHierarchy() ? panel->transform()->Find("Card") : nullptr)
             if (auto* rt = card->gameObject()->GetComponent<RectTransform>()) {
-                if (auto* image = card->gameObject()->GetComponent<Image>())
+                if (auto* image = card->gameObject()->GetComponent<Image>()) {
                     EXPECT_FLOAT_EQ(image->color.a, 1) << panel->gameObject()->name() << "'s card lets the scene through";
+                }
                 const Rect r = rt->GetViewportRect();
                 EXPECT_TRUE(r.x >= -1e-4f && r.y >= -1e-4f && r.x + r.width <= 1 + 1e-4f && r.y + r.height <= 1 + 1e-4f)
                     << panel->gameObject()->name() << "'s card leaves the screen: " << r.x << " " << r.y << " "
