@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"
+#include "game/classic/ClassicPrefs.h"
 #include "game/services/DataManager.h"
 #include "game/shared/GamePlayDatas.h"
 
@@ -90,6 +92,13 @@ ReplayHeader SessionHeader(World& world, const std::string& scene, const Session
             if (text.size() <= 4096) h.stored.push_back({key, T::String, 0, 0, std::move(text)});
         }
     }
+    // Inverse aim, the sound switch, the help panels and the bests to beat
+    // change how a classic session plays.
+    ClassicPreferences& prefs = world.System<ClassicPreferences>();
+    for (const char* key : ClassicPrefs::kAllKeys)
+        if (prefs.HasKey(key))
+            h.stored.push_back({std::string(kPreferencePrefix) + key, ReplayStoredValue::Type::Int64,
+                                prefs.GetInt(key, 0), 0, {}});
     return h;
 }
 
@@ -137,9 +146,10 @@ std::vector<uint8_t> SessionRecorder::Replay(World& world) const {
     return recorder_.Finish(claims_.Claims(world), answers);
 }
 
-std::vector<uint8_t> RecordHeadlessSession(const std::string& scene, uint64_t seed,
-                                           const std::vector<ScriptEvent>& script, int frames,
-                                           const std::function<void(SaveStore&)>& stock) {
+namespace {
+
+std::vector<uint8_t> RecordOnThisThread(const std::string& scene, uint64_t seed, const std::vector<ScriptEvent>& script,
+                                        int frames, const std::function<void(SaveStore&)>& stock) {
     const SessionSeeds seeds = SessionSeeds::FromSeed(seed);
     SeedGame(seeds);
     World world;
@@ -159,6 +169,23 @@ std::vector<uint8_t> RecordHeadlessSession(const std::string& scene, uint64_t se
         bestRuns.AfterFrame(world, recorder);
     }
     return recorder.Replay(world);
+}
+
+}  // namespace
+
+std::vector<uint8_t> RecordHeadlessSession(const std::string& scene, uint64_t seed,
+                                           const std::vector<ScriptEvent>& script, int frames,
+                                           const std::function<void(SaveStore&)>& stock) {
+    // A thread of its own: the session starts from the class-level state of
+    // a fresh process (not, say, a score left by a session before it on the
+    // caller's thread), as its replay does.
+    std::vector<uint8_t> bytes;
+    std::thread worker([&] {
+        const Log::ThreadMute mute;
+        bytes = RecordOnThisThread(scene, seed, script, frames, stock);
+    });
+    worker.join();
+    return bytes;
 }
 
 }  // namespace content

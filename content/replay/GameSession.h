@@ -62,6 +62,9 @@ const char* BuildId();
 eng::ReplayHeader SessionHeader(eng::World& world, const std::string& scene, const SessionSeeds& seeds);
 
 inline constexpr const char* kKeptRunMark = "kept";
+// The classic modes' preferences (a table of their own beside the save
+// store's values) are recorded among the stored values under this prefix.
+inline constexpr const char* kPreferencePrefix = "pref:";
 
 // Names of the claims a game replay makes.
 namespace claim {
@@ -111,7 +114,8 @@ private:
 // A headless session at 1280 x 720 played by a script for `frames` frames of
 // 1/60 s, the save store and the boards in memory (stocked first by `stock`),
 // and its replay: what the app records (keeping best runs as it does), for
-// tests and benchmarks.
+// tests and benchmarks. It runs on a thread of its own, from the game state
+// of a fresh process, its log lines muted.
 std::vector<uint8_t> RecordHeadlessSession(const std::string& scene, uint64_t seed,
                                            const std::vector<eng::ScriptEvent>& script, int frames,
                                            const std::function<void(eng::SaveStore&)>& stock = nullptr);

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"
+#include "game/classic/ClassicPrefs.h"
 #include "game/services/DataManager.h"
 
 using namespace eng;
@@ -25,7 +26,12 @@ ReplayRun::ReplayRun(Replay replay, bool headless) : replay_(std::move(replay)) 
     world_->screen() = Screen{h.width, h.height};
     services_ = InstallServices(*world_, {"", headless, true});
     SaveStore& store = world_->System<SaveStoreService>().store();
+    const std::string_view prefix = kPreferencePrefix;
     for (const ReplayStoredValue& v : h.stored) {
+        if (v.type == ReplayStoredValue::Type::Int64 && v.key.starts_with(prefix)) {
+            world_->System<ClassicPreferences>().SetInt(v.key.substr(prefix.size()), static_cast<int>(v.integer));
+            continue;
+        }
         switch (v.type) {
             case ReplayStoredValue::Type::Bool: store.SetBool(v.key, v.integer != 0); break;
             case ReplayStoredValue::Type::Int64: store.SetInt64(v.key, v.integer); break;

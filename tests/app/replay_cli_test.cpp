@@ -36,7 +36,8 @@ nlohmann::json Judged(const std::string& stateFile) {
     const nlohmann::json s = nlohmann::json::parse(ReadFile(stateFile));
     nlohmann::json j;
     j["scene"] = s.value("scene", "");
-    for (const char* k : {"GamePlayDatas", "DataManager", "ThrowBall", "DistanceThrowBall", "court"})
+    for (const char* k : {"GamePlayDatas", "DataManager", "ThrowBall", "DistanceThrowBall", "court", "GameController",
+                          "Shooter", "ControllerArcade", "ControllerTimeAttack", "ControllerDistance"})
         if (s.contains(k)) j[k] = s[k];
     return j;
 }
@@ -51,6 +52,7 @@ const Session kSessions[] = {
     {"Arcade", "--scene PlayArcade --seed 3 --input " + Data("arcade_screenshot.input")},
     {"Distance", "--scene Distance --seed 5 --input " + Data("distance_throw.input")},
     {"Classic", "--scene gameArcade --seed 20261222 --input " + Data("classic_arcade.input")},
+    {"TimeAttack", "--scene gameTimeAttack --seed 20261222 --input " + Data("classic_timeattack.input")},
     {"FromTheMenu", "--seed 9 --input " + Data("menu_to_arcade.input")},
 };
 
@@ -68,6 +70,9 @@ TEST_P(RecordedSession, HeadlessRunVerifiesAndReplaysToTheSameState) {
     RunResult rep = RunSwish("--headless --replay " + (dir / "run.rpl") + " --state-out " + (dir / "replay.json"));
     ASSERT_EQ(rep.exitCode, 0) << rep.output;
     EXPECT_EQ(ReadFile(dir / "replay.json"), ReadFile(dir / "run.json"));
+    if (std::string(GetParam().name) == "TimeAttack") {
+        EXPECT_GT(Judged(dir / "run.json")["ControllerTimeAttack"]["score"], 0) << "the scripted lobs score";
+    }
 }
 
 // In a window the frame loop measures real time: every frame's step is
@@ -242,6 +247,28 @@ void SetStored(const std::string& db, const std::string& key, const std::string&
 }
 
 }  // namespace
+
+// The classic modes' preferences live in a table of their own; a session
+// that finds them set (inverse aim, a best to beat) replays with them.
+TEST(ReplayProgram, AClassicSessionReplaysWithThePreferencesItFoundAtStart) {
+    TempDir dir("replay-prefs");
+    const std::string data = dir / "data";
+    const std::string run = "--headless --seconds 8 --scene gameTimeAttack --seed 20261222 --data-dir " + data +
+                            " --input " + Data("classic_timeattack.input");
+    ASSERT_EQ(RunSwish(run).exitCode, 0);
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "data/swish.db").c_str(), &h), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(h, "INSERT INTO preferences(key, value) VALUES('inverseAim', 1)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(h);
+    RunResult second = RunSwish(run + " --record " + (dir / "second.rpl") + " --state-out " + (dir / "second.json"));
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    RunResult v = RunSwish("--verify " + (dir / "second.rpl"));
+    EXPECT_EQ(v.exitCode, 0) << v.output;
+    RunResult rep = RunSwish("--headless --replay " + (dir / "second.rpl") + " --state-out " + (dir / "replay.json"));
+    ASSERT_EQ(rep.exitCode, 0) << rep.output;
+    EXPECT_EQ(ReadFile(dir / "replay.json"), ReadFile(dir / "second.json"));
+}
 
 // A run that beats the best leaves its replay beside the best; the next
 // session posts the best with it and the game services take the score only

@@ -49,6 +49,19 @@ const std::vector<uint8_t>& ArcadeRun() {
     return bytes;
 }
 
+// A classic Time Attack session: PLAY, then two baskets against the clock.
+const std::vector<uint8_t>& TimeAttackRun() {
+    static const std::vector<uint8_t> bytes = [] {
+        const std::filesystem::path script =
+            std::filesystem::path(SWISH_SOURCE_DIR) / "tests/scenes/data/classic_timeattack.input";
+        auto parsed = ScriptedInput::ParseFile(script.string());
+        EXPECT_TRUE(parsed.ok()) << parsed.error;
+        const Log::ThreadMute mute;
+        return content::RecordHeadlessSession("gameTimeAttack", 20261222, parsed.events, 60 * 8);
+    }();
+    return bytes;
+}
+
 Replay Decoded(const std::vector<uint8_t>& bytes) {
     ReplayReadResult r = DecodeReplay(bytes);
     EXPECT_TRUE(r.ok()) << r.detail;
@@ -88,13 +101,16 @@ struct Tamper {
     std::function<void(Replay&)> apply;
     VerifyStatus status;
     std::string reason;  // Reason() names this
+    const std::vector<uint8_t>& (*run)() = ArcadeRun;
 };
 void PrintTo(const Tamper& t, std::ostream* os) { *os << t.name; }
 
 class TamperedReplay : public ::testing::TestWithParam<Tamper> {};
 
 TEST_P(TamperedReplay, IsRejectedWithTheReason) {
-    Replay replay = Decoded(ArcadeRun());
+    Replay replay = Decoded(GetParam().run());
+    const content::VerifyResult honest = content::VerifyReplay(EncodeReplay(replay));
+    ASSERT_EQ(honest.status, VerifyStatus::Match) << "untampered: " << honest.Reason();
     GetParam().apply(replay);
     const content::VerifyResult r = content::VerifyReplay(EncodeReplay(replay));
     EXPECT_EQ(r.status, GetParam().status) << r.Reason();
@@ -121,7 +137,23 @@ INSTANTIATE_TEST_SUITE_P(
                VerifyStatus::Mismatch, "final state differs"},
         Tamper{"ClaimMissing", [](Replay& r) { r.header.claims.pop_back(); }, VerifyStatus::Mismatch, "no claim of"},
         Tamper{"UnknownScene", [](Replay& r) { r.header.scene = "Nowhere"; }, VerifyStatus::Unreadable,
-               "unknown scene"}),
+               "unknown scene"},
+        // Time Attack claims no score of its own: its score is in the final state.
+        Tamper{"TimeAttackAimMoved",
+               [](Replay& r) {
+                   const std::vector<size_t> presses = FramesWith(r, InputEvent::Type::PointerDown);
+                   ASSERT_EQ(presses.size(), 3u) << "PLAY and two throws";
+                   for (InputEvent& e : r.frames[presses[2]].events) e.position += Vector2(30, -30);
+               },
+               VerifyStatus::Mismatch, "final state differs", TimeAttackRun},
+        Tamper{"TimeAttackFrameDropped", [](Replay& r) { r.frames.erase(r.frames.begin() + 100); },
+               VerifyStatus::Mismatch, "frames: simulated", TimeAttackRun},
+        Tamper{"TimeAttackAimInvertedAtStart",
+               [](Replay& r) {
+                   r.header.stored.push_back({std::string(content::kPreferencePrefix) + "inverseAim",
+                                              ReplayStoredValue::Type::Int64, 1, 0, {}});
+               },
+               VerifyStatus::Mismatch, "final state differs", TimeAttackRun}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReplayVerify, GivesUpAtTheDeadline) {

@@ -1,5 +1,5 @@
 // Writes the input scripts behind the documentation's screenshots of the
-// Arcade and classic Arcade scenes, into the directory it is given, and
+// Arcade and classic scenes (and the replay tests' classic Time Attack run), into the directory it is given, and
 // prints the swish command that takes each screenshot from its script.
 //
 //   screenshot_scripts OUT_DIR [--gtest_filter=Arcade*|Classic*]
@@ -136,6 +136,27 @@ TEST_F(ClassicScreenshot, Script) {
     std::printf("xvfb-run -a ./app/swish --scene gameArcade --seed 20261222 --input %s --seconds %.2f "
                 "--screenshot docs/images/classic-arcade.png\n",
                 (outDir / "classic_arcade.input").c_str(), run.now() + 0.25);
+}
+
+// Time Attack: PLAY, two solved lobs into the rim, the second while the
+// clock still runs; the replay tests record and verify a session of it.
+TEST_F(ClassicScreenshot, TimeAttackScript) {
+    std::string script = "# swish --scene gameTimeAttack --seed 20261222: two baskets against the clock\n";
+    run.record = &script;
+    Load("gameTimeAttack");
+    StartRun();
+    Outcomes o;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(run.RunUntil([&] { return shooter()->currentBall && !shooter()->isBallThrown; }, 3));
+        run.RunFor(0.3);
+        Throw(LobDrag());
+        ASSERT_TRUE(AwaitOutcome(o, i));
+        ASSERT_EQ(o.goals, i + 1);
+    }
+    WriteScript("classic_timeattack.input", script);
+    std::printf("xvfb-run -a ./app/swish --scene gameTimeAttack --seed 20261222 --input %s --seconds %.2f "
+                "--screenshot docs/images/classic-timeattack.png\n",
+                (outDir / "classic_timeattack.input").c_str(), run.now() + 0.25);
 }
 
 }  // namespace classicscene
