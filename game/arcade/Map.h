@@ -12,7 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "game/shared/AdvertGauge.h"
 
-class Map : public eng::Component {
+class Map : public eng::Component, public AdvertBoard {
 public:
     static inline thread_local eng::Ref<Map> _instance;
 
@@ -52,12 +52,12 @@ public:
 
     void StartHidObjs();
     void InitSprColor();
-    void StartADSTimeCount();
+    void StartADSTimeCount() override;
     void CheckRewardedVideoAdReady();
     void CheckVideoADS();  // by name, every 0.5 s
     void SetCanShowADS();
-    void OpenCanADS();
-    void CloseCanADS();
+    void OpenCanADS() override;
+    void CloseCanADS() override;
 
     void ShowThreeBallPrg(int nValue, int nMax);
     void ShowFireBallPrg(int nValue, int nMax);

@@ -16,15 +16,6 @@
 using namespace eng;
 
 namespace {
-// The pointer as the aim reads it: mirrored through the press point when the
-// player pulls back to throw (the drag inverted), as it is otherwise.
-Vector3 AimPoint(World& world, Vector3 pressPoint, Vector3 pointer) {
-    if (!world.System<PlayerSettings>().bPullBackAim) return pointer;
-    return Vector3(2 * pressPoint.x - pointer.x, 2 * pressPoint.y - pointer.y, pointer.z);
-}
-}  // namespace
-
-namespace {
 using ThrowMath::kDeg2Rad;
 using ThrowMath::kForceScale;
 using ThrowMath::kRad2Deg;
@@ -48,10 +39,11 @@ void ThrowBall::Update() { PointerStep(); }
 void ThrowBall::FixedUpdate() { AimStep(); }
 
 // ---------------------------------------------------------------- advert offer
-void ThrowBall::OfferTaken() {
+void ThrowBall::MarkAdvertBall() {
     if (Balls* b = objNewBall->GetComponent<Balls>()) b->SetADSBall();
-    if (Map::_instance) Map::_instance->CloseCanADS();
 }
+
+AdvertBoard* ThrowBall::Board() const { return Map::_instance.get(); }
 
 // ---------------------------------------------------------------- aim step
 void ThrowBall::AimStep() {
@@ -59,20 +51,16 @@ void ThrowBall::AimStep() {
     Camera* cam = Camera::main(world());
     if (!cam) return;
     const Vector2 pointer = world().System<Input>().mousePosition();
-    const Vector3 p = AimPoint(world(), vecInputStartPos, cam->ScreenToWorldPoint(Vector3(pointer.x, pointer.y, 0)));
-
     if (!bThreeBall) {
         if (!objNewBall) return;
-        vecMouseMovePos = Vector3(p.x, p.y, 0);
-        const Vector2 f = kForceScale * GetForceFrom(mouseStartPos, vecMouseMovePos);
-        ThrowForce = Vector3(f.x, f.y, 0);
-        const float mass = NewBallRigidbody && NewBallRigidbody->mass() > 0 ? NewBallRigidbody->mass() : 1.0f;
-        UpdateTrajectory(objNewBall->transform()->position(), ThrowForce / mass);
-        MarkNoScore(line.get(), objNewBall.get(), objNewBall->transform()->position(), ThrowForce / mass, false);
+        AimAtPointer(*cam, pointer);
+        AimWaitingBall();
+        MarkNoScore(line.get(), objNewBall.get(), objNewBall->transform()->position(), ThrowForce / WaitingMass(),
+                    false);
         FinishAim(*cam, pointer, line.get());
     } else {
         if (objThreeBalls.size() < 3 || !objThreeBalls[0] || !objThreeBalls[1] || !objThreeBalls[2]) return;
-        vecMouseMovePos = Vector3(p.x, p.y, 0);
+        AimAtPointer(*cam, pointer);
         AimThreeBalls();
         FinishAim(*cam, pointer, lineThree[0].get());
     }
@@ -149,41 +137,14 @@ void ThrowBall::AimThreeBalls() {
 }
 
 // ---------------------------------------------------------------- drag to force
-Vector2 ThrowBall::GetForceFrom(Vector3 fromPos, Vector3 toPos) {
-    // The Arcade cap (13, 15, 17 as the rims open); the Distance thrower
-    // passes its own, GamePlayDatas::fDistanceThrowMaxPower.
-    vec2Temp = ThrowMath::CapDrag(fromPos, toPos, GamePlayDatas::fThrowMaxPower);
-    vec2MaxPower = vec2Temp;
-    return vec2Temp * power;
-}
+// 13, 15, 17 as the rims open.
+float ThrowBall::DragCap() const { return GamePlayDatas::fThrowMaxPower; }
 
 // ---------------------------------------------------------------- trajectory lines
-// The dot buffer follows nDotsNum (15, or 100 for the easy ball) before the
-// shared arithmetic fills it; the working values stay readable on the thrower.
-void ThrowBall::FillTrajectory(Vector3 startPos, Vector3 forceVector) {
-    if (nDotsNum < 0) nDotsNum = 0;
-    if (vecLinePos.size() != static_cast<size_t>(nDotsNum)) vecLinePos.assign(static_cast<size_t>(nDotsNum), Vector3(0));
-    const float g = glm::length(world().System<PhysicsWorld>().gravity());
-    const ThrowMath::TrajectoryWork w = ThrowMath::FillTrajectory(vecLinePos, startPos, forceVector, g);
-    velocity = w.velocity, angle = w.angle, timeStep = w.timeStep, dx = w.dx, dy = w.dy, vecDotsPos = w.vecDotsPos;
-}
-
-void ThrowBall::UpdateTrajectory(Vector3 startPos, Vector3 forceVector) {
-    FillTrajectory(startPos, forceVector);
-    if (line) {
-        line->SetPositions(vecLinePos);
-        if (!line->enabled()) line->SetEnabled(true);
-    }
-    if (!vecLinePos.empty()) fLineLastX = vecLinePos.back().x;
-}
-
 void ThrowBall::UpdateTrajectoryThreeBall(Vector3 startPos, Vector3 forceVector, int nIndex) {
     if (nIndex < 0 || nIndex > 2) return;
     FillTrajectory(startPos, forceVector);
-    if (LineRenderer* l = lineThree[static_cast<size_t>(nIndex)].get()) {
-        l->SetPositions(vecLinePos);
-        if (!l->enabled()) l->SetEnabled(true);
-    }
+    ShowDots(lineThree[static_cast<size_t>(nIndex)].get());
     if (nIndex == 0 && !vecLinePos.empty()) fLineLastX = vecLinePos.back().x;
 }
 
@@ -240,14 +201,7 @@ void PlayLaunchSound(GameObject* ball) {
 }  // namespace
 
 void ThrowBall::throwBall() {
-    if (!bCanThrow) return;
-    bCanThrow = false;
-
-    if (bCanClickADS && !GamePlayDatas::bCanPlayADS) {
-        bCanClickADS = false;
-        if (Map::_instance) Map::_instance->StartADSTimeCount();
-    }
-    bIsThrowBall = true;
+    if (!StartLaunch()) return;
     if (bNextIs15) {
         bNextIs15 = false;
         InitLine15();

@@ -16,7 +16,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
-#include "game/shared/DragGesture.h"
+#include "game/play/DragGesture.h"
 #include "game/shared/LineFade.h"
 
 class ThrowBall : public DragGesture {
@@ -26,7 +26,6 @@ public:
     // ------------------------------------------------ set in the scene
     // Aim and launch.
     std::array<eng::Ref<eng::LineRenderer>, 3> lineThree;  // one trajectory line per ball of a three-ball shot
-    int nDotsNum = 15;  // dots per trajectory line; only sizes the lines at initialisation
     // The tail of the preview that lies in the no-score zone of the rim the
     // throw comes down through, drawn apart (hollow red rings) over the
     // line it continues.
@@ -48,29 +47,15 @@ public:
     int nStartMove2RimNum = 3;
     int nStartMove1RimNum = 3;
 
-    // ------------------------------------------------ fixed
-    float power = 1.1f;  // multiplier of the capped drag vector
-
     // ------------------------------------------------ run-time: aim and launch
-    eng::Ref<eng::LineRenderer> line;  // trajectory line of a single ball (on this object)
-    bool bCanThrow = false;     // a created ball waits for launch
-    bool bCanClickADS = false;  // the waiting single ball carries the advert offer
-    bool bIsCreated = false;    // a single ball is created and not launched yet
-    eng::Vector3 vecMouseMovePos{0};   // world point under the pointer at the latest aim step, z = 0
-    eng::Vector3 ThrowForce{0};        // impulse of a single ball (z = 0)
     std::vector<eng::Vector3> ThreeThrowForce;  // impulses of the three balls of a three-ball shot
-    std::vector<eng::Vector3> vecLinePos;       // dot buffer shared by all trajectory lines
-    float fLineLastX = 0;       // x of the last dot of the latest single line (or fan line 0)
     // The latest preview ends in the no-score zone of the rim it comes down
     // through (nLineAimRim: 0, 1, 2; -1 none): a basket from it would be a bad ball.
     bool bLineNoScore = false;
     int nLineAimRim = -1;
     float fThreeBallOffY = 0.4f;  // vertical step of the fan, world units
     float fThreeBallOffAngle = 0, fThreeBallAngleOffx = 0, fThreeBallAngleOffy = 0;  // degrees
-    // Working values of the aim computation.
-    float velocity = 0, angle = 0, timeStep = 0, dx = 0, dy = 0;
-    eng::Vector3 vecDotsPos{0}, vecTemp{0};
-    eng::Vector2 vec2Temp{0}, vec2MaxPower{0};  // vec2MaxPower: the drag after the length cap
+    eng::Vector3 vecTemp{0};
 
     // ------------------------------------------------ run-time: supply
     int nHaveBall = 0;                   // balls left
@@ -87,8 +72,6 @@ public:
     bool bThreeBall = false;             // a three-ball shot is earned
     bool bShanggeThreeBall = false;      // the balls in play belong to a three-ball shot
     int nShanggeThreeCount = 0;          // balls of that shot that have finished
-    eng::Ref<eng::GameObject> objNewBall;
-    eng::Ref<eng::Rigidbody> NewBallRigidbody;
     std::vector<eng::Ref<eng::GameObject>> objThreeBalls;
     std::vector<eng::Ref<eng::Rigidbody>> ThreeBallsRigidbody;
     // What each net's cloth collides with: the balls inside its trigger.
@@ -111,8 +94,6 @@ public:
     void FixedUpdate() override;  // aim step
 
     // Aim and launch.
-    eng::Vector2 GetForceFrom(eng::Vector3 fromPos, eng::Vector3 toPos);
-    void UpdateTrajectory(eng::Vector3 startPos, eng::Vector3 forceVector);
     void UpdateTrajectoryThreeBall(eng::Vector3 startPos, eng::Vector3 forceVector, int nIndex);
     void ClearDots() override;
     void InitLine15();
@@ -149,13 +130,13 @@ public:
 
 protected:
     void AimStep() override;
-    bool OfferTappable() const override { return bCanClickADS && bIsCreated && objNewBall; }
-    void OfferTaken() override;
+    void MarkAdvertBall() override;
+    AdvertBoard* Board() const override;
 
 private:
     void AimThreeBalls();
+    float DragCap() const override;
     void EndRun();
-    void FillTrajectory(eng::Vector3 startPos, eng::Vector3 forceVector);
     void MarkNoScore(eng::LineRenderer* shown, const eng::GameObject* ball, eng::Vector3 start, eng::Vector3 velocity,
                      bool threeBall);
     void Launch(eng::GameObject* ball, eng::Rigidbody* body, eng::Vector3 force);

@@ -6,11 +6,11 @@
 #include "engine/pool/Pool.h"
 #include "game/arcade/Balls.h"
 #include "game/arcade/Map.h"
-#include "game/playui/ShowADS.h"
 #include "game/playui/ShowLeftBallNum.h"
 #include "game/arcade/ThrowBall.h"
 #include "game/playui/UIManager.h"
 #include "game/cameras/VCamController.h"
+#include "game/play/PlayRun.h"
 #include "game/services/DataManager.h"
 #include "game/shared/BallRules.h"
 #include "game/shared/GamePlayDatas.h"
@@ -71,11 +71,8 @@ void ThrowBall::SetupNewBall(GameObject* ball, bool bThreeBallShot) {
 
 namespace {
 GameObject* SpawnBall(Vector3 pos) {
-    if (!PoolsManager::POOL_OBJS) {
-        Log::Error("game", "ThrowBall.CreateBall: null reference (PoolsManager.POOL_OBJS)");
-        return nullptr;
-    }
-    Transform* t = PoolsManager::POOL_OBJS->Spawn(PoolNames::BALL, pos, kIdentity);
+    Transform* t = nullptr;
+    PoolsManager::SpawnBall(PoolNames::BALL, pos, "ThrowBall.CreateBall", t);
     return t ? t->gameObject() : nullptr;
 }
 
@@ -146,15 +143,7 @@ void ThrowBall::CreateBall(bool bIsThreeBall) {
             SetupNewBall(ball, false);
             FollowShot(tranShootpos, vecCreateBallPos, ball);
         }
-        if (bNextIs15 || bFireBall || !GamePlayDatas::bCanPlayADS) {
-            if (ShowADS::instance) ShowADS::instance->CloseADSClick();
-            if (Map::_instance) Map::_instance->CloseCanADS();
-            bCanClickADS = false;
-        } else {
-            if (ShowADS::instance) ShowADS::instance->ShowADSClick();
-            if (Map::_instance) Map::_instance->OpenCanADS();
-            bCanClickADS = true;
-        }
+        SetOffer(!bNextIs15 && !bFireBall && GamePlayDatas::bCanPlayADS);
         Balls* b = ball ? ball->GetComponent<Balls>() : nullptr;
         if (b && bIsOpenLight) b->nLightRedIndex = nInLightRedIndex;
         if (b && bNextIs15) b->SetIsEasyBall();
@@ -172,17 +161,7 @@ void ThrowBall::CreateBall(bool bIsThreeBall) {
         if (PlayFeedback* fb = PlayFeedback::Of(world())) fb->LastBall();
 }
 
-void ThrowBall::EndRun() {
-    if (GamePlayDatas::bGameOver) return;
-    GamePlayDatas::bGameOver = true;
-    if (PlayFeedback* fb = PlayFeedback::Of(world())) fb->GameOver(GamePlayDatas::lScore);
-    // The end of a run is a save point too: what the end panel shows is on disk.
-    if (DataManager* data = DataManager::_instance.get()) {
-        data->PostBest(DataManager::Board::Score, GamePlayDatas::lScore);
-        data->SaveAllData();
-    }
-    if (UIManager::_instance) UIManager::_instance->ShowFailedUI();
-}
+void ThrowBall::EndRun() { PlayRun::End(world(), DataManager::Board::Score, GamePlayDatas::lScore); }
 
 // ---------------------------------------------------------------- supply and counters
 void ThrowBall::AddBall(int nAddBallNum) {

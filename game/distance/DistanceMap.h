@@ -9,7 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "game/shared/AdvertGauge.h"
 
-class DistanceMap : public eng::Component {
+class DistanceMap : public eng::Component, public AdvertBoard {
 public:
     static inline thread_local eng::Ref<DistanceMap> _instance;
 
@@ -28,9 +28,9 @@ public:
     DistanceMap();
     void Awake() override;
 
-    void StartADSTimeCount();
-    void OpenCanADS();
-    void CloseCanADS();
+    void StartADSTimeCount() override;
+    void OpenCanADS() override;
+    void CloseCanADS() override;
 
     // Internal steps, in the order they run.
     void CheckRewardedVideoAdReady();  // the rise's completion

@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "engine/input/Input.h"
-#include "game/playui/ShowADS.h"
-#include "game/playui/UIManager.h"
 #include "game/audio/SoundEFX.h"
 #include "game/cameras/CameraController.h"
 #include "game/cameras/VCamController.h"
 #include "game/distance/DistanceBall.h"
 #include "game/distance/DistanceMap.h"
 #include "game/distance/ShowGameMeter.h"
+#include "game/play/PlayRun.h"
 #include "game/services/DataManager.h"
 #include "game/shared/BallRules.h"
 #include "game/services/PlayerSettings.h"
@@ -22,15 +21,6 @@
 #include "game/shared/ThrowMath.h"
 
 using namespace eng;
-
-namespace {
-// The pointer as the aim reads it: mirrored through the press point when the
-// player pulls back to throw (the drag inverted), as it is otherwise.
-Vector3 AimPoint(World& world, Vector3 pressPoint, Vector3 pointer) {
-    if (!world.System<PlayerSettings>().bPullBackAim) return pointer;
-    return Vector3(2 * pressPoint.x - pointer.x, 2 * pressPoint.y - pointer.y, pointer.z);
-}
-}  // namespace
 
 namespace {
 DistanceBall* BallOf(const Ref<GameObject>& obj) { return obj ? obj->GetComponent<DistanceBall>() : nullptr; }
@@ -78,12 +68,8 @@ void DistanceThrowBall::CreateBall() {
         EndRun();
         return;
     }
-    ObjectPool* pool = PoolsManager::POOL_OBJS.get();
-    if (!pool) {
-        Log::Error("game", "DistanceThrowBall.CreateBall: null reference (PoolsManager.POOL_OBJS)");
-        return;
-    }
-    Transform* t = pool->Spawn(PoolNames::DISTANCEBALL, vecCreateBallPos, kIdentity);
+    Transform* t = nullptr;
+    if (!PoolsManager::SpawnBall(PoolNames::DISTANCEBALL, vecCreateBallPos, "DistanceThrowBall.CreateBall", t)) return;
     objNewBall = t ? t->gameObject() : nullptr;
     if (DistanceBall* b = BallOf(objNewBall)) b->InitLanqiu();
 
@@ -99,36 +85,18 @@ void DistanceThrowBall::CreateBall() {
     bCanThrow = true;
     ForgetAim();  // a new ball: the last force was for the previous one
 
-    if (GamePlayDatas::bCanPlayADS) {
-        if (ShowADS::instance) ShowADS::instance->ShowADSClick();
-        if (DistanceMap::_instance) DistanceMap::_instance->OpenCanADS();
-        bCanClickADS = true;
-    } else {
-        if (ShowADS::instance) ShowADS::instance->CloseADSClick();
-        if (DistanceMap::_instance) DistanceMap::_instance->CloseCanADS();
-        bCanClickADS = false;
-    }
+    SetOffer(GamePlayDatas::bCanPlayADS);
     bIsCreated = true;
 }
 
-void DistanceThrowBall::EndRun() {
-    // A ball that ends after the run is over asks again: the panel opens once.
-    if (GamePlayDatas::bGameOver) return;
-    GamePlayDatas::bGameOver = true;
-    if (PlayFeedback* fb = PlayFeedback::Of(world())) fb->GameOver(GamePlayDatas::lBestMeter);
-    // The end of a run is a save point too: what the end panel shows is on disk.
-    if (DataManager* data = DataManager::_instance.get()) {
-        data->PostBest(DataManager::Board::Meter, GamePlayDatas::lBestMeter);
-        data->SaveAllData();
-    }
-    if (UIManager::_instance) UIManager::_instance->ShowFailedUI();
-}
+void DistanceThrowBall::EndRun() { PlayRun::End(world(), DataManager::Board::Meter, GamePlayDatas::lBestMeter); }
 
 // ---------------------------------------------------------------- advert offer
-void DistanceThrowBall::OfferTaken() {
+void DistanceThrowBall::MarkAdvertBall() {
     if (DistanceBall* b = BallOf(objNewBall)) b->SetADSBall();
-    if (DistanceMap::_instance) DistanceMap::_instance->CloseCanADS();
 }
+
+AdvertBoard* DistanceThrowBall::Board() const { return DistanceMap::_instance.get(); }
 
 // ---------------------------------------------------------------- aim step
 void DistanceThrowBall::AimStep() {
@@ -136,34 +104,13 @@ void DistanceThrowBall::AimStep() {
     Camera* cam = Camera::main(world());
     if (!cam) return;
     const Vector2 pointer = world().System<Input>().mousePosition();
-    const Vector3 p = AimPoint(world(), vecInputStartPos, cam->ScreenToWorldPoint(Vector3(pointer.x, pointer.y, 0)));
-    vecMouseMovePos = Vector3(p.x, p.y, 0);
-    const Vector2 f = ThrowMath::kForceScale * GetForceFrom(mouseStartPos, vecMouseMovePos);
-    ThrowForce = Vector3(f.x, f.y, 0);
-    const float mass = NewBallRigidbody && NewBallRigidbody->mass() > 0 ? NewBallRigidbody->mass() : 1.0f;
-    UpdateTrajectory(objNewBall->transform()->position(), ThrowForce / mass);
+    AimAtPointer(*cam, pointer);
+    AimWaitingBall();
     bOutScreen = FinishAim(*cam, pointer, line.get());
 }
 
-// ---------------------------------------------------------------- aim arithmetic
-Vector2 DistanceThrowBall::GetForceFrom(Vector3 fromPos, Vector3 toPos) {
-    vec2Temp = ThrowMath::CapDrag(fromPos, toPos, GamePlayDatas::fDistanceThrowMaxPower);
-    vec2MaxPower = vec2Temp;
-    return vec2Temp * power;
-}
-
-void DistanceThrowBall::UpdateTrajectory(Vector3 startPos, Vector3 forceVector) {
-    if (nDotsNum < 0) nDotsNum = 0;
-    if (vecLinePos.size() != static_cast<size_t>(nDotsNum)) vecLinePos.assign(static_cast<size_t>(nDotsNum), Vector3(0));
-    const float g = glm::length(world().System<PhysicsWorld>().gravity());
-    const ThrowMath::TrajectoryWork w = ThrowMath::FillTrajectory(vecLinePos, startPos, forceVector, g);
-    velocity = w.velocity, angle = w.angle, timeStep = w.timeStep, dx = w.dx, dy = w.dy, vecDotsPos = w.vecDotsPos;
-    if (line) {
-        line->SetPositions(vecLinePos);
-        if (!line->enabled()) line->SetEnabled(true);
-    }
-    if (!vecLinePos.empty()) fLineLastX = vecLinePos.back().x;
-}
+// Grows with the distance (SetCap).
+float DistanceThrowBall::DragCap() const { return GamePlayDatas::fDistanceThrowMaxPower; }
 
 void DistanceThrowBall::InitLine15() {
     nDotsNum = 15;
@@ -177,15 +124,7 @@ void DistanceThrowBall::ClearDots() {
 
 // ---------------------------------------------------------------- launch
 void DistanceThrowBall::throwBall() {
-    if (!bCanThrow) return;
-    bCanThrow = false;
-    // The offer on this ball was taken: the board's timer starts again. An
-    // offer left open stays open for the next ball.
-    if (bCanClickADS && !GamePlayDatas::bCanPlayADS) {
-        bCanClickADS = false;
-        if (DistanceMap::_instance) DistanceMap::_instance->StartADSTimeCount();
-    }
-    bIsThrowBall = true;
+    if (!StartLaunch()) return;
     ThrowMath::LaunchBody(NewBallRigidbody.get(), ThrowForce);
     if (DistanceBall* b = BallOf(objNewBall)) {
         b->bIsThrow = true;

@@ -19,35 +19,20 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
-#include "game/shared/DragGesture.h"
+#include "game/play/DragGesture.h"
 
 class DistanceThrowBall : public DragGesture {
 public:
     static inline thread_local eng::Ref<DistanceThrowBall> _instance;
 
     // ------------------------------------------------ fields, in declared order
-    int nDotsNum = 15;    // set in the scene: only sizes the first dot buffer; initialisation makes it 15
-    float power = 1.1f;   // multiplier of the capped drag vector
     eng::Transform* transRim1ViewPos = nullptr;  // set in the scene: the point at the rim the camera frames
     eng::Ref<eng::GameObject> objDeadZoneBack;   // set in the scene: "deadZone" trigger kept 10 units behind
     eng::Transform* tranShootpos = nullptr;      // set in the scene: shoot-position marker (camera target)
     int nLevelAddX = 0;   // how far the shooting position has moved back from x = 17: 0..101
-    eng::Ref<eng::LineRenderer> line;  // the aim line on this object, taken at initialisation
-    std::vector<eng::Vector3> vecLinePos;  // dot buffer, nDotsNum long
-    float velocity = 0, angle = 0, timeStep = 0, dx = 0, dy = 0;  // aim-line working values (angle in degrees)
-    float fLineLastX = 0;  // x of the last dot of the latest aim line
-    eng::Vector3 vecDotsPos{0};
     eng::Vector3 vecCreateBallPos{0};  // shooting position: x = 17 + nLevelAddX, z = 0
-    eng::Vector3 ThrowForce{0};        // impulse of the next launch (z = 0)
-    eng::Ref<eng::GameObject> objNewBall;
-    eng::Ref<eng::Rigidbody> NewBallRigidbody;
-    eng::Vector3 vecMouseMovePos{0};   // world point under the pointer at the latest aim step, z = 0
     bool bOutScreen = false;    // the latest aim step found the pointer at a screen edge
-    bool bCanThrow = false;     // a created ball waits for launch
-    bool bCanClickADS = false;  // the advert offer is open
-    bool bIsCreated = false;    // set at every creation, never cleared: gates the offer tap
     std::vector<eng::ClothColliderPair> lstColPair1;  // balls the net's cloth reacts to
-    eng::Vector2 vec2Temp{0}, vec2MaxPower{0};  // vec2MaxPower: the drag after the cap
 
     // ------------------------------------------------ the court's constants
     static constexpr float kStartX = 17;        // nearest shooting x
@@ -74,20 +59,19 @@ public:
     void DelToCloth1(const eng::ClothColliderPair& col);
 
     // Aim and launch (internal, public for tests).
-    eng::Vector2 GetForceFrom(eng::Vector3 fromPos, eng::Vector3 toPos);
-    void UpdateTrajectory(eng::Vector3 startPos, eng::Vector3 forceVector);
     void InitLine15();
     void ClearDots() override;
     void throwBall() override;
 
 protected:
     void AimStep() override;
-    bool OfferTappable() const override { return bCanClickADS && bIsCreated && objNewBall; }
-    void OfferTaken() override;
+    void MarkAdvertBall() override;
+    AdvertBoard* Board() const override;
 
 private:
     void EndRun();
-    void SetCap();
+    void SetCap();  // the cap DragCap reads
+    float DragCap() const override;
     void ReframeCamera();
     void PlaySlot(int nIndex, float fVolum);
 };

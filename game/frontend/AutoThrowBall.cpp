@@ -34,12 +34,8 @@ void AutoThrowBall::CreateBall() {
     ChangePower(startx);
     vecCreateBallPos = Vector3(static_cast<float>(startx) + kStartX, 0, 0);
 
-    ObjectPool* pool = PoolsManager::POOL_OBJS.get();
-    if (!pool) {
-        Log::Error("game", "AutoThrowBall.CreateBall: null reference (PoolsManager.POOL_OBJS)");
-        return;
-    }
-    Transform* t = pool->Spawn(PoolNames::AUTOBALL, vecCreateBallPos, kIdentity);
+    Transform* t = nullptr;
+    if (!PoolsManager::SpawnBall(PoolNames::AUTOBALL, vecCreateBallPos, "AutoThrowBall.CreateBall", t)) return;
     objNewBall = t ? t->gameObject() : nullptr;
     AutoBall* ball = objNewBall ? objNewBall->GetComponent<AutoBall>() : nullptr;
     if (ball) ball->InitLanqiu();

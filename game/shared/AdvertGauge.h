@@ -50,3 +50,13 @@ void AllowOffer(eng::SpriteRenderer* sprite, eng::Color readyColor);
 void SetOfferTappable(eng::BoxCollider* collider, bool on);
 
 }  // namespace AdvertGauge
+
+// A board that shows the advert offer (the Arcade board, the Distance one):
+// what the throwers ask of it.
+class AdvertBoard {
+public:
+    virtual ~AdvertBoard() = default;
+    virtual void StartADSTimeCount() = 0;  // the gauge rises again from empty
+    virtual void OpenCanADS() = 0;         // the offer can be tapped
+    virtual void CloseCanADS() = 0;
+};

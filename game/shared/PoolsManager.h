@@ -20,4 +20,8 @@ public:
     // before InitPool ran). nullptr when the world has none. Every component
     // that spawns or despawns takes its pool from here.
     static eng::ObjectPool* ScenePool(eng::World& world);
+
+    // A ball from POOL_OBJS at pos into `spawned` (null when the pool had
+    // none). False, with a log line naming `caller`, when there is no pool.
+    static bool SpawnBall(const char* name, eng::Vector3 pos, const char* caller, eng::Transform*& spawned);
 };
