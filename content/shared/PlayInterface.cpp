@@ -2,6 +2,7 @@
 
 #include "content/replay/WatchBestRun.h"
 
+#include "content/frontend/ButtonRow.h"
 #include "content/frontend/FrontendArt.h"
 #include "content/frontend/FrontendDialogs.h"
 #include "content/shared/CourtArt.h"
@@ -125,7 +126,7 @@ PlayInterface BuildPlayInterface(World& world, const PlayInterfaceDef& def) {
     bonusUi->btnOk = ok;
 
     // End panel: the result, then the best line or the NEW BEST moment.
-    Panel end = MakePanel(world, c, "FaildUI", {640, 540}, true);
+    Panel end = MakePanel(world, c, "FaildUI", {720, 540}, true);
     RectTransform* et = fe::UiObject(world, "Title", end.card->transform(), RectDef::At({0.5f, 1}, {0, -24}, {600, 70}, {0.5f, 1}));
     fe::AddLabel(et->gameObject(), "GAME OVER", 60, true, art::kAccent);
     RectTransform* ec = fe::UiObject(world, "Caption", end.card->transform(), RectDef::At({0.5f, 1}, {0, -104}, {600, 36}, {0.5f, 1}));
@@ -136,16 +137,20 @@ PlayInterface BuildPlayInterface(World& world, const PlayInterfaceDef& def) {
     fe::AddLabel(nb->gameObject(), "NEW BEST!", 44, true, art::kAccent);
     RectTransform* bestRect = fe::UiObject(world, "lblBest", end.card->transform(), RectDef::At({0.5f, 1}, {0, -306}, {600, 80}, {0.5f, 1}));
     Label* bestLine = fe::AddLabel(bestRect->gameObject(), "", 26, true, kLabel);
-    Button* retry = fe::MakeButton(world, end.card->transform(), {"btnRetry", RectDef::At({0.5f, 0}, {-150, 32}, {270, 100}, {0.5f, 0}), "RETRY"});
-    Button* exit = fe::MakeButton(world, end.card->transform(),
-                                  {"btnExit", RectDef::At({0.5f, 0}, {150, 32}, {270, 100}, {0.5f, 0}), "MENU",
+    // The bottom row: RETRY, the mode's best run when the record keeps one, MENU.
+    RectTransform* row = fe::UiObject(world, "Buttons", end.card->transform(), RectDef::At({0.5f, 0}, {0, 32}, {680, 100}, {0.5f, 0}));
+    row->gameObject()->AddComponent<fe::ButtonRow>();
+    Button* retry = fe::MakeButton(world, row->transform(), {"btnRetry", RectDef::At({0.5f, 0.5f}, {0, 0}, {270, 100}), "RETRY"});
+    AddWatchBestRunButton(world, row->transform(), "btnWatchBestRun", RectDef::At({0.5f, 0.5f}, {0, 0}, {216, 100}),
+                          def.mode == FaildUI::SceneName::Distance);
+    // Lighter than the card it sits on (the menu's shows over the court).
+    if (Transform* watch = row->transform()->Find("btnWatchBestRun"))
+        if (auto* image = watch->gameObject()->GetComponent<Image>()) image->color = Color(0.2f, 0.23f, 0.32f, 1);
+    Button* exit = fe::MakeButton(world, row->transform(),
+                                  {"btnExit", RectDef::At({0.5f, 0.5f}, {0, 0}, {270, 100}), "MENU",
                                    Color(0.2f, 0.23f, 0.32f, 1), Colors::white});
     ClickSound(retry);
     ClickSound(exit);
-    // Below the card: the mode's best run, when the record keeps one.
-    AddWatchBestRunButton(world, end.root->transform(), "btnWatchBestRun",
-                          RectDef::At({0.5f, 0.5f}, {0, -210 - 16}, {300, 70}, {0.5f, 1}),
-                          def.mode == FaildUI::SceneName::Distance);
     auto* faild = end.root->gameObject()->AddComponent<FaildUI>();
     faild->sceneName = def.mode;
     faild->btnRetry = retry;

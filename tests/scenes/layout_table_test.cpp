@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/physics/Physics.h"
+#include "engine/store/Store.h"
+#include "engine/replay/Replay.h"
 #include "content/shared/LayoutRects.h"
 #include "content/shared/SceneParts.h"
 #include "engine/ui/UI.h"
@@ -55,6 +57,14 @@ void Bests() {
     prefs.SetInt(ClassicPrefs::kDistanceBestScore, 30);
     menu->LoadBest();
 }
+// The end panel of a player whose best run is kept: its "Watch best run" shows.
+void EndPanelWithBestRun() {
+    if (!UIManager::_instance) return;
+    const uint8_t run[] = {1, 2, 3};
+    UIManager::_instance->world().System<SaveStoreService>().store().SetString(DataManager::kBestScoreReplayKey,
+                                                                               ReplayToText(run));
+    UIManager::_instance->ShowFailedUI();
+}
 void Interstitial() {
     if (ADSManager::_instance) ADSManager::_instance->ShowInterstitialAd();
 }
@@ -67,6 +77,7 @@ constexpr Screen kScreens[] = {
     {"ResetConfirmation", "Main", "1.0 tap btnReset\n", 2.0, nullptr},
     {"Arcade", "PlayArcade", "", 3.0, nullptr},
     {"ArcadeEnd", "PlayArcade", "", 3.0, EndPanel},
+    {"ArcadeEndWithBestRun", "PlayArcade", "", 3.0, EndPanelWithBestRun},
     {"Advert", "PlayArcade", "", 6.0, Interstitial},
     {"ArcadePaused", "PlayArcade", "2.0 key escape down\n2.05 key escape up\n", 3.0, nullptr},
     {"ArcadePausedSettings", "PlayArcade", "2.0 key escape down\n2.05 key escape up\n2.5 tap btnPauseSettings\n", 3.0,
@@ -231,6 +242,10 @@ void ExpectScreenLaidOut(const Screen& screen, Size size, bool largerText) {
     }
     if (name.ends_with("Settings")) {
         EXPECT_TRUE(g.PanelShown("SettingsUI"));
+    }
+    if (name == "ArcadeEndWithBestRun") {
+        GameObject* watch = g.world.Find("btnWatchBestRun");
+        EXPECT_TRUE(watch && watch->activeInHierarchy()) << "the kept run's button is not shown";
     }
 }
 
