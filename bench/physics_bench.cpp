@@ -1,15 +1,19 @@
 // Our physics step against raw Bullet stepping the same bodies.
 //
 // Court-like world: a floor, 3 rims (torus tubes), 3 thin boards, and 1 or 10
-// balls thrown at the rims and thrown again every 60 steps, so that neither
-// world gets to rest (our rest test would otherwise put our balls to sleep and
-// flatter us). Both worlds use the same shapes, CCD settings, rolling friction
-// and ball-ball filtering. BM_StepRatio interleaves the two in one run and
-// reports ours / raw as the "ratio" counter.
+// balls thrown at the rims from close by, so that they strike a rim or board,
+// drop and bounce and roll on the floor, thrown again every 80 steps: a ball
+// touches the court in over 40 % of the steps (contactSteps%). Our rest test
+// is off for these balls (it would put them to sleep and flatter us; the raw
+// balls never sleep within a throw). Both worlds use the same shapes, CCD
+// settings, contact materials (friction, rolling and spinning friction as our
+// pairs combine them) and ball-ball filtering. BM_StepRatio interleaves the
+// two in one run and reports ours / raw as the "ratio" counter.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -21,7 +25,7 @@ namespace {
 using eng::Vector3;
 constexpr float kDt = eng::Time::kFixedDeltaTime;
 constexpr float kBall = 0.5f, kTube = 0.06f, kRim = 0.95f;
-constexpr int kRelaunchEvery = 60;
+constexpr int kRelaunchEvery = 80;
 const float kRimX[3] = {0, 12, 24};
 constexpr float kRimY = 3;
 
@@ -29,8 +33,8 @@ constexpr float kRimY = 3;
 void Launch(int i, Vector3& pos, Vector3& vel) {
     int rim = i % 3;
     float k = static_cast<float>(i / 3);
-    pos = Vector3(kRimX[rim] + 6 + 0.1f * k, 1 + 0.05f * k, 0.02f * k);
-    vel = Vector3(-6 - 0.05f * k, 8 + 0.03f * k, 0);
+    pos = Vector3(kRimX[rim] + 3 + 0.1f * k, 1 + 0.05f * k, 0.02f * k);
+    vel = Vector3(-4 - 0.05f * k, 6 + 0.03f * k, 0);
 }
 
 // ---------------------------------------------------------------- ours
@@ -59,7 +63,10 @@ struct OurCourt {
             eng::GameObject* b = world.CreateGameObject("ball");
             b->SetLayer(ballLayer);
             b->AddComponent<eng::SphereCollider>(kBall);
-            balls.push_back(b->AddComponent<eng::Rigidbody>());
+            // No rest test: the raw balls never sleep within a throw either.
+            eng::RigidbodyDef def;
+            def.sleepLinearSpeed = def.sleepAngularSpeed = 0;
+            balls.push_back(b->AddComponent<eng::Rigidbody>(def));
         }
         Relaunch();
     }
@@ -76,7 +83,9 @@ struct OurCourt {
         if (++steps % kRelaunchEvery == 0) Relaunch();
         physics.FixedStep(kDt);
         physics.AfterFixedStep();
+        for (eng::Rigidbody* b : balls) asleep += b->IsSleeping();
     }
+    int64_t asleep = 0;  // ball-steps asleep
 };
 
 // ---------------------------------------------------------------- raw Bullet
@@ -94,11 +103,19 @@ struct RawCourt {
     int steps = 0;
 
     static constexpr int kBallGroup = 2, kCourtGroup = 1;
+    // Our pairs average their materials (0.6 and 0.6: 0.6) and roll and spin
+    // against 0.05 of the ball's radius; Bullet multiplies the frictions and
+    // weighs the rolling friction by the other's friction, so these give
+    // the same contact values.
+    static constexpr float kFriction = 0.7745967f;  // sqrt(0.6)
+    static constexpr float kRolling = 0.05f * kBall / kFriction;
+    int contactSteps = 0;
+    int64_t asleep = 0;  // ball-steps asleep
 
     btRigidBody* AddStatic(btCollisionShape* shape, Vector3 pos) {
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
         info.m_startWorldTransform.setOrigin(btVector3(pos.x, pos.y, pos.z));
-        info.m_friction = 0.6f;
+        info.m_friction = kFriction;
         bodies.push_back(std::make_unique<btRigidBody>(info));
         dynamics.addRigidBody(bodies.back().get(), kCourtGroup, kBallGroup);
         return bodies.back().get();
@@ -128,8 +145,9 @@ struct RawCourt {
         ballShape->calculateLocalInertia(1, inertia);
         for (int i = 0; i < ballCount; ++i) {
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, ballShape, inertia);
-            info.m_friction = 0.6f;
-            info.m_rollingFriction = 0.05f * kBall;
+            info.m_friction = kFriction;
+            info.m_rollingFriction = kRolling;
+            info.m_spinningFriction = kRolling;
             bodies.push_back(std::make_unique<btRigidBody>(info));
             btRigidBody* b = bodies.back().get();
             b->setCcdMotionThreshold(0.5f * kBall);
@@ -154,6 +172,12 @@ struct RawCourt {
     void Step() {
         if (++steps % kRelaunchEvery == 0) Relaunch();
         dynamics.stepSimulation(kDt, 1, kDt);
+        for (btRigidBody* b : balls) asleep += !b->isActive();
+        for (int m = 0; m < dispatcher.getNumManifolds(); ++m)
+            if (dispatcher.getManifoldByIndexInternal(m)->getNumContacts() > 0) {
+                ++contactSteps;
+                break;
+            }
     }
 };
 
@@ -190,6 +214,11 @@ void BM_StepRatio(benchmark::State& state) {
     state.counters["ours_us"] = oursNs / steps / 1000;
     state.counters["raw_us"] = rawNs / steps / 1000;
     state.counters["ratio"] = rawNs > 0 ? oursNs / rawNs : 0;
+    // Steps in which a ball touches the court (counted in the raw world).
+    state.counters["contactSteps%"] = 100.0 * raw.contactSteps / std::max(1, raw.steps);
+    // Ball-steps asleep: a world whose balls sleep does less (neither should).
+    state.counters["oursAsleep%"] = 100.0 * static_cast<double>(ours.asleep) / (std::max(1, ours.steps) * n);
+    state.counters["rawAsleep%"] = 100.0 * static_cast<double>(raw.asleep) / (std::max(1, raw.steps) * n);
 }
 BENCHMARK(BM_StepRatio)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
