@@ -7,22 +7,10 @@
 #include <string>
 
 #include "app/Options.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 
 namespace app {
-
-// What the player does to a replay being watched: hold (a key or the
-// pointer) to run at 4x, Escape or the exit corner to leave it.
-struct ReplayControls {
-    bool fast = false;
-    bool exit = false;
-    // The exit corner, viewport units ((0, 0) bottom left).
-    float exitMinX = 1, exitMinY = 1, exitMaxX = 1, exitMaxY = 1;
-    void Press(float x, float y) {
-        if (x >= exitMinX && x <= exitMaxX && y >= exitMinY && y <= exitMaxY) exit = true;
-        else fast = true;
-    }
-};
 
 class Platform {
 public:
@@ -35,10 +23,10 @@ public:
     virtual bool Present(eng::World& world, const std::string& screenshotPath) = 0;
     // Whether the game below is suspended by a full-screen overlay (advert).
     virtual bool headless() const = 0;
-    // From now on the pointer and keys steer a replay (nullptr: they reach
-    // the game again); window events no longer reach the world either, so
-    // the replay runs only on what it recorded.
-    virtual void SteerReplay(ReplayControls* /*controls*/) {}
+    // From now on the pointer and keys go to the controls of a replay being
+    // watched (nullptr: they reach the game again); window events no longer
+    // reach the world either, so the replay runs only on what it recorded.
+    virtual void SteerReplay(eng::Input* /*controls*/) {}
 };
 
 // nullptr with a message printed (and exitCode set) when it cannot start.

@@ -6,10 +6,9 @@
 
 #include "app/Platform.h"
 #include "app/StateOut.h"
-#include "content/replay/ReplayBadge.h"
 #include "content/replay/ReplayRun.h"
+#include "content/replay/ReplayWatch.h"
 #include "content/replay/WatchBestRun.h"
-#include "game/services/DataManager.h"
 
 namespace app {
 namespace {
@@ -94,31 +93,15 @@ int RunReplay(const Options& o) {
 }
 
 bool PlayInWindow(Platform& platform, content::ReplayThread& run, const Options& o) {
-    ReplayControls controls;
-    run.Do([&](content::ReplayRun& r) {
-        const content::ReplayBadgeLayout badge = content::ShowReplayBadge(r.world());
-        controls.exitMinX = badge.exitMin.x;
-        controls.exitMinY = badge.exitMin.y;
-        controls.exitMaxX = badge.exitMax.x;
-        controls.exitMaxY = badge.exitMax.y;
-    });
-    platform.SteerReplay(&controls);
-    // Recorded time is spent as real time passes (four times as fast while
-    // held); a slow machine catches up at most a few frames a picture.
-    content::ReplayPacer pacer;
+    content::ReplayWatch watch(run);
+    platform.SteerReplay(&watch.controls());
     long presented = 0;
-    bool ok = true, finished = false;
-    double real = 0;
-    const std::function<void(content::ReplayRun&)> advance = [&](content::ReplayRun& r) {
-        pacer.Advance(r, real, controls.fast);
-        finished = r.finished();
-    };
+    bool ok = true;
     for (;;) {
         const bool open = platform.PumpEvents(run.world());
-        real = platform.FrameDelta();
-        run.Do(advance);
+        const bool more = watch.Frame(platform.FrameDelta());
         ++presented;
-        const bool last = finished || !open || controls.exit || (o.frames && presented >= *o.frames) ||
+        const bool last = !more || !open || (o.frames && presented >= *o.frames) ||
                           (o.seconds && run.world().time().unscaledTime >= *o.seconds - 1e-9);
         if (!platform.Present(run.world(), last ? o.screenshot : std::string())) ok = false;
         if (last) break;
@@ -128,33 +111,22 @@ bool PlayInWindow(Platform& platform, content::ReplayThread& run, const Options&
 }
 
 void WatchBestRun(Platform& platform, bool bMeter) {
-    DataManager* record = DataManager::_instance.get();
-    const std::vector<uint8_t> bytes = record ? record->BestRunReplay(bMeter) : std::vector<uint8_t>{};
-    eng::ReplayReadResult read = eng::DecodeReplay(bytes);
-    if (!read.ok()) {
-        eng::Log::Warning("replay", std::string("best run cannot be watched: ") + eng::ToString(read.fault));
-        return;
-    }
-    const size_t frames = read.replay->frames.size();
-    // The session before the run (the menu, earlier runs) goes by unseen.
-    const eng::ReplayNamed* start = read.replay->header.FindClaim(content::claim::kRunStart);
-    const size_t runStart = start && start->value > 0 ? static_cast<size_t>(start->value) : 0;
     // Its own world on its own thread; the live world waits, untouched, and
     // nothing of the replay reaches the player's files.
-    content::ReplayThread run(std::move(*read.replay), true);
+    std::optional<content::BestRunView> view = content::OpenBestRun(bMeter);
+    if (!view) return;
     size_t watched = 0;
-    run.Do([&](content::ReplayRun& r) { r.RunUpTo(runStart); });
     if (platform.headless()) {
-        run.Do([&](content::ReplayRun& r) {
+        view->run->Do([&](content::ReplayRun& r) {
             r.RunToEnd();
             watched = r.frameIndex();
         });
     } else {
-        PlayInWindow(platform, run, Options{});
-        run.Do([&](content::ReplayRun& r) { watched = r.frameIndex(); });
+        PlayInWindow(platform, *view->run, Options{});
+        view->run->Do([&](content::ReplayRun& r) { watched = r.frameIndex(); });
     }
-    eng::Log::Info("replay", "best run watched: " + std::to_string(watched) + " of " + std::to_string(frames) +
-                                 " frames, shown from frame " + std::to_string(runStart));
+    eng::Log::Info("replay", "best run watched: " + std::to_string(watched) + " of " + std::to_string(view->frames) +
+                                 " frames, shown from frame " + std::to_string(view->runStart));
 }
 
 bool WriteRecording(const content::SessionRecorder& recorder, eng::World& world, const std::string& path) {

@@ -25,7 +25,8 @@ public:
             if (e.type == SDL_QUIT) open = false;
             if (window_->HandleEvent(e, world)) continue;
             if (replay_) {
-                SteerReplay(e);
+                replay_->world().screen() = world.screen();
+                eng::FeedSdlEvent(*replay_, e);
                 continue;
             }
             if (e.type == SDL_WINDOWEVENT) {
@@ -60,30 +61,13 @@ public:
     }
 
     bool headless() const override { return false; }
-    void SteerReplay(ReplayControls* controls) override { replay_ = controls; }
+    void SteerReplay(eng::Input* controls) override { replay_ = controls; }
 
 private:
-    void SteerReplay(const SDL_Event& e) {
-        ReplayControls& c = *replay_;
-        const bool hold = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
-        if (hold && (e.key.keysym.sym == SDLK_SPACE || e.key.keysym.sym == SDLK_RIGHT))
-            c.fast = e.type == SDL_KEYDOWN;
-        if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) c.exit = true;
-        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
-            int w = 1, h = 1;
-            SDL_GetWindowSize(SDL_GetWindowFromID(e.button.windowID), &w, &h);
-            c.Press(static_cast<float>(e.button.x) / static_cast<float>(w > 0 ? w : 1),
-                    1.0f - static_cast<float>(e.button.y) / static_cast<float>(h > 0 ? h : 1));
-        }
-        if (e.type == SDL_FINGERDOWN) c.Press(e.tfinger.x, 1.0f - e.tfinger.y);
-        if ((e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) || e.type == SDL_FINGERUP) c.fast = false;
-    }
-
-
     std::unique_ptr<eng::GLWindow> window_;
     eng::GLRenderer renderer_;
     uint64_t last_ = 0;
-    ReplayControls* replay_ = nullptr;
+    eng::Input* replay_ = nullptr;
 };
 
 }  // namespace

@@ -109,4 +109,21 @@ void ReplayThread::Do(const std::function<void(ReplayRun&)>& f) {
 
 World& ReplayThread::world() { return *impl_->world; }
 
+std::optional<BestRunView> OpenBestRun(bool bMeter) {
+    DataManager* record = DataManager::_instance.get();
+    const std::vector<uint8_t> bytes = record ? record->BestRunReplay(bMeter) : std::vector<uint8_t>{};
+    ReplayReadResult read = DecodeReplay(bytes);
+    if (!read.ok()) {
+        Log::Warning("replay", std::string("best run cannot be watched: ") + ToString(read.fault));
+        return std::nullopt;
+    }
+    BestRunView view;
+    view.frames = read.replay->frames.size();
+    const ReplayNamed* start = read.replay->header.FindClaim(claim::kRunStart);
+    view.runStart = start && start->value > 0 ? static_cast<size_t>(start->value) : 0;
+    view.run = std::make_unique<ReplayThread>(std::move(*read.replay), true);
+    view.run->Do([&](ReplayRun& r) { r.RunUpTo(view.runStart); });
+    return view;
+}
+
 }  // namespace content

@@ -57,4 +57,15 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The record's kept run of a mode, in a thread of its own, silent (the
+// app's sound device is the live game's), the part of the session before
+// that run (the menu, earlier runs) already run unseen. Nothing, with a log
+// line, when the record keeps none that reads.
+struct BestRunView {
+    std::unique_ptr<ReplayThread> run;
+    size_t frames = 0;    // of the whole kept session
+    size_t runStart = 0;  // the frame its run began: where watching starts
+};
+std::optional<BestRunView> OpenBestRun(bool bMeter);
+
 }  // namespace content
