@@ -108,20 +108,7 @@ std::shared_ptr<const Image2D> BeamTexture() {
 
 // White board face with a black frame and the target square above the rim.
 std::shared_ptr<const Image2D> BoardTexture() {
-    static const std::shared_ptr<const Image2D> tex = [] {
-        const int w = 192, h = 128;
-        auto img = Image2D::Create(w, h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const bool frame = x < 9 || y < 9 || x >= w - 9 || y >= h - 9;
-                const int sx0 = w / 2 - 36, sx1 = w / 2 + 36, sy0 = 16, sy1 = 70;
-                const bool inSquare = x >= sx0 && x < sx1 && y >= sy0 && y < sy1;
-                const bool squareLine = inSquare && (x < sx0 + 5 || x >= sx1 - 5 || y < sy0 + 5 || y >= sy1 - 5);
-                const float shade = 0.95f + 0.04f * (static_cast<float>(y) / h);
-                img->SetPixel(x, y, frame || squareLine ? Color(0.06f, 0.06f, 0.07f, 1) : Color(shade, shade, shade, 1));
-            }
-        return img;
-    }();
+    static const std::shared_ptr<const Image2D> tex = art::MakeBoardTexture({192, 128, 9, 36, 16, 70, 5, 0.95f, 0.04f});
     return tex;
 }
 

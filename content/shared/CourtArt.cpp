@@ -56,22 +56,24 @@ std::shared_ptr<const Image2D> MakeBall() {
     return img;
 }
 
-std::shared_ptr<const Image2D> MakeBoard() {
-    const int w = 288, h = 192;
+}  // namespace
+
+std::shared_ptr<const Image2D> MakeBoardTexture(const BoardLook& look) {
+    const int w = look.width, h = look.height, f = look.frame, line = look.squareLine;
     auto img = Image2D::Create(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const bool frame = x < 12 || y < 12 || x >= w - 12 || y >= h - 12;
-            const int sx0 = w / 2 - 52, sx1 = w / 2 + 52, sy0 = 26, sy1 = 104;
+            const bool frame = x < f || y < f || x >= w - f || y >= h - f;
+            const int sx0 = w / 2 - look.squareHalfWidth, sx1 = w / 2 + look.squareHalfWidth;
+            const int sy0 = look.squareTop, sy1 = look.squareBottom;
             const bool inSquare = x >= sx0 && x < sx1 && y >= sy0 && y < sy1;
-            const bool squareLine = inSquare && (x < sx0 + 7 || x >= sx1 - 7 || y < sy0 + 7 || y >= sy1 - 7);
-            const float shade = 0.96f + 0.03f * (static_cast<float>(y) / h);
+            const bool squareLine =
+                inSquare && (x < sx0 + line || x >= sx1 - line || y < sy0 + line || y >= sy1 - line);
+            const float shade = look.shade + look.shadeRise * (static_cast<float>(y) / h);
             img->SetPixel(x, y, frame || squareLine ? Color(0.06f, 0.06f, 0.07f, 1) : Color(shade, shade, shade, 1));
         }
     return img;
 }
-
-}  // namespace
 
 // Textures are immutable once shared: each is drawn once per process, so a
 // retry (a fresh scene) costs no texture work and no new GL upload.
@@ -86,7 +88,7 @@ std::shared_ptr<const Image2D> BallTexture() {
 }
 
 std::shared_ptr<const Image2D> BoardTexture() {
-    static const std::shared_ptr<const Image2D> img = MakeBoard();
+    static const std::shared_ptr<const Image2D> img = MakeBoardTexture({288, 192, 12, 52, 26, 104, 7, 0.96f, 0.03f});
     return img;
 }
 

@@ -31,6 +31,15 @@ std::shared_ptr<const eng::Image2D> WoodTexture();
 std::shared_ptr<const eng::Image2D> BallTexture();
 // White board face, black frame, the target square above the rim.
 std::shared_ptr<const eng::Image2D> BoardTexture();
+// A board face of its own proportions (texels): the play courts' is
+// {288, 192, 12, 52, 26, 104, 7, 0.96, 0.03}; the menu's smaller board draws
+// one of its own. The shade runs from `shade` at the top down by `shadeRise`.
+struct BoardLook {
+    int width, height, frame;
+    int squareHalfWidth, squareTop, squareBottom, squareLine;
+    float shade, shadeRise;
+};
+std::shared_ptr<const eng::Image2D> MakeBoardTexture(const BoardLook& look);
 // The arena wall: a deep blue gradient with soft shafts of light from the
 // ceiling, spotlight pools and a padded band at the foot; unitsX x unitsY
 // world units, the padded foot at the bottom.
