@@ -12,7 +12,7 @@
 #include "game/playui/AddBallShow.h"
 #include "game/arcade/Balls.h"
 #include "game/audio/SoundEFX.h"
-#include "game/shared/PoolNames.h"
+#include "game/pools/PoolNames.h"
 
 using namespace eng;
 using T = content::arcade::ArcadeTuning;

@@ -29,7 +29,7 @@
 #include "game/shared/AdvertGauge.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/GamePublicObjects.h"
-#include "game/shared/PoolNames.h"
+#include "game/pools/PoolNames.h"
 
 using namespace eng;
 using T = content::distance::DistanceTuning;

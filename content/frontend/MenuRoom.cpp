@@ -13,7 +13,7 @@
 #include "game/events/InitEventMgr.h"
 #include "game/frontend/AutoBall.h"
 #include "game/frontend/AutoThrowBall.h"
-#include "game/shared/PoolNames.h"
+#include "game/pools/PoolNames.h"
 
 using namespace eng;
 

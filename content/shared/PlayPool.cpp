@@ -8,7 +8,7 @@
 #include "engine/render/Render.h"
 #include "game/playui/ShowScore.h"
 #include "game/shared/particleMultipleClear.h"
-#include "game/shared/PoolNames.h"
+#include "game/pools/PoolNames.h"
 
 using namespace eng;
 

@@ -13,8 +13,8 @@
 #include "game/audio/SoundController.h"
 #include "game/shared/CheckIsClickUGUI.h"
 #include "game/shared/GamePublicObjects.h"
-#include "game/shared/PoolNames.h"
-#include "game/shared/PoolsManager.h"
+#include "game/pools/PoolNames.h"
+#include "game/pools/PoolsManager.h"
 
 using namespace eng;
 

@@ -1,12 +1,12 @@
 #include "game/audio/Music.h"
 
 #include "engine/tween/Tween.h"
-#include "game/shared/GamePlayDatas.h"
+#include "game/audio/AudioSwitches.h"
 
 using namespace eng;
 
 void Music::PlayMusic() {
-    if (!GamePlayDatas::b_Music || !audioSource) return;
+    if (!AudioSwitches::music || !audioSource) return;
     AudioClipPtr c;
     if (bRandomPlay) {
         if (MUSIC.empty()) return;

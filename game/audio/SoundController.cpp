@@ -1,6 +1,6 @@
 #include "game/audio/SoundController.h"
 
-#include "game/shared/GamePlayDatas.h"
+#include "game/audio/AudioSwitches.h"
 
 using namespace eng;
 
@@ -22,14 +22,14 @@ void SoundController::Stop() {
 }
 
 void SoundController::playBallInWind() {
-    if (!GamePlayDatas::b_Sound || !thisAudio || thisAudio->isPlaying()) return;
+    if (!AudioSwitches::effects || !thisAudio || thisAudio->isPlaying()) return;
     thisAudio->clip = ballInWind;
     thisAudio->loop = true;
     thisAudio->Play();
 }
 
 void SoundController::PlayJingle(const AudioClipPtr& clip) {
-    if (!GamePlayDatas::b_Sound || !thisAudio || !clip) return;
+    if (!AudioSwitches::effects || !thisAudio || !clip) return;
     thisAudio->PlayOneShot(clip, 1.0f);
 }
 

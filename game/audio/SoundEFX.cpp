@@ -1,9 +1,9 @@
 #include "game/audio/SoundEFX.h"
 
 #include "engine/pool/Pool.h"
-#include "game/shared/GamePlayDatas.h"
-#include "game/shared/PoolNames.h"
-#include "game/shared/PoolsManager.h"
+#include "game/audio/AudioSwitches.h"
+#include "game/pools/PoolNames.h"
+#include "game/pools/PoolsManager.h"
 
 using namespace eng;
 
@@ -27,7 +27,7 @@ AudioSource* PlayPooledSound(World& world, const char* item, const AudioClipPtr&
 }
 
 void SoundEFX::PlayClipNoLoop(int nIndex, float fVolum) {
-    if (AUDIO.empty() || !GamePlayDatas::b_Sound) return;
+    if (AUDIO.empty() || !AudioSwitches::effects) return;
     if (nIndex < 0 || nIndex >= static_cast<int>(AUDIO.size())) {
         Log::Error("sound", name() + ": no effect clip in slot " + std::to_string(nIndex));
         return;
@@ -38,7 +38,7 @@ void SoundEFX::PlayClipNoLoop(int nIndex, float fVolum) {
 }
 
 void SoundEFX::PlayLoopClip(int nIndex) {
-    if (AUDIO.empty() || !GamePlayDatas::b_Sound) return;
+    if (AUDIO.empty() || !AudioSwitches::effects) return;
     if (nIndex < 0 || nIndex >= static_cast<int>(AUDIO.size())) return;
     audioSource = PlayPooledSound(world(), PoolNames::SOUND, AUDIO[static_cast<size_t>(nIndex)], Volume, Pitch,
                                   /*loop=*/true, Vector3(0), &tranT);

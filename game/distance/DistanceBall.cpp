@@ -10,8 +10,8 @@
 #include "game/services/DataManager.h"
 #include "game/shared/BallRules.h"
 #include "game/shared/GamePlayDatas.h"
-#include "game/shared/PoolNames.h"
-#include "game/shared/PoolsManager.h"
+#include "game/pools/PoolNames.h"
+#include "game/pools/PoolsManager.h"
 
 using namespace eng;
 

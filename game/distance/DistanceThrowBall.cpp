@@ -16,8 +16,8 @@
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/PlayFeedback.h"
 #include "game/shared/GamePublicObjects.h"
-#include "game/shared/PoolNames.h"
-#include "game/shared/PoolsManager.h"
+#include "game/pools/PoolNames.h"
+#include "game/pools/PoolsManager.h"
 #include "game/shared/ThrowMath.h"
 
 using namespace eng;

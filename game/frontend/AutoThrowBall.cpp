@@ -8,8 +8,8 @@
 #include "engine/tween/Tween.h"
 #include "game/frontend/AutoBall.h"
 #include "game/shared/BallRules.h"
-#include "game/shared/PoolNames.h"
-#include "game/shared/PoolsManager.h"
+#include "game/pools/PoolNames.h"
+#include "game/pools/PoolsManager.h"
 #include "game/shared/ThrowMath.h"
 
 using namespace eng;

@@ -3,7 +3,7 @@
 #include "engine/pool/Pool.h"
 #include "engine/tween/Tween.h"
 #include "game/services/PlayerSettings.h"
-#include "game/shared/PoolsManager.h"
+#include "game/pools/PoolsManager.h"
 
 using namespace eng;
 

@@ -6,8 +6,8 @@
 #include "game/playui/ShowLeftBallNum.h"
 #include "game/playui/ShowScore.h"
 #include "game/audio/SoundEFX.h"
-#include "game/shared/PoolNames.h"
-#include "game/shared/PoolsManager.h"
+#include "game/pools/PoolNames.h"
+#include "game/pools/PoolsManager.h"
 
 using namespace eng;
 

@@ -4,7 +4,7 @@
 
 #include "engine/store/Store.h"
 #include "engine/replay/Replay.h"
-#include "game/shared/GamePlayDatas.h"
+#include "game/audio/AudioSwitches.h"
 
 using namespace eng;
 
@@ -130,5 +130,5 @@ std::vector<uint8_t> DataManager::BestRunReplay(bool bMeter) const {
 }
 
 void DataManager::ApplyMusicSwitch() {
-    if (_instance) GamePlayDatas::b_Music = _instance->bIsMusic;
+    if (_instance) AudioSwitches::music = _instance->bIsMusic;
 }

@@ -5,7 +5,7 @@
 #include "game/frontend/MainUI.h"
 #include "game/services/DataManager.h"
 #include "game/services/SoundSwitches.h"
-#include "game/shared/GamePlayDatas.h"
+#include "game/audio/AudioSwitches.h"
 
 using namespace eng;
 
@@ -21,7 +21,7 @@ bool PlayerSettings::sound() const { return DataManager::_instance ? DataManager
 
 void PlayerSettings::SetMusic(bool on) {
     if (DataManager::_instance) DataManager::_instance->bIsMusic = on;
-    GamePlayDatas::b_Music = on;
+    AudioSwitches::music = on;
     SaveRecordSwitches();
     // The tune of this scene follows at once, fading as it does at the menu.
     for (Music* m : world_.FindObjectsOfType<Music>()) {

@@ -3,7 +3,7 @@
 #include "engine/store/Store.h"
 #include "game/classic/ClassicPrefs.h"
 #include "game/services/DataManager.h"
-#include "game/shared/GamePlayDatas.h"
+#include "game/audio/AudioSwitches.h"
 
 using namespace eng;
 
@@ -28,7 +28,7 @@ void SetEffects(World& world, bool on) {
         // after the program is killed. A memory-only store has said so once.
         if (data->store().persistent()) data->SaveAllData();
     }
-    GamePlayDatas::b_Sound = on;
+    AudioSwitches::effects = on;
     auto& prefs = world.System<ClassicPreferences>();
     if (prefs.GetInt(ClassicPrefs::kSound, -1) != ClassicValue(on)) prefs.SetInt(ClassicPrefs::kSound, ClassicValue(on));
 }

@@ -4,7 +4,7 @@
 
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/GamePublicObjects.h"
-#include "game/shared/PoolsManager.h"
+#include "game/pools/PoolsManager.h"
 
 using namespace eng;
 

@@ -2,8 +2,8 @@
 
 #include "engine/pool/Pool.h"
 #include "game/audio/SoundEFX.h"
-#include "game/shared/PoolNames.h"
-#include "game/shared/PoolsManager.h"
+#include "game/pools/PoolNames.h"
+#include "game/pools/PoolsManager.h"
 
 using namespace eng;
 

@@ -23,8 +23,8 @@
 #include "game/frontend/SceneGlobal.h"
 #include "game/services/ADSManager.h"
 #include "game/shared/GamePlayDatas.h"
-#include "game/shared/PoolNames.h"
-#include "game/shared/PoolsManager.h"
+#include "game/pools/PoolNames.h"
+#include "game/pools/PoolsManager.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "game/shared/CheckIsClickUGUI.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/GamePublicObjects.h"
-#include "game/shared/PoolNames.h"
-#include "game/shared/PoolsManager.h"
+#include "game/pools/PoolNames.h"
+#include "game/pools/PoolsManager.h"
 #include "tests/game/play_fixture.h"
 
 namespace throwtest {

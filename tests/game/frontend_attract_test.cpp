@@ -21,8 +21,8 @@
 #include "game/frontend/AutoThrowBall.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/GamePublicObjects.h"
-#include "game/shared/PoolNames.h"
-#include "game/shared/PoolsManager.h"
+#include "game/pools/PoolNames.h"
+#include "game/pools/PoolsManager.h"
 
 namespace {
 

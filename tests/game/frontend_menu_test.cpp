@@ -13,7 +13,7 @@
 #include "game/services/DataManager.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/GamePublicObjects.h"
-#include "game/shared/PoolsManager.h"
+#include "game/pools/PoolsManager.h"
 #include "tests/game/frontend_fixture.h"
 
 namespace fronttest {

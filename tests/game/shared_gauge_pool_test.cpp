@@ -11,7 +11,7 @@
 #include "game/distance/DistanceMap.h"
 #include "game/services/ADSManager.h"
 #include "game/shared/GamePlayDatas.h"
-#include "game/shared/PoolsManager.h"
+#include "game/pools/PoolsManager.h"
 
 namespace {
 

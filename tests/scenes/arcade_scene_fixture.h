@@ -28,7 +28,7 @@
 #include "game/frontend/SceneGlobal.h"
 #include "game/services/DataManager.h"
 #include "game/shared/GamePlayDatas.h"
-#include "game/shared/PoolNames.h"
+#include "game/pools/PoolNames.h"
 #include "tests/scenes/play_scene_fixture.h"
 
 namespace arcadescene {

@@ -16,8 +16,8 @@
 #include "game/frontend/AutoThrowBall.h"
 #include "game/frontend/MainUI.h"
 #include "game/shared/GamePlayDatas.h"
-#include "game/shared/PoolNames.h"
-#include "game/shared/PoolsManager.h"
+#include "game/pools/PoolNames.h"
+#include "game/pools/PoolsManager.h"
 #include "tests/scenes/frontend_scene_fixture.h"
 
 namespace frontscene {

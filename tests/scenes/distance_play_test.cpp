@@ -15,8 +15,8 @@
 #include "game/distance/DistanceMap.h"
 #include "game/distance/ShowGameMeter.h"
 #include "game/services/DataManager.h"
-#include "game/shared/PoolNames.h"
-#include "game/shared/PoolsManager.h"
+#include "game/pools/PoolNames.h"
+#include "game/pools/PoolsManager.h"
 
 namespace distancescene {
 namespace {

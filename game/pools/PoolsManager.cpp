@@ -1,6 +1,6 @@
-#include "game/shared/PoolsManager.h"
+#include "game/pools/PoolsManager.h"
 
-#include "game/shared/PoolNames.h"
+#include "game/pools/PoolNames.h"
 
 void PoolsManager::Awake() { _instance = this; }
 
