@@ -7,6 +7,7 @@
 #include "content/classic/ClassicUi.h"
 #include "content/StateReporter.h"
 #include "content/frontend/FrontendArt.h"
+#include "content/frontend/FrontendDialogs.h"
 #include "content/frontend/FrontendState.h"
 #include "content/shared/BallParts.h"
 #include "content/shared/BannerPlacement.h"
@@ -29,6 +30,7 @@
 #include "game/classic/Slider.h"
 #include "game/classic/Transformer.h"
 #include "game/frontend/SceneGlobal.h"
+#include "game/frontend/SettingsUI.h"
 #include "game/services/DataManager.h"
 
 using namespace eng;
@@ -196,16 +198,18 @@ PlayScene BuildPlayScene(World& w, Mode mode) {
                                   "0.00 M", 46);
     readout->gameObject()->SetActive(false);
 
-    // Pause and end panels.
-    GameObject* pause = MakePanel(w, s.canvas, "PausePanel", {620, 540}, "PAUSED", false, {0, -40});
+    // Pause and end panels. The pause's middle rows go two abreast, so that
+    // the card with the settings button stays as low as it was.
+    GameObject* pause = MakePanel(w, s.canvas, "PausePanel", {620, 460}, "PAUSED", false, {0, -40});
     Transform* pc = pause->transform()->Find("Card");
     GameController* gc = s.gc;
-    MakeClassicButton(w, pc, "ResumeButton", "RESUME", {0, 120}, {420, 76}, [gc] { gc->togglePause(); });
-    MakeClassicButton(w, pc, "RestartButton", "RESTART", {0, 38}, {420, 70}, [gc] { gc->Restart(); }, false);
-    MakeClassicButton(w, pc, "AimButton", "SWITCH AIM", {0, -44}, {420, 70}, [gc] { gc->switchAim(); }, false);
-    MakeClassicButton(w, pc, "ResetButton", "RESET RECORDS", {0, -126}, {420, 70}, [gc] { gc->ClearPreferences(); },
+    MakeClassicButton(w, pc, "ResumeButton", "RESUME", {0, 80}, {540, 76}, [gc] { gc->togglePause(); });
+    MakeClassicButton(w, pc, "SettingsButton", "SETTINGS", {-140, -2}, {260, 70}, [gc] { gc->openSettings(); }, false);
+    MakeClassicButton(w, pc, "RestartButton", "RESTART", {140, -2}, {260, 70}, [gc] { gc->Restart(); }, false);
+    MakeClassicButton(w, pc, "AimButton", "SWITCH AIM", {-140, -84}, {260, 70}, [gc] { gc->switchAim(); }, false);
+    MakeClassicButton(w, pc, "ResetButton", "RESET RECORDS", {140, -84}, {260, 70}, [gc] { gc->ClearPreferences(); },
                       false);
-    MakeClassicButton(w, pc, "MenuButton", "MENU", {0, -208}, {420, 70}, [gc] { gc->loadMenu(); }, false);
+    MakeClassicButton(w, pc, "MenuButton", "MENU", {0, -166}, {540, 70}, [gc] { gc->loadMenu(); }, false);
     s.gc->pausePanel = pause;
     GameObject* complete = MakePanel(w, s.canvas, "CompletePanel", {620, 380}, "GAME OVER", false, {0, -40});
     Transform* cc = complete->transform()->Find("Card");
@@ -213,6 +217,13 @@ PlayScene BuildPlayScene(World& w, Mode mode) {
     MakeClassicButton(w, cc, "RetryButton", "PLAY AGAIN", {0, -50}, {420, 84}, [gc] { gc->Restart(); });
     MakeClassicButton(w, cc, "CompleteMenuButton", "MENU", {0, -140}, {420, 76}, [gc] { gc->loadMenu(); }, false);
     s.gc->completePanel = complete;
+    // The settings every mode shares, over the pause; its aim row is this
+    // mode's own preference, and the sound it sets is the classic master volume.
+    ::SettingsUI* settings = BuildSettingsPanel(w, s.canvas);
+    settings->pullBackShown = [gc] { return gc->inverseAim(); };
+    settings->setPullBack = [gc](bool on) { gc->SetInverseAim(on); };
+    settings->onChanged = [gc] { gc->ApplySettings(); };
+    s.gc->settingsPanel = settings->gameObject();
     w.CreateGameObject("StateReporters")->AddComponent<ClassicReporter>();
     return s;
 }

@@ -51,7 +51,12 @@ void GameController::Update() {
         }
     }
     Input& input = world().System<Input>();
-    if (input.GetKeyDown(KeyCode::Escape)) togglePause();
+    if (input.GetKeyDown(KeyCode::Escape)) {
+        if (settingsPanel && settingsPanel->activeSelf())
+            settingsPanel->SetActive(false);  // back to the pause under it
+        else
+            togglePause();
+    }
     // The player who switched away comes back to a paused game, not a lost run.
     if (input.focusLost() && gameState == State::InGame) togglePause();
     if (input.GetKey(KeyCode::R)) ReloadScene(world());
@@ -75,6 +80,7 @@ void GameController::Complete() {
 void GameController::togglePause() {
     if (gameState == State::Complete || gameState == State::StartUp) return;
     isPlaying = !isPlaying;
+    if (isPlaying && settingsPanel) settingsPanel->SetActive(false);
     if (pausePanel) pausePanel->SetActive(!isPlaying);
     world().time().timeScale = isPlaying ? kPlayTimeScale : 0.0f;
     gameState = isPlaying ? State::InGame : State::Paused;
@@ -90,6 +96,24 @@ void GameController::loadMenu() {
 void GameController::switchAim() {
     if (shooter) shooter->inverseAim = !shooter->inverseAim;
 }
+
+void GameController::openSettings() {
+    if (gameState == State::Paused && settingsPanel) settingsPanel->SetActive(true);
+}
+
+bool GameController::inverseAim() const {
+    // The shooter's own switch is the truth of this run (SWITCH AIM flips it alone).
+    if (shooter) return shooter->inverseAim;
+    return world().System<ClassicPreferences>().GetInt(ClassicPrefs::kInverseAim, ClassicPrefs::kInverseAimDefault) ==
+           1;
+}
+
+void GameController::SetInverseAim(bool on) {
+    world().System<ClassicPreferences>().SetInt(ClassicPrefs::kInverseAim, on ? 1 : 0);
+    if (shooter) shooter->inverseAim = on;
+}
+
+void GameController::ApplySettings() { ApplyClassicSound(world(), SoundSwitches::ClassicSound(world())); }
 
 void GameController::switchMaxHeightUI() {
     if (!maxHeightTxt) return;

@@ -28,6 +28,7 @@ public:
     // ---- set in the scene
     eng::Ref<eng::GameObject> completePanel;
     eng::Ref<eng::GameObject> pausePanel;
+    eng::Ref<eng::GameObject> settingsPanel;  // opened over the pause; the back key closes it first
     eng::Ref<eng::Label> maxHeightTxt;  // its parent object is the read-out's container
 
     // ---- state
@@ -44,7 +45,15 @@ public:
     void togglePause();
     void Restart();
     void loadMenu();
-    void switchAim();
+    void switchAim();  // this run only; the settings' aim row below is the stored one
+    void openSettings();
+    // The "inverseAim" preference and the waiting shooter together, so the
+    // settings' aim row says what the next throw does.
+    bool inverseAim() const;
+    void SetInverseAim(bool on);
+    // The settings changed under the pause: the classic sound (the master
+    // volume) follows the effects and music switches at once.
+    void ApplySettings();
     void switchMaxHeightUI();
     void ClearPreferences();
 

@@ -32,37 +32,48 @@ void SettingsUI::Refresh() {
     if (lblSound) lblSound->text = OnOff("EFFECTS", s.sound());
     if (lblMotion) lblMotion->text = OnOff("REDUCED MOTION", s.bReducedMotion);
     if (lblText) lblText->text = OnOff("LARGER TEXT", s.bLargerText);
-    if (lblAim) lblAim->text = s.bPullBackAim ? "AIM: PULL BACK" : "AIM: DRAG TOWARD";
+    if (lblAim) lblAim->text = PullBack() ? "AIM: PULL BACK" : "AIM: DRAG TOWARD";
+}
+
+void SettingsUI::Changed() {
+    if (onChanged) onChanged();
+    Refresh();
+}
+
+bool SettingsUI::PullBack() {
+    return pullBackShown ? pullBackShown() : world().System<PlayerSettings>().bPullBackAim;
 }
 
 void SettingsUI::OnMusic() {
     PlayerSettings& s = world().System<PlayerSettings>();
     s.SetMusic(!s.music());
-    Refresh();
+    Changed();
 }
 
 void SettingsUI::OnSound() {
     PlayerSettings& s = world().System<PlayerSettings>();
     s.SetSound(!s.sound());
-    Refresh();
+    Changed();
 }
 
 void SettingsUI::OnMotion() {
     PlayerSettings& s = world().System<PlayerSettings>();
     s.SetReducedMotion(!s.bReducedMotion);
-    Refresh();
+    Changed();
 }
 
 void SettingsUI::OnText() {
     PlayerSettings& s = world().System<PlayerSettings>();
     s.SetLargerText(!s.bLargerText);
-    Refresh();
+    Changed();
 }
 
 void SettingsUI::OnAim() {
-    PlayerSettings& s = world().System<PlayerSettings>();
-    s.SetPullBackAim(!s.bPullBackAim);
-    Refresh();
+    if (setPullBack)
+        setPullBack(!PullBack());
+    else
+        world().System<PlayerSettings>().SetPullBackAim(!PullBack());
+    Changed();
 }
 
 void SettingsUI::OnClose() { gameObject()->SetActive(false); }

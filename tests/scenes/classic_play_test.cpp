@@ -1,6 +1,7 @@
 // The classic scenes as the app runs them: every scene loads with its pieces
 // wired, and real throws through the real courts are judged by the real
 // balls.
+#include "game/services/DataManager.h"
 #include "tests/scenes/classic_scene_fixture.h"
 
 namespace classicscene {
@@ -232,6 +233,129 @@ TEST_F(ClassicRun, PauseResumeTapsSpendNoBall) {
     EXPECT_EQ(arcade->currentBallsCount, arcade->startBallsCount);
     EXPECT_FALSE(shooter()->isBallThrown);
     EXPECT_EQ(gc()->gameState, GameController::State::InGame);
+}
+
+// ---------------------------------------------------------------- settings under the pause
+// The settings every mode shares, opened from each classic pause: the game
+// stays paused under them, the back key and Done return to the pause, and
+// the aim row is the classic "inverseAim" preference and the shooter at once.
+class ClassicPauseSettings : public ClassicRun, public ::testing::WithParamInterface<const char*> {
+protected:
+    void Escape() {
+        run.world.System<Input>().Queue(InputEvent::KeyDown(KeyCode::Escape));
+        run.Frame();
+        run.world.System<Input>().Queue(InputEvent::KeyUp(KeyCode::Escape));
+        run.Frame();
+    }
+    bool StillPaused() {
+        return gc()->gameState == GameController::State::Paused && run.PanelShown("PausePanel") &&
+               run.world.time().timeScale == 0;
+    }
+    int StoredAim() {
+        return run.world.System<ClassicPreferences>().GetInt(ClassicPrefs::kInverseAim, ClassicPrefs::kInverseAimDefault);
+    }
+    std::string AimRow() {
+        GameObject* row = run.world.Find("btnSetAim");
+        return row ? row->transform()->Find("Text")->gameObject()->GetComponent<Label>()->text : "";
+    }
+};
+
+TEST_P(ClassicPauseSettings, OpenOverThePauseAndTheAimRowFlipsTheStoredAimAndTheShooter) {
+    Load(GetParam());
+    StartRun();
+    Escape();
+    ASSERT_TRUE(StillPaused());
+    ASSERT_TRUE(run.TapButton("SettingsButton"));
+    ASSERT_TRUE(run.PanelShown("SettingsUI"));
+    EXPECT_TRUE(StillPaused());
+    EXPECT_EQ(AimRow(), "AIM: DRAG TOWARD");
+
+    ASSERT_TRUE(run.TapButton("btnSetAim"));
+    EXPECT_EQ(StoredAim(), 1);
+    EXPECT_TRUE(shooter()->inverseAim);
+    EXPECT_EQ(AimRow(), "AIM: PULL BACK");
+    EXPECT_TRUE(StillPaused());
+
+    Escape();  // closes the settings only
+    EXPECT_FALSE(run.PanelShown("SettingsUI"));
+    EXPECT_TRUE(StillPaused());
+    // SWITCH AIM flips this run's aim alone; the row shows what the next throw does.
+    ASSERT_TRUE(run.TapButton("AimButton"));
+    ASSERT_TRUE(run.TapButton("SettingsButton"));
+    EXPECT_EQ(AimRow(), "AIM: DRAG TOWARD");
+    ASSERT_TRUE(run.TapButton("btnSetAim"));
+    EXPECT_EQ(StoredAim(), 1);
+    EXPECT_TRUE(shooter()->inverseAim);
+    ASSERT_TRUE(run.TapButton("btnSetDone"));
+    EXPECT_FALSE(run.PanelShown("SettingsUI"));
+    EXPECT_TRUE(StillPaused());
+
+    ASSERT_TRUE(run.TapButton("ResumeButton"));
+    EXPECT_EQ(gc()->gameState, GameController::State::InGame);
+    EXPECT_FALSE(run.PanelShown("PausePanel"));
+    EXPECT_FLOAT_EQ(run.world.time().timeScale, GameController::kPlayTimeScale);
+    // Pulled back, away from the rim, the lob goes in.
+    Outcomes o;
+    Throw(-LobDrag());
+    ASSERT_TRUE(AwaitOutcome(o, 0));
+    EXPECT_EQ(o.goals, 1);
+}
+
+// Resuming with the settings still up (the pause button behind them is
+// covered, but the focus can come and go) leaves nothing over the court.
+TEST_P(ClassicPauseSettings, ResumeClosesTheSettingsAndTheyOpenOnlyUnderThePause) {
+    Load(GetParam());
+    StartRun();
+    gc()->openSettings();
+    EXPECT_FALSE(run.PanelShown("SettingsUI")) << "the settings opened over a running game";
+    Escape();
+    ASSERT_TRUE(run.TapButton("SettingsButton"));
+    gc()->togglePause();
+    EXPECT_FALSE(run.PanelShown("SettingsUI"));
+    EXPECT_EQ(gc()->gameState, GameController::State::InGame);
+}
+
+// The effects row is the classic sound too: the master volume follows at
+// once, and the record and the classic preference agree.
+TEST_P(ClassicPauseSettings, TheEffectsRowSilencesTheClassicSoundAtOnce) {
+    Load(GetParam());
+    StartRun();
+    ASSERT_FLOAT_EQ(AudioListener::volume(run.world), 1);
+    Escape();
+    ASSERT_TRUE(run.TapButton("SettingsButton"));
+    ASSERT_TRUE(run.TapButton("btnSetSound"));
+    EXPECT_FLOAT_EQ(AudioListener::volume(run.world), 0);
+    EXPECT_EQ(run.world.System<ClassicPreferences>().GetInt(ClassicPrefs::kSound, -1), 0);
+    ASSERT_TRUE(DataManager::_instance);
+    EXPECT_FALSE(DataManager::_instance->bIsSound);
+    ASSERT_TRUE(run.TapButton("btnSetSound"));
+    EXPECT_FLOAT_EQ(AudioListener::volume(run.world), 1);
+    EXPECT_EQ(run.world.System<ClassicPreferences>().GetInt(ClassicPrefs::kSound, -1), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Classic, ClassicPauseSettings,
+                         ::testing::Values("gameArcade", "gameTimeAttack", "gameDistance"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// The aim set under the pause is the next program run's: a fresh run on the
+// same data folder, with no quit in between, starts pulled back.
+TEST(ClassicSettingsRuns, TheAimSetUnderThePauseOutlivesTheRun) {
+    TempStore store;
+    {
+        playscene::PlayRun run{store.str(), 20261222, true};
+        run.world.LoadScene("gameArcade");
+        run.RunFor(0.2);
+        ASSERT_TRUE(run.TapButton("StartButton"));
+        run.RunFor(0.5);
+        ASSERT_TRUE(run.TapButton("PauseButton"));
+        ASSERT_TRUE(run.TapButton("SettingsButton"));
+        ASSERT_TRUE(run.TapButton("btnSetAim"));
+    }
+    playscene::PlayRun run{store.str(), 20261222, true};
+    run.world.LoadScene("gameArcade");
+    run.RunFor(0.2);
+    ASSERT_TRUE(GameController::data && GameController::data->shooter);
+    EXPECT_TRUE(GameController::data->shooter->inverseAim);
 }
 
 // ---------------------------------------------------------------- menu

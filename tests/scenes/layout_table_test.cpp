@@ -87,6 +87,8 @@ constexpr Screen kScreens[] = {
     {"ClassicMenu", "Menu", "", 2.0, nullptr},
     {"ClassicArcade", "gameArcade", "", 2.0, nullptr},
     {"ClassicArcadePaused", "gameArcade", "1.0 tap StartButton\n1.5 key escape down\n1.55 key escape up\n", 2.5, nullptr},
+    {"ClassicArcadePausedSettings", "gameArcade",
+     "1.0 tap StartButton\n1.5 key escape down\n1.55 key escape up\n2.0 tap SettingsButton\n", 2.5, nullptr},
     {"ClassicTimeAttack", "gameTimeAttack", "", 2.0, nullptr},
     {"ClassicDistance", "gameDistance", "", 2.0, nullptr},
 };
