@@ -200,16 +200,16 @@ PlayScene BuildPlayScene(World& w, Mode mode) {
 
     // Pause and end panels. The pause's middle rows go two abreast, so that
     // the card with the settings button stays as low as it was.
-    GameObject* pause = MakePanel(w, s.canvas, "PausePanel", {620, 460}, "PAUSED", false, {0, -40});
+    GameObject* pause = MakePanel(w, s.canvas, "PausePanel", {680, 460}, "PAUSED", false, {0, -40});
     Transform* pc = pause->transform()->Find("Card");
     GameController* gc = s.gc;
-    MakeClassicButton(w, pc, "ResumeButton", "RESUME", {0, 80}, {540, 76}, [gc] { gc->togglePause(); });
-    MakeClassicButton(w, pc, "SettingsButton", "SETTINGS", {-140, -2}, {260, 70}, [gc] { gc->openSettings(); }, false);
-    MakeClassicButton(w, pc, "RestartButton", "RESTART", {140, -2}, {260, 70}, [gc] { gc->Restart(); }, false);
-    MakeClassicButton(w, pc, "AimButton", "SWITCH AIM", {-140, -84}, {260, 70}, [gc] { gc->switchAim(); }, false);
-    MakeClassicButton(w, pc, "ResetButton", "RESET RECORDS", {140, -84}, {260, 70}, [gc] { gc->ClearPreferences(); },
+    MakeClassicButton(w, pc, "ResumeButton", "RESUME", {0, 80}, {600, 76}, [gc] { gc->togglePause(); });
+    MakeClassicButton(w, pc, "SettingsButton", "SETTINGS", {-155, -2}, {290, 70}, [gc] { gc->openSettings(); }, false);
+    MakeClassicButton(w, pc, "RestartButton", "RESTART", {155, -2}, {290, 70}, [gc] { gc->Restart(); }, false);
+    MakeClassicButton(w, pc, "AimButton", "SWITCH AIM", {-155, -84}, {290, 70}, [gc] { gc->switchAim(); }, false);
+    MakeClassicButton(w, pc, "ResetButton", "RESET RECORDS", {155, -84}, {290, 70}, [gc] { gc->ClearPreferences(); },
                       false);
-    MakeClassicButton(w, pc, "MenuButton", "MENU", {0, -166}, {540, 70}, [gc] { gc->loadMenu(); }, false);
+    MakeClassicButton(w, pc, "MenuButton", "MENU", {0, -166}, {600, 70}, [gc] { gc->loadMenu(); }, false);
     s.gc->pausePanel = pause;
     GameObject* complete = MakePanel(w, s.canvas, "CompletePanel", {620, 380}, "GAME OVER", false, {0, -40});
     Transform* cc = complete->transform()->Find("Card");
