@@ -5,7 +5,7 @@
 
 #include "content/arcade/ArcadeTuning.h"
 #include "content/arcade/detail/ArcadeParts.h"
-#include "content/frontend/FrontendArt.h"
+#include "content/shared/FrontendArt.h"
 #include "content/shared/CourtArt.h"
 #include "content/shared/PlayInterface.h"
 #include "content/shared/SceneParts.h"

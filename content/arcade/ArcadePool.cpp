@@ -4,7 +4,7 @@
 
 #include "content/arcade/ArcadeTuning.h"
 #include "content/arcade/detail/ArcadeParts.h"
-#include "content/frontend/FrontendScenes.h"
+#include "content/shared/FirstSceneParts.h"
 #include "content/shared/BallParts.h"
 #include "content/shared/CourtArt.h"
 #include "content/shared/PlayPool.h"

@@ -1,7 +1,7 @@
 #include "content/classic/ClassicUi.h"
 
 #include "content/frontend/CardOnCanvas.h"
-#include "content/frontend/FrontendArt.h"
+#include "content/shared/FrontendArt.h"
 #include "game/classic/TextAnimate.h"
 #include "game/classic/Transformer.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "content/frontend/FrontendArt.h"
+#include "content/shared/FrontendArt.h"
 #include "content/shared/CourtArt.h"
 #include "engine/cloth/Cloth.h"
 #include "engine/physics/Physics.h"

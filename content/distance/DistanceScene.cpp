@@ -4,7 +4,7 @@
 #include <string>
 
 #include "content/StateReporter.h"
-#include "content/frontend/FrontendScenes.h"
+#include "content/shared/FirstSceneParts.h"
 #include "content/shared/BallParts.h"
 #include "content/shared/CourtArt.h"
 #include "content/shared/Hoop.h"

@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "content/frontend/FrontendArt.h"
-#include "content/frontend/FrontendDialogs.h"
+#include "content/shared/FrontendArt.h"
+#include "content/shared/FrontendDialogs.h"
 #include "content/frontend/FrontendState.h"
 #include "content/frontend/MenuColumnFit.h"
 #include "content/frontend/MenuRoom.h"
 #include "content/shared/BannerPlacement.h"
+#include "content/shared/FirstSceneParts.h"
 #include "content/shared/SceneParts.h"
 #include "content/sounds/SoundBank.h"
 #include "engine/audio/Audio.h"
@@ -130,31 +131,7 @@ void Title(World& w, Transform* parent, const RectDef& rect, float size) {
     AddLabel(word->gameObject(), "SWISH", size, true, kAccent, TextAnchor::MiddleLeft);
 }
 
-// ------------------------------------------------------------ pooled sounds
-GameObject* SoundObject(World& w, const char* name, AudioClipPtr clip) {
-    GameObject* g = w.CreateGameObject(name);
-    auto* src = g->AddComponent<AudioSource>();
-    src->clip = std::move(clip);
-    g->AddComponent<DelKeepClip>();
-    return g;
-}
-
 }  // namespace
-
-void AddUiSoundItems(ObjectPool& pool) {
-    pool.AddItem(PoolNames::SOUND, [](World& w) { return SoundObject(w, PoolNames::SOUND, nullptr); }, 2);
-    pool.AddItem(PoolNames::UICLICK,
-                 [](World& w) { return SoundObject(w, PoolNames::UICLICK, SoundBank::Shared().uiClick); }, 2);
-}
-
-void AddLongLivedObjects(World& world) {
-    world.CreateGameObject("SceneGlobal")->AddComponent<SceneGlobal>();
-    world.CreateGameObject("DataManager")->AddComponent<DataManager>();
-    // The banner at the bottom centre, between the menu's corner buttons.
-    auto* ads = world.CreateGameObject("ADSManager")->AddComponent<ADSManager>();
-    ads->bIsBanner = true;
-    ads->bannerPosition = BannerPosition::BottomCenter;
-}
 
 // ---------------------------------------------------------------- Start
 void BuildStartScene(World& world) {

@@ -1,5 +1,6 @@
 // The scenes of the front end: the start-up scene, the loading screen and the
-// main menu, plus the pieces every scene that can be the first one needs.
+// main menu. The pieces every scene that can be the first one needs are in
+// content/shared/FirstSceneParts.h.
 #pragma once
 
 #include "engine/pool/Pool.h"
@@ -23,15 +24,5 @@ void RegisterFrontendScenes(eng::World& world);
 // Makes the pictures "Main" draws (each is made once per process and is
 // immutable), so that a worker can have them ready while the window opens.
 void WarmMenuPictures();
-
-// The long-lived objects, so that a scene works when it is the first one
-// loaded: the scene-to-load holder, the player record and the advert
-// manager. Copies made when they already exist stay idle or destroy
-// themselves, as each class's rule says.
-void AddLongLivedObjects(eng::World& world);
-
-// Adds the pooled sound items "2DSOUND" (any clip) and "UIClick" (the click)
-// to a pool "objs".
-void AddUiSoundItems(eng::ObjectPool& pool);
 
 }  // namespace content::frontend

@@ -6,7 +6,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "content/StateReporter.h"
-#include "content/frontend/FrontendArt.h"
+#include "content/shared/FrontendArt.h"
 #include "content/shared/BallParts.h"
 #include "content/shared/CourtArt.h"
 #include "engine/physics/Physics.h"

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <thread>
 
-#include "content/frontend/FrontendArt.h"
+#include "content/shared/FrontendArt.h"
 #include "engine/ui/UI.h"
 #include "game/services/DataManager.h"
 

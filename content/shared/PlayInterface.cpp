@@ -2,9 +2,9 @@
 
 #include "content/replay/WatchBestRun.h"
 
-#include "content/frontend/ButtonRow.h"
-#include "content/frontend/FrontendArt.h"
-#include "content/frontend/FrontendDialogs.h"
+#include "content/shared/ButtonRow.h"
+#include "content/shared/FrontendArt.h"
+#include "content/shared/FrontendDialogs.h"
 #include "content/shared/CourtArt.h"
 #include "game/playui/ADSBonusBallUI.h"
 #include "game/playui/UIGetRoot.h"

@@ -1,6 +1,6 @@
 #include "content/shared/PlayScene.h"
 
-#include "content/frontend/FrontendScenes.h"
+#include "content/shared/FirstSceneParts.h"
 #include "content/shared/BannerPlacement.h"
 #include "content/shared/CourtArt.h"
 #include "content/shared/SceneParts.h"

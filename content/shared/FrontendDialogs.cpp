@@ -1,8 +1,8 @@
-#include "content/frontend/FrontendDialogs.h"
+#include "content/shared/FrontendDialogs.h"
 
 #include <utility>
 
-#include "content/frontend/FrontendArt.h"
+#include "content/shared/FrontendArt.h"
 #include "game/audio/UISound.h"
 #include "game/frontend/ExitUI.h"
 #include "game/frontend/GameExitUI.h"

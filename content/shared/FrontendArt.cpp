@@ -1,4 +1,4 @@
-#include "content/frontend/FrontendArt.h"
+#include "content/shared/FrontendArt.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "content/frontend/ButtonRow.h"
+#include "content/shared/ButtonRow.h"
 
 #include <algorithm>
 #include <vector>
