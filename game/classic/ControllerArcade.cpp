@@ -13,6 +13,7 @@
 #include "game/classic/GameController.h"
 #include "game/classic/Shooter.h"
 #include "game/classic/Transformer.h"
+#include "game/services/PlayerSettings.h"
 
 using namespace eng;
 
@@ -56,7 +57,16 @@ void ControllerArcade::Update() {
     Transform* fx = superBallEffect->transform();
     if (fx->parent() != ball->transform()) fx->SetParent(ball->transform(), false);
     fx->SetLocalPosition(Vector3(0));
+    ThinFlamesForReducedMotion();
     superBallEffect->SetActive(true);
+}
+
+// Every frame the flames ride, so a change under the pause shows on resume.
+void ControllerArcade::ThinFlamesForReducedMotion() {
+    auto* ps = superBallEffect->GetComponent<ParticleSystem>();
+    if (!ps) return;
+    if (flamesRate_ < 0) flamesRate_ = ps->rateOverTime;
+    ps->rateOverTime = world().System<PlayerSettings>().bReducedMotion ? flamesRate_ * 0.5f : flamesRate_;
 }
 
 void ControllerArcade::ShowStartPanel() {

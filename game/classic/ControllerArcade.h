@@ -94,6 +94,8 @@ public:
 
 private:
     void CountBonusThrows();
+    void ThinFlamesForReducedMotion();
+    float flamesRate_ = -1;  // the flames' rate as built, before any thinning
     int goalSub_ = 0, failSub_ = 0, throwSub_ = 0;
     bool firstEnable_ = true;
 };

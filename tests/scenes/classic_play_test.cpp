@@ -2,6 +2,7 @@
 // wired, and real throws through the real courts are judged by the real
 // balls.
 #include "game/services/DataManager.h"
+#include "game/services/PlayerSettings.h"
 #include "tests/scenes/classic_scene_fixture.h"
 
 namespace classicscene {
@@ -331,6 +332,31 @@ TEST_P(ClassicPauseSettings, TheEffectsRowSilencesTheClassicSoundAtOnce) {
     ASSERT_TRUE(run.TapButton("btnSetSound"));
     EXPECT_FLOAT_EQ(AudioListener::volume(run.world), 1);
     EXPECT_EQ(run.world.System<ClassicPreferences>().GetInt(ClassicPrefs::kSound, -1), 1);
+}
+
+// Reduced motion, set under the pause, halves the super ball's flames from
+// the next frame of play; the classic scenes have no camera punch or flash.
+TEST_F(ClassicRun, ReducedMotionThinsTheSuperBallFlames) {
+    Load("gameArcade");
+    StartRun();
+    auto* arcade = run.world.FindObjectOfType<ControllerArcade>();
+    ASSERT_TRUE(arcade && arcade->superBallEffect);
+    arcade->bonusSuperBallActive = true;
+    run.Frame();
+    auto* flames = arcade->superBallEffect->GetComponent<ParticleSystem>();
+    ASSERT_TRUE(flames && arcade->superBallEffect->activeSelf());
+    const float full = flames->rateOverTime;
+    ASSERT_GT(full, 0);
+    ASSERT_TRUE(run.TapButton("PauseButton"));
+    ASSERT_TRUE(run.TapButton("SettingsButton"));
+    ASSERT_TRUE(run.TapButton("btnSetMotion"));
+    ASSERT_TRUE(run.TapButton("btnSetDone"));
+    ASSERT_TRUE(run.TapButton("ResumeButton"));
+    run.Frame();
+    EXPECT_FLOAT_EQ(flames->rateOverTime, full * 0.5f);
+    run.world.System<PlayerSettings>().SetReducedMotion(false);
+    run.Frame();
+    EXPECT_FLOAT_EQ(flames->rateOverTime, full);
 }
 
 INSTANTIATE_TEST_SUITE_P(Classic, ClassicPauseSettings,
