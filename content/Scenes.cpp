@@ -16,7 +16,6 @@
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 #include "content/replay/BestRuns.h"
-#include "game/services/DataManager.h"
 #include "game/services/GoogleManager.h"
 #include "game/services/GameBoards.h"
 

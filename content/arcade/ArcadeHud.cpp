@@ -9,7 +9,6 @@
 #include "content/shared/CourtArt.h"
 #include "content/shared/PlayInterface.h"
 #include "content/shared/SceneParts.h"
-#include "engine/ui/UI.h"
 #include "game/playui/FaildUI.h"
 #include "game/arcade/Map.h"
 #include "game/playui/ShowGameScore.h"

@@ -15,15 +15,11 @@
 #include "engine/pool/Pool.h"
 #include "engine/render/Render.h"
 #include "game/arcade/GameMianManager.h"
-#include "game/arcade/Map.h"
 #include "game/playui/Rim1ShowScorePos.h"
 #include "game/playui/Rim2ShowScorePos.h"
 #include "game/playui/Rim3ShowScorePos.h"
-#include "game/playui/ShowADS.h"
 #include "game/arcade/ThrowBall.h"
 #include "game/audio/SoundEFX.h"
-#include "game/cameras/CameraController.h"
-#include "game/cameras/VCamController.h"
 #include "game/shared/GamePublicObjects.h"
 
 using namespace eng;

@@ -13,7 +13,6 @@
 #include "content/shared/PlayPool.h"
 #include "content/shared/PlayScene.h"
 #include "content/shared/SceneParts.h"
-#include "content/shared/StateReporters.h"
 #include "content/sounds/SoundBank.h"
 #include "engine/physics/Physics.h"
 #include "engine/camerarig/CameraRig.h"
@@ -27,7 +26,6 @@
 #include "game/distance/DistanceThrowBall.h"
 #include "game/distance/ShowGameMeter.h"
 #include "game/shared/AdvertGauge.h"
-#include "game/shared/GamePlayDatas.h"
 #include "game/shared/GamePublicObjects.h"
 #include "game/pools/PoolNames.h"
 

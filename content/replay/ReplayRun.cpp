@@ -7,7 +7,6 @@
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"
 #include "game/classic/ClassicPrefs.h"
-#include "game/services/DataManager.h"
 
 using namespace eng;
 

@@ -8,7 +8,6 @@
 #include "content/sounds/SoundBank.h"
 #include "engine/audio/Audio.h"
 #include "engine/cloth/Cloth.h"
-#include "engine/physics/Physics.h"
 #include "game/audio/Music.h"
 #include "game/audio/SoundController.h"
 #include "game/shared/CheckIsClickUGUI.h"

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/audio/Audio.h"
-#include "engine/physics/Physics.h"
 #include "engine/ui/UI.h"
 #include "game/audio/SoundController.h"
 #include "game/classic/Ball.h"

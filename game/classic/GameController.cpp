@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
 #include "game/audio/SoundController.h"

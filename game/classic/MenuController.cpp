@@ -1,6 +1,5 @@
 #include "game/classic/MenuController.h"
 
-#include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
 #include "game/classic/ClassicPrefs.h"

@@ -8,7 +8,6 @@
 #include "game/services/DataManager.h"
 #include "game/services/GoogleManager.h"
 #include "game/services/SoundSwitches.h"
-#include "game/shared/GamePlayDatas.h"
 
 using namespace eng;
 

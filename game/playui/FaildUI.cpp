@@ -3,7 +3,6 @@
 #include <string>
 
 #include "game/frontend/SceneGlobal.h"
-#include "game/services/ADSManager.h"
 #include "game/services/DataManager.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/PlayFeedback.h"

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "content/Scenes.h"
 #include "content/replay/GameSession.h"
 #include "content/replay/ReplayRun.h"
 #include "engine/input/Input.h"

@@ -3,7 +3,6 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/pool/Pool.h"
-#include "engine/tween/Tween.h"
 #include "game/audio/Music.h"
 #include "game/audio/SoundController.h"
 #include "game/audio/SoundEFX.h"

@@ -11,7 +11,6 @@
 #include "engine/store/Store.h"
 #include "engine/ui/UI.h"
 #include "game/classic/MenuController.h"
-#include "game/services/DataManager.h"
 #include "tests/game/classic_core_fixture.h"
 
 namespace classictest {

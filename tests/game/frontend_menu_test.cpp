@@ -1,7 +1,6 @@
 // The main menu (set-up order, best lines, sound switch, back key), the
 // dialogs and play panels, the reset button and the first-game hint.
 #include "engine/store/Store.h"
-#include "engine/tween/Tween.h"
 #include "game/classic/ClassicPrefs.h"
 #include "game/frontend/ExitUI.h"
 #include "game/frontend/FirstGameShow.h"

@@ -13,10 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/cloth/Cloth.h"
 #include "engine/gl/GL.h"
 #include "engine/gl/detail/Damage.h"
-#include "engine/physics/Physics.h"
 #include "engine/ui/UI.h"
 
 #include "ShotScene.h"
