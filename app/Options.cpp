@@ -15,7 +15,8 @@ ParseResult ParseOptions(int argc, char** argv) {
     ParseResult r;
     Options& o = r.options;
     CLI::App cli{"Swish: a side-view basketball shooting game."};
-    cli.add_flag("--headless", o.headless, "Run without window, GL or audio device, as fast as possible on simulated time");
+    cli.add_flag("--headless", o.headless,
+                 "Run without window, GL or audio device, as fast as possible on simulated time");
     cli.add_option("--scene", o.scene, "Scene to start in (default: the start-up scene)");
     // Numbers are read as words and checked strictly after parsing (NumberArgs.h).
     std::string seed, seconds, frameCount;
@@ -23,7 +24,8 @@ ParseResult ParseOptions(int argc, char** argv) {
     auto* secs = cli.add_option("--seconds", seconds, "Stop after this many seconds of game time");
     auto* frames = cli.add_option("--frames", frameCount, "Stop after this many frames");
     secs->excludes(frames);
-    cli.add_option("--input", o.inputFile, "Script of pointer and key events (T press|move|release X Y, T key NAME down|up, T tap NAME)");
+    cli.add_option("--input", o.inputFile,
+                   "Script of pointer and key events (T press|move|release X Y, T key NAME down|up, T tap NAME)");
     cli.add_option("--state-out", o.stateOut, "Write the game state as JSON here at exit");
     cli.add_option("--log", o.logFile, "Write the debug log to this file");
     cli.add_option("--screenshot", o.screenshot, "Save the last frame before exit as PNG");
@@ -33,11 +35,13 @@ ParseResult ParseOptions(int argc, char** argv) {
     cli.add_flag("--list-scenes", o.listScenes, "Print the scene names and exit");
     cli.add_flag("--debug", o.debug, "Debug extras: F3 frame-time overlay, F4 free camera, F5 depth view");
     auto* record = cli.add_option("--record", o.recordFile, "Write the session's replay to this file at exit");
-    auto* replay = cli.add_option("--replay", o.replayFile, "Play a replay (hold Space or the pointer: 4x; Escape: exit)")
+    auto* replay = cli.add_option("--replay", o.replayFile,
+                                  "Play a replay (hold Space or the pointer: 4x; Escape: exit)")
                        ->check(CLI::ExistingFile);
-    auto* verify = cli.add_option("--verify", o.verifyFile,
-                                  "Re-simulate a replay headless; exit 0 if it reaches what it claims, 1 if not, 2 if unreadable")
-                       ->check(CLI::ExistingFile);
+    auto* verify =
+        cli.add_option("--verify", o.verifyFile,
+                       "Re-simulate a replay headless; exit 0 if it reaches what it claims, 1 if not, 2 if unreadable")
+            ->check(CLI::ExistingFile);
     auto* boards = cli.add_option("--boards", o.boardsUrl,
                                   "Online board server http://HOST:PORT (kept as a setting; 'off' forgets it)");
     replay->excludes(boards);

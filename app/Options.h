@@ -8,7 +8,7 @@ namespace app {
 
 struct Options {
     bool headless = false;
-    std::string scene;              // empty: the default start-up scene
+    std::string scene;  // empty: the default start-up scene
     uint64_t seed = 0;
     bool seedGiven = false;
     std::optional<double> seconds;  // simulated seconds to run (windowed: real)
@@ -18,13 +18,13 @@ struct Options {
     std::string logFile;
     std::string screenshot;
     int width = 1280, height = 720;
-    std::string dataDir;            // empty: the XDG data directory
+    std::string dataDir;  // empty: the XDG data directory
     bool listScenes = false;
-    bool debug = false;             // the debug extras (F3 overlay, F4 free camera, F5 depth view)
-    std::string recordFile;         // write the session's replay here at exit
-    std::string replayFile;         // play this replay instead of a session
-    std::string verifyFile;         // re-simulate this replay and compare its claims
-    std::string boardsUrl;          // online board server; "off" forgets the setting
+    bool debug = false;      // the debug extras (F3 overlay, F4 free camera, F5 depth view)
+    std::string recordFile;  // write the session's replay here at exit
+    std::string replayFile;  // play this replay instead of a session
+    std::string verifyFile;  // re-simulate this replay and compare its claims
+    std::string boardsUrl;   // online board server; "off" forgets the setting
 };
 
 struct ParseResult {

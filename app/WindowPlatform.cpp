@@ -80,7 +80,8 @@ std::unique_ptr<Platform> MakeWindowPlatform(const Options& o, eng::World& world
     if (!made) {
         std::fprintf(stderr, "swish: %s\n", made.message.c_str());
         if (made.error == eng::GLWindowError::NoDisplay)
-            std::fprintf(stderr, "swish: no display: run with --headless, or under a virtual display: xvfb-run -a swish\n");
+            std::fprintf(stderr,
+                         "swish: no display: run with --headless, or under a virtual display: xvfb-run -a swish\n");
         *exitCode = 1;
         return nullptr;
     }

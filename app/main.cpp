@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
     const std::future<void> clips = std::async(std::launch::async, [] { content::SoundBank::Shared(); });
     const std::future<void> pictures = std::async(std::launch::async, [] { content::frontend::WarmMenuPictures(); });
     int exitCode = 0;
-    std::unique_ptr<app::Platform> platform =
-        o.headless ? app::MakeHeadlessPlatform(o, world) : app::MakeWindowPlatform(o, world, &exitCode);
+    std::unique_ptr<app::Platform> platform = o.headless ? app::MakeHeadlessPlatform(o, world)
+                                                         : app::MakeWindowPlatform(o, world, &exitCode);
     if (!platform) return exitCode ? exitCode : 1;
 
     content::GameServices services = content::InstallServices(world, {o.dataDir, platform->headless()});

@@ -20,8 +20,8 @@
 #include "content/Scenes.h"
 #include "content/arcade/ArcadeScene.h"
 #include "engine/input/Input.h"
-#include "engine/services/Services.h"
 #include "engine/render/Render.h"
+#include "engine/services/Services.h"
 #include "engine/ui/UI.h"
 #include "game/arcade/ThrowBall.h"
 #include "game/frontend/SceneGlobal.h"
@@ -67,10 +67,8 @@ public:
         Log::SetStderr(true);
     }
     void Frame() {
-        if (suspension.Update(world, *ads))
-            RunSuspendedFrame(world, kDt);
-        else
-            world.Tick(kDt);
+        if (suspension.Update(world, *ads)) RunSuspendedFrame(world, kDt);
+        else world.Tick(kDt);
     }
     template <class P>
     bool Until(P pred, double seconds) {
@@ -120,10 +118,8 @@ public:
             if (!Until([this] { return GamePlayDatas::bGameOver || t().bCanThrow; }, 20)) break;
             if (GamePlayDatas::bGameOver) break;
             for (int i = 0; i < 60; ++i) Frame();  // the camera settles on the new ball
-            if (thrown++ < lobs && t().objNewBall)
-                LobIntoRimOne();
-            else
-                Drag({-2.3f, 1.5f});
+            if (thrown++ < lobs && t().objNewBall) LobIntoRimOne();
+            else Drag({-2.3f, 1.5f});
         }
     }
     void Retry() {
@@ -185,7 +181,8 @@ void BM_ArcadeRetryLoop(benchmark::State& state) {
                     rss[m] = ResidentMegabytes();
                     heap[m] = HeapInUseMegabytes();
                 }
-            if (curve) std::fprintf(stderr, "run %d rss_mb %.3f heap_mb %.3f\n", i, ResidentMegabytes(), HeapInUseMegabytes());
+            if (curve)
+                std::fprintf(stderr, "run %d rss_mb %.3f heap_mb %.3f\n", i, ResidentMegabytes(), HeapInUseMegabytes());
             if (i < runs) run.Retry();
         }
         simulated += run.world.time().unscaledTime;

@@ -126,8 +126,9 @@ struct RawCourt {
         shapes.push_back(std::make_unique<btBoxShape>(btVector3(30, 0.5f, 10)));
         AddStatic(shapes.back().get(), {10, -0.5f, 0});
         meshArray = std::make_unique<btTriangleIndexVertexArray>(
-            static_cast<int>(torus->indices.size() / 3), reinterpret_cast<int*>(const_cast<uint32_t*>(torus->indices.data())),
-            12, static_cast<int>(torus->vertices.size()),
+            static_cast<int>(torus->indices.size() / 3),
+            reinterpret_cast<int*>(const_cast<uint32_t*>(torus->indices.data())), 12,
+            static_cast<int>(torus->vertices.size()),
             reinterpret_cast<btScalar*>(const_cast<Vector3*>(torus->vertices.data())), 12);
         shapes.push_back(std::make_unique<btBvhTriangleMeshShape>(meshArray.get(), true));
         btCollisionShape* rimShape = shapes.back().get();

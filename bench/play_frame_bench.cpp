@@ -41,8 +41,8 @@
 #include "content/distance/DistanceScene.h"
 #include "engine/gl/GL.h"
 #include "engine/input/Input.h"
-#include "engine/services/Services.h"
 #include "engine/render/Render.h"
+#include "engine/services/Services.h"
 #include "engine/ui/UI.h"
 #include "game/arcade/ThrowBall.h"
 #include "game/classic/AdaptiveCamera.h"
@@ -125,10 +125,8 @@ public:
     // What a player does before this frame, then the frame's tick.
     void Tick() {
         Play();
-        if (suspension_.Update(world, *ads_))
-            RunSuspendedFrame(world, kDt);
-        else
-            world.Tick(kDt);
+        if (suspension_.Update(world, *ads_)) RunSuspendedFrame(world, kDt);
+        else world.Tick(kDt);
         ++frame_;
     }
     int throws() const { return throws_; }
@@ -191,7 +189,8 @@ private:
         }
         const Vector2 end = PixelAt(press, drag);
         pending_.push_back({frame_, InputEvent::MouseDown(press)});
-        for (int i = 1; i <= 4; ++i) pending_.push_back({frame_ + i, InputEvent::MouseMove(press + (end - press) * (i / 4.0f))});
+        for (int i = 1; i <= 4; ++i)
+            pending_.push_back({frame_ + i, InputEvent::MouseMove(press + (end - press) * (i / 4.0f))});
         pending_.push_back({frame_ + 6, InputEvent::MouseUp(end)});
         ++throws_;
     }

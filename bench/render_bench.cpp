@@ -152,8 +152,8 @@ void BM_FrameRatio(benchmark::State& state) {
     // Frames drawn over the one the window kept, and the share of the
     // window copied back from the picture in them.
     state.counters["repairedFrames%"] = 100.0 * repaired / std::max(1, frames);
-    state.counters["repairedArea%"] =
-        100.0 * repairedPixels / std::max(1, repaired) / (double(window.drawableWidth()) * window.drawableHeight());
+    state.counters["repairedArea%"] = 100.0 * repairedPixels / std::max(1, repaired) /
+                                      (double(window.drawableWidth()) * window.drawableHeight());
     state.counters["liveRenderers"] = static_cast<double>(live) / std::max(1, frames);
 }
 

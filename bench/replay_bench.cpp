@@ -14,10 +14,12 @@ constexpr double kRunSeconds = 120;
 std::vector<eng::ScriptEvent> Throws() {
     std::string text;
     for (double t = 2.7; t < kRunSeconds - 1; t += 4.0) {
-        const double p[][2] = {{0.86, 0.12}, {0.834017, 0.186344}, {0.808034, 0.252687}, {0.782051, 0.319031}, {0.756068, 0.385375}};
+        const double p[][2] = {
+            {0.86, 0.12}, {0.834017, 0.186344}, {0.808034, 0.252687}, {0.782051, 0.319031}, {0.756068, 0.385375}};
         text += std::to_string(t) + " press 0.86 0.12\n";
         for (int i = 1; i < 5; ++i)
-            text += std::to_string(t + i / 60.0) + " move " + std::to_string(p[i][0]) + " " + std::to_string(p[i][1]) + "\n";
+            text += std::to_string(t + i / 60.0) + " move " + std::to_string(p[i][0]) + " " + std::to_string(p[i][1]) +
+                    "\n";
         text += std::to_string(t + 6 / 60.0) + " release 0.756068 0.385375\n";
     }
     return eng::ScriptedInput::Parse(text).events;
@@ -45,7 +47,7 @@ void BM_VerifyArcadeRun(benchmark::State& state) {
     state.counters["score"] = static_cast<double>(r.Simulated(content::claim::kArcadeScore));
     // Real seconds of play per second of verifying.
     state.counters["x_real_time"] = benchmark::Counter(kRunSeconds * static_cast<double>(state.iterations()),
-                                                      benchmark::Counter::kIsRate);
+                                                       benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_VerifyArcadeRun)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 

@@ -9,15 +9,15 @@
 #include "content/distance/DistanceScene.h"
 #include "content/enginetest/EngineTestScene.h"
 #include "content/frontend/FrontendScenes.h"
+#include "content/replay/BestRuns.h"
 #include "content/shared/LayoutRects.h"
 #include "engine/audio/Audio.h"
+#include "engine/render/Render.h"
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"
-#include "engine/render/Render.h"
 #include "engine/ui/UI.h"
-#include "content/replay/BestRuns.h"
-#include "game/services/GoogleManager.h"
 #include "game/services/GameBoards.h"
+#include "game/services/GoogleManager.h"
 
 using namespace eng;
 
@@ -101,14 +101,15 @@ void DescribeState(World& world, nlohmann::ordered_json& out) {
         auto& buttons = out["ui"]["buttons"];
         buttons = nlohmann::ordered_json::array();
         for (const ButtonInfo& b : ui->ActiveButtons())
-            buttons.push_back({{"name", b.name},
-                               {"rect", {b.viewport.x, b.viewport.y, b.viewport.width, b.viewport.height}}});
+            buttons.push_back(
+                {{"name", b.name}, {"rect", {b.viewport.x, b.viewport.y, b.viewport.width, b.viewport.height}}});
         out["ui"]["panels"] = ui->ActivePanels();
         const LayoutRects layout = DescribeLayout(world);
         const auto list = [](const std::vector<NamedRect>& rects) {
             auto a = nlohmann::ordered_json::array();
             for (const NamedRect& r : rects)
-                a.push_back({{"name", r.name}, {"rect", {r.viewport.x, r.viewport.y, r.viewport.width, r.viewport.height}}});
+                a.push_back(
+                    {{"name", r.name}, {"rect", {r.viewport.x, r.viewport.y, r.viewport.width, r.viewport.height}}});
             return a;
         };
         out["ui"]["labels"] = list(layout.labels);

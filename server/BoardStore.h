@@ -38,10 +38,10 @@ struct PostRequest {
 };
 
 enum class PostOutcome {
-    NewBest,      // the score is the player's best now, with its replay
-    NotBetter,    // kept the earlier, higher (or equal) best
+    NewBest,        // the score is the player's best now, with its replay
+    NotBetter,      // kept the earlier, higher (or equal) best
     AlreadyPosted,  // this player posted this very replay before
-    ReplayTaken,  // another player posted this replay first
+    ReplayTaken,    // another player posted this replay first
 };
 
 struct PostResult {

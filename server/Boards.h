@@ -7,7 +7,7 @@
 namespace boards {
 
 struct BoardDef {
-    std::string id;     // as the game's services name it
+    std::string id;  // as the game's services name it
     std::string title;
     std::string claim;  // the result of a replay this board ranks, by the replay's name for it
 };

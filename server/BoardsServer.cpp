@@ -51,7 +51,8 @@ bool ParseCount(const std::string& text, int64_t max, int64_t* out) {
 
 json RowsJson(const std::vector<BoardRow>& rows) {
     json a = json::array();
-    for (const BoardRow& r : rows) a.push_back({{"rank", r.rank}, {"player", r.playerId}, {"name", r.name}, {"score", r.score}});
+    for (const BoardRow& r : rows)
+        a.push_back({{"rank", r.rank}, {"player", r.playerId}, {"name", r.name}, {"score", r.score}});
     return a;
 }
 
@@ -78,8 +79,14 @@ struct BoardsServer::Impl {
     std::mutex logMu;
 
     Impl(BoardsServer& o, BoardStore& s, VerifyPool& v, ServerSettings st, std::string build)
-        : owner(o), store(s), verify(v), settings(std::move(st)), gameBuild(std::move(build)),
-          perAddress(settings.perAddress), signUps(settings.signUps), perPlayer(settings.perPlayer) {}
+        : owner(o),
+          store(s),
+          verify(v),
+          settings(std::move(st)),
+          gameBuild(std::move(build)),
+          perAddress(settings.perAddress),
+          signUps(settings.signUps),
+          perPlayer(settings.perPlayer) {}
 
     bool Limit(RateLimiter& limiter, const std::string& key, httplib::Response& res, const char* what) {
         if (limiter.Allow(key)) return true;
@@ -136,7 +143,8 @@ struct BoardsServer::Impl {
         http.Post("/v1/players", [this](const httplib::Request& req, httplib::Response& res) { SignUp(req, res); });
         http.Post(R"(/v1/boards/([^/]+)/scores)",
                   [this](const httplib::Request& req, httplib::Response& res) { PostScore(req, res); });
-        http.Get(R"(/v1/boards/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) { Read(req, res); });
+        http.Get(R"(/v1/boards/([^/]+))",
+                 [this](const httplib::Request& req, httplib::Response& res) { Read(req, res); });
         http.Get(R"(/v1/boards/([^/]+)/replays/([^/]+))",
                  [this](const httplib::Request& req, httplib::Response& res) { ReadReplay(req, res); });
     }
@@ -149,7 +157,9 @@ struct BoardsServer::Impl {
                {"capacity", verify.settings().queueCapacity},
                {"peak_waiting", verify.peakQueued()}};
         Reply(res, ok ? 200 : 503,
-              json{{"status", ok ? "ok" : "database unreachable"}, {"store", store.Kind()}, {"verify_queue", q},
+              json{{"status", ok ? "ok" : "database unreachable"},
+                   {"store", store.Kind()},
+                   {"verify_queue", q},
                    {"accepted", owner.accepted_.load()}});
     }
 
@@ -220,8 +230,10 @@ struct BoardsServer::Impl {
             return Fail(res, 409, "replay_taken", "this replay was posted by another player");
         if (r.outcome == PostOutcome::NewBest) ++owner.accepted_;
         const std::vector<BoardRow> mine = store.Around(board->id, playerId, 0);
-        Reply(res, 200, json{{"outcome", OutcomeName(r.outcome)}, {"best", r.best},
-                             {"rank", mine.empty() ? 0 : mine.front().rank}});
+        Reply(
+            res, 200,
+            json{
+                {"outcome", OutcomeName(r.outcome)}, {"best", r.best}, {"rank", mine.empty() ? 0 : mine.front().rank}});
     }
 
     void Read(const httplib::Request& req, httplib::Response& res) {
@@ -232,7 +244,9 @@ struct BoardsServer::Impl {
             return Fail(res, 400, "bad_request", "top= is from 0 to " + std::to_string(settings.maxTop));
         if (req.has_param("reach") && !ParseCount(req.get_param_value("reach"), settings.maxReach, &reach))
             return Fail(res, 400, "bad_request", "reach= is from 0 to " + std::to_string(settings.maxReach));
-        json out{{"board", board->id}, {"title", board->title}, {"count", store.Count(board->id)},
+        json out{{"board", board->id},
+                 {"title", board->title},
+                 {"count", store.Count(board->id)},
                  {"top", RowsJson(store.Top(board->id, static_cast<int>(top)))}};
         if (req.has_param("around")) {
             const std::string around = req.get_param_value("around");

@@ -26,14 +26,14 @@ namespace boards {
 
 struct ServerSettings {
     std::string host = "127.0.0.1";
-    int port = 0;                         // 0: any free port (see BoardsServer::port)
-    size_t maxBodyBytes = 2u << 20;       // a post's body is its replay
-    int httpThreads = 96;                 // a kept-alive client holds one
+    int port = 0;                    // 0: any free port (see BoardsServer::port)
+    size_t maxBodyBytes = 2u << 20;  // a post's body is its replay
+    int httpThreads = 96;            // a kept-alive client holds one
     int maxTop = 100;
     int maxReach = 25;
-    RateSettings perAddress{50, 100};     // every request
-    RateSettings signUps{0.2, 5};         // new players, per address
-    RateSettings perPlayer{1, 10};        // posts
+    RateSettings perAddress{50, 100};  // every request
+    RateSettings signUps{0.2, 5};      // new players, per address
+    RateSettings perPlayer{1, 10};     // posts
     bool logRequests = true;
 };
 

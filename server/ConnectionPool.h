@@ -21,7 +21,8 @@ public:
     class Lease {
     public:
         Lease(ConnectionPool& pool, std::unique_ptr<Conn> c) : pool_(&pool), conn_(std::move(c)) {}
-        Lease(Lease&& o) noexcept : pool_(std::exchange(o.pool_, nullptr)), conn_(std::move(o.conn_)), broken_(o.broken_) {}
+        Lease(Lease&& o) noexcept
+            : pool_(std::exchange(o.pool_, nullptr)), conn_(std::move(o.conn_)), broken_(o.broken_) {}
         Lease(const Lease&) = delete;
         ~Lease() {
             if (pool_) pool_->GiveBack(std::move(conn_), broken_);

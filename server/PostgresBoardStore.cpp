@@ -28,7 +28,8 @@ constexpr const char* kSchema =
     "CREATE SEQUENCE IF NOT EXISTS bests_seq;";
 
 int64_t UnixNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 class PostgresBoardStore final : public BoardStore {
@@ -80,8 +81,8 @@ public:
                 post.playerId, post.board);
             if (claimed.affected_rows() == 0) {
                 const pqxx::result owner = w.exec_params("SELECT player FROM replays_seen WHERE hash = $1", hash);
-                const pqxx::result best =
-                    w.exec_params("SELECT score FROM bests WHERE board = $1 AND player = $2", post.board, post.playerId);
+                const pqxx::result best = w.exec_params("SELECT score FROM bests WHERE board = $1 AND player = $2",
+                                                        post.board, post.playerId);
                 result.outcome = !owner.empty() && owner[0][0].as<std::string>() == post.playerId
                                      ? PostOutcome::AlreadyPosted
                                      : PostOutcome::ReplayTaken;
@@ -98,8 +99,8 @@ public:
                 " WHERE bests.score < excluded.score RETURNING score",
                 post.board, post.playerId, post.score, pqxx::binarystring(post.replay), hash, UnixNow());
             if (up.empty()) {
-                const pqxx::result best =
-                    w.exec_params("SELECT score FROM bests WHERE board = $1 AND player = $2", post.board, post.playerId);
+                const pqxx::result best = w.exec_params("SELECT score FROM bests WHERE board = $1 AND player = $2",
+                                                        post.board, post.playerId);
                 result.outcome = PostOutcome::NotBetter;
                 result.best = best.empty() ? 0 : best[0][0].as<int64_t>();
             } else {
@@ -139,8 +140,8 @@ public:
     std::optional<std::string> Replay(const std::string& board, const std::string& playerId) override {
         return Call([&](pqxx::connection& c) -> std::optional<std::string> {
             pqxx::read_transaction t(c);
-            const pqxx::result r =
-                t.exec_params("SELECT replay FROM bests WHERE board = $1 AND player = $2", board, playerId);
+            const pqxx::result r = t.exec_params("SELECT replay FROM bests WHERE board = $1 AND player = $2", board,
+                                                 playerId);
             if (r.empty()) return std::nullopt;
             return pqxx::binarystring(r[0][0]).str();
         });
@@ -207,7 +208,8 @@ private:
             }
             if (rows.empty()) return rows;
             const int64_t higher = t.exec_params("SELECT COUNT(*) FROM bests WHERE board = $1 AND score > $2", board,
-                                                 rows.front().score)[0][0].as<int64_t>();
+                                                 rows.front().score)[0][0]
+                                       .as<int64_t>();
             AssignRanks(rows, from, higher);
             return rows;
         });

@@ -17,9 +17,9 @@ struct VerifyLimits {
 };
 
 struct ReplayCheck {
-    bool ok = false;     // read, simulated, and it reached what it claims
-    std::string fault;   // why not, when !ok ("checksum", "score: simulated 41, claimed 57", "time budget", ...)
-    std::string scene;   // the scene the replay starts in
+    bool ok = false;    // read, simulated, and it reached what it claims
+    std::string fault;  // why not, when !ok ("checksum", "score: simulated 41, claimed 57", "time budget", ...)
+    std::string scene;  // the scene the replay starts in
     // What the simulation reached, by name ("arcadeScore", "distanceMetres").
     std::map<std::string, int64_t> results;
 

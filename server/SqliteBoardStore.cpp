@@ -17,8 +17,8 @@ namespace {
 class Db {
 public:
     explicit Db(const std::string& path) {
-        const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                       nullptr);
+        const int rc = sqlite3_open_v2(path.c_str(), &db_,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             const std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
             sqlite3_close_v2(db_);
@@ -129,7 +129,8 @@ constexpr const char* kSchema =
     "INSERT OR IGNORE INTO counters(name, value) VALUES('seq', 0);";
 
 int64_t UnixNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 class SqliteBoardStore final : public BoardStore {
@@ -185,11 +186,12 @@ public:
             int64_t seq = 0;
             db->Query("UPDATE counters SET value = value + 1 WHERE name = 'seq' RETURNING value", {},
                       [&](sqlite3_stmt* st) { seq = sqlite3_column_int64(st, 0); });
-            db->Run("INSERT INTO bests(board, player, score, seq, replay, replay_hash, posted)"
-                    " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"
-                    " ON CONFLICT(board, player) DO UPDATE SET score = excluded.score, seq = excluded.seq,"
-                    " replay = excluded.replay, replay_hash = excluded.replay_hash, posted = excluded.posted",
-                    {post.board, post.playerId, post.score, seq, Db::Arg::Bytes(post.replay), hash, UnixNow()});
+            db->Run(
+                "INSERT INTO bests(board, player, score, seq, replay, replay_hash, posted)"
+                " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"
+                " ON CONFLICT(board, player) DO UPDATE SET score = excluded.score, seq = excluded.seq,"
+                " replay = excluded.replay, replay_hash = excluded.replay_hash, posted = excluded.posted",
+                {post.board, post.playerId, post.score, seq, Db::Arg::Bytes(post.replay), hash, UnixNow()});
             result.outcome = PostOutcome::NewBest;
             result.best = post.score;
         }
@@ -197,9 +199,7 @@ public:
         return result;
     }
 
-    std::vector<BoardRow> Top(const std::string& board, int count) override {
-        return Rows(board, 0, count);
-    }
+    std::vector<BoardRow> Top(const std::string& board, int count) override { return Rows(board, 0, count); }
 
     std::vector<BoardRow> Around(const std::string& board, const std::string& playerId, int reach) override {
         std::optional<int64_t> position;
@@ -207,10 +207,11 @@ public:
             // Given back before Rows borrows: a thread holding two at once
             // deadlocks the pool once every connection is held by one such.
             auto db = pool_.Borrow();
-            db->Query("SELECT (SELECT COUNT(*) FROM bests o WHERE o.board = b.board AND"
-                      " (o.score > b.score OR (o.score = b.score AND o.seq < b.seq)))"
-                      " FROM bests b WHERE b.board = ?1 AND b.player = ?2",
-                      {board, playerId}, [&](sqlite3_stmt* st) { position = sqlite3_column_int64(st, 0); });
+            db->Query(
+                "SELECT (SELECT COUNT(*) FROM bests o WHERE o.board = b.board AND"
+                " (o.score > b.score OR (o.score = b.score AND o.seq < b.seq)))"
+                " FROM bests b WHERE b.board = ?1 AND b.player = ?2",
+                {board, playerId}, [&](sqlite3_stmt* st) { position = sqlite3_column_int64(st, 0); });
         }
         if (!position) return {};
         const int64_t from = *position > reach ? *position - reach : 0;
@@ -249,15 +250,16 @@ private:
     std::vector<BoardRow> Rows(const std::string& board, int64_t from, int count) {
         auto db = pool_.Borrow();
         std::vector<BoardRow> rows;
-        db->Query("SELECT b.player, p.name, b.score FROM bests b JOIN players p ON p.id = b.player"
-                  " WHERE b.board = ?1 ORDER BY b.score DESC, b.seq ASC LIMIT ?2 OFFSET ?3",
-                  {board, static_cast<int64_t>(count), from}, [&](sqlite3_stmt* st) {
-                      BoardRow r;
-                      r.playerId = Db::Text(st, 0);
-                      r.name = Db::Text(st, 1);
-                      r.score = sqlite3_column_int64(st, 2);
-                      rows.push_back(std::move(r));
-                  });
+        db->Query(
+            "SELECT b.player, p.name, b.score FROM bests b JOIN players p ON p.id = b.player"
+            " WHERE b.board = ?1 ORDER BY b.score DESC, b.seq ASC LIMIT ?2 OFFSET ?3",
+            {board, static_cast<int64_t>(count), from}, [&](sqlite3_stmt* st) {
+                BoardRow r;
+                r.playerId = Db::Text(st, 0);
+                r.name = Db::Text(st, 1);
+                r.score = sqlite3_column_int64(st, 2);
+                rows.push_back(std::move(r));
+            });
         if (rows.empty()) return rows;
         int64_t higher = 0;
         db->Query("SELECT COUNT(*) FROM bests WHERE board = ?1 AND score > ?2", {board, rows.front().score},

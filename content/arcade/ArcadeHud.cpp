@@ -5,12 +5,12 @@
 
 #include "content/arcade/ArcadeTuning.h"
 #include "content/arcade/detail/ArcadeParts.h"
-#include "content/shared/FrontendArt.h"
 #include "content/shared/CourtArt.h"
+#include "content/shared/FrontendArt.h"
 #include "content/shared/PlayInterface.h"
 #include "content/shared/SceneParts.h"
-#include "game/playui/FaildUI.h"
 #include "game/arcade/Map.h"
+#include "game/playui/FaildUI.h"
 #include "game/playui/ShowGameScore.h"
 #include "game/playui/ShowLeftBallNum.h"
 
@@ -21,7 +21,7 @@ namespace fe = content::frontend;
 namespace content::arcade::detail {
 namespace {
 
-constexpr Color kDim{0.5f, 0.5f, 0.5f, 1};           // Map's grey
+constexpr Color kDim{0.5f, 0.5f, 0.5f, 1};  // Map's grey
 constexpr Color kLampBack{0.1f, 0.11f, 0.16f, 1};
 constexpr Color kLabel{0.85f, 0.88f, 0.95f, 1};
 
@@ -29,8 +29,8 @@ constexpr Color kLabel{0.85f, 0.88f, 0.95f, 1};
 // is what the board shows and hides. Returns the lit part.
 GameObject* Lamp(World& w, Transform* parent, const std::string& name, Vector3 pos, Color lit, float size = 0.55f) {
     art::SpriteObject(w, name + "Socket", Sprites::Circle(64), pos, {size * 1.3f, size * 1.3f}, kLampBack, 41, parent);
-    SpriteRenderer* on = art::SpriteObject(w, name, Sprites::Circle(64), pos + Vector3(0, 0, -0.01f), {size, size},
-                                           lit, 42, parent);
+    SpriteRenderer* on = art::SpriteObject(w, name, Sprites::Circle(64), pos + Vector3(0, 0, -0.01f), {size, size}, lit,
+                                           42, parent);
     return on->gameObject();
 }
 
@@ -137,9 +137,8 @@ Map* BuildProgressBoard(World& world, BoxCollider* offerCollider) {
     GameObject* fire = world.CreateGameObject("FireBall", r);
     fire->transform()->SetLocalPosition({3.0f, 0, 0});
     Caption(world, fire->transform(), "FIRE BALL", {0, 0.85f, 0});
-    map->sprShowFireBall =
-        art::SpriteObject(world, "sprShowFireBall", Sprites::Flame(96), {0, 0.1f, 0}, {0.6f, 0.6f}, kDim, 43,
-                          fire->transform());
+    map->sprShowFireBall = art::SpriteObject(world, "sprShowFireBall", Sprites::Flame(96), {0, 0.1f, 0}, {0.6f, 0.6f},
+                                             kDim, 43, fire->transform());
     map->objFireLightOn = LampRow(world, fire->transform(), "FireLamp", T::nFireBallNum,
                                   {-(T::nFireBallNum - 1) * 0.35f, -0.75f, 0}, 0.7f, Color(1, 0.45f, 0.1f, 1));
     {
@@ -176,8 +175,8 @@ Map* BuildProgressBoard(World& world, BoxCollider* offerCollider) {
     GameObject* gauge = world.CreateGameObject("objADSLight", track->transform());
     gauge->transform()->SetLocalPosition({0, -6, 0});
     map->objADSLight = gauge;
-    map->sprADSLight = art::SpriteObject(world, "sprADSLight", Sprites::Circle(64), Vector3(0), {1.1f, 1.1f}, kDim,
-                                         43, gauge->transform());
+    map->sprADSLight = art::SpriteObject(world, "sprADSLight", Sprites::Circle(64), Vector3(0), {1.1f, 1.1f}, kDim, 43,
+                                         gauge->transform());
     TextMesh* tv = Caption(world, ads->transform(), "x5", {0.4f, -0.25f, 0}, 0.6f);
     tv->color = Color(0.55f, 0.8f, 1, 1);
     map->colliderADS = offerCollider;

@@ -4,14 +4,14 @@
 
 #include "content/arcade/ArcadeTuning.h"
 #include "content/arcade/detail/ArcadeParts.h"
-#include "content/shared/FirstSceneParts.h"
 #include "content/shared/BallParts.h"
 #include "content/shared/CourtArt.h"
+#include "content/shared/FirstSceneParts.h"
 #include "content/shared/PlayPool.h"
 #include "content/sounds/SoundBank.h"
-#include "game/playui/AddBallShow.h"
 #include "game/arcade/Balls.h"
 #include "game/audio/SoundEFX.h"
+#include "game/playui/AddBallShow.h"
 #include "game/pools/PoolNames.h"
 
 using namespace eng;

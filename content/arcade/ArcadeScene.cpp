@@ -10,16 +10,16 @@
 #include "content/shared/SceneParts.h"
 #include "content/shared/StateReporters.h"
 #include "content/sounds/SoundBank.h"
-#include "engine/physics/Physics.h"
 #include "engine/camerarig/CameraRig.h"
+#include "engine/physics/Physics.h"
 #include "engine/pool/Pool.h"
 #include "engine/render/Render.h"
 #include "game/arcade/GameMianManager.h"
+#include "game/arcade/ThrowBall.h"
+#include "game/audio/SoundEFX.h"
 #include "game/playui/Rim1ShowScorePos.h"
 #include "game/playui/Rim2ShowScorePos.h"
 #include "game/playui/Rim3ShowScorePos.h"
-#include "game/arcade/ThrowBall.h"
-#include "game/audio/SoundEFX.h"
 #include "game/shared/GamePublicObjects.h"
 
 using namespace eng;
@@ -40,7 +40,8 @@ public:
         c["vecCreateBallPos"] = {s.vecCreateBallPos.x, s.vecCreateBallPos.y, s.vecCreateBallPos.z};
         c["rims"] = nlohmann::ordered_json::array();
         for (const CourtState::Rim& r : s.rims)
-            c["rims"].push_back({{"index", r.index}, {"active", r.active}, {"mouth", {r.mouth.x, r.mouth.y, r.mouth.z}}});
+            c["rims"].push_back(
+                {{"index", r.index}, {"active", r.active}, {"mouth", {r.mouth.x, r.mouth.y, r.mouth.z}}});
     }
 };
 
@@ -108,10 +109,10 @@ void BuildPlayArcadeScene(World& world) {
     rims.hoop[1].root->SetActive(false);
     rims.hoop[2].root->SetActive(false);
 
-    GameObject* deadZone = art::Volume(world, "objDeadZone", "deadZone",
-                                       {T::kRim1.x - T::kDeadZoneBeyondRim, 0, 0}, T::kDeadZoneSize);
-    GameObject* deadZoneBack = art::Volume(world, "objDeadZoneBack", "deadZone",
-                                           {35 + T::kDeadZoneBackOffset, 0, 0}, T::kDeadZoneSize);
+    GameObject* deadZone = art::Volume(world, "objDeadZone", "deadZone", {T::kRim1.x - T::kDeadZoneBeyondRim, 0, 0},
+                                       T::kDeadZoneSize);
+    GameObject* deadZoneBack = art::Volume(world, "objDeadZoneBack", "deadZone", {35 + T::kDeadZoneBackOffset, 0, 0},
+                                           T::kDeadZoneSize);
 
     // ------------------------------------------------------------ shooting position and the advert offer
     GameObject* shootPos = world.CreateGameObject("ShootPos");
@@ -165,7 +166,8 @@ void BuildPlayArcadeScene(World& world) {
     shared->sprLightGreen = art::LampGreen();
     shared->sprLightRed = art::LampRed();
 
-    // ------------------------------------------------------------ HUD, board and interface (after the rig: they follow its view)
+    // ------------------------------------------------------------ HUD, board and interface
+    // (after the rig: they follow its view)
     detail::BuildProgressBoard(world, offerCol);
     detail::BuildCounters(world);
     detail::BuildInterface(world);

@@ -22,35 +22,35 @@ inline constexpr const char* kSceneName = "PlayArcade";
 
 struct ArcadeTuning {
     // ------------------------------------------------ court
-    static constexpr float kFloorTop = -1.5f;  // y of the floor's surface (shooting y runs from 0)
+    static constexpr float kFloorTop = -1.5f;                    // y of the floor's surface (shooting y runs from 0)
     static constexpr float kFloorMinX = -140, kFloorMaxX = 170;  // the floor is longer than any flight
-    static constexpr float kFloorDepth = 24;    // along z
-    static constexpr float kWallZ = 14;         // the arena wall behind the play plane
-    static constexpr float kPoleZ = 2.4f;       // poles stand behind the play plane, out of the balls' way
+    static constexpr float kFloorDepth = 24;                     // along z
+    static constexpr float kWallZ = 14;                          // the arena wall behind the play plane
+    static constexpr float kPoleZ = 2.4f;  // poles stand behind the play plane, out of the balls' way
 
     // ------------------------------------------------ hoops (ring centre = the rim object's position)
     static constexpr eng::Vector3 kRim1{27, 4.5f, 0};
     static constexpr eng::Vector3 kRim2{16, 7.5f, 0};
     static constexpr eng::Vector3 kRim3{5, 10.0f, 0};
-    static constexpr float kRimRadius = 1.1f;   // tube centre line; the opening is twice the ball
+    static constexpr float kRimRadius = 1.1f;  // tube centre line; the opening is twice the ball
     static constexpr float kRimTube = 0.1f;
     // The board stands behind the ring (at smaller x). The gap between the
     // ring's far edge and the board face is narrower than the ball, so a
     // ball can wedge there and come to rest, as on a real hoop.
-    static constexpr float kBoardFaceGap = 0.8f;   // ring centre line to board face, beyond the ring radius
+    static constexpr float kBoardFaceGap = 0.8f;  // ring centre line to board face, beyond the ring radius
     static constexpr float kBoardThickness = 0.3f;
-    static constexpr float kBoardHeight = 3.0f;    // along y
-    static constexpr float kBoardWidth = 4.2f;     // along z
-    static constexpr float kBoardBelowRing = 0.5f; // board bottom below the ring
+    static constexpr float kBoardHeight = 3.0f;     // along y
+    static constexpr float kBoardWidth = 4.2f;      // along z
+    static constexpr float kBoardBelowRing = 0.5f;  // board bottom below the ring
     // Volumes, relative to the ring centre.
-    static constexpr float kPass1Half = 0.8f;      // half width (x, z) of the mouth volume
+    static constexpr float kPass1Half = 0.8f;  // half width (x, z) of the mouth volume
     static constexpr float kPass1Height = 0.3f;
-    static constexpr float kPass2Top = -0.45f;     // the net volume spans these y below the ring
+    static constexpr float kPass2Top = -0.45f;  // the net volume spans these y below the ring
     static constexpr float kPass2Bottom = -1.45f;
     static constexpr float kPass2Half = 0.55f;
     static constexpr float kNetHeight = 1.75f;
     static constexpr float kNetBottomRadius = 0.68f;
-    static constexpr float kAddClothHalf = 2.4f;   // net-contact volume half size
+    static constexpr float kAddClothHalf = 2.4f;  // net-contact volume half size
     // Power volume: the airspace over and behind the board. A ball that comes
     // back into the rim from there was flung off something, not shot.
     static constexpr float kPowerAboveBoard = 0.3f;
@@ -85,9 +85,9 @@ struct ArcadeTuning {
     static constexpr float fADSTime = 25;  // seconds for the advert gauge to rise
 
     // ------------------------------------------------ camera
-    static constexpr float kCameraTilt = 5;        // degrees down, so the floor reads as a floor
-    static constexpr float kCameraDistance = 40;   // in front of the play plane
-    static constexpr float kCameraMinSize = 10;    // half view height: a full drag (17) always fits
+    static constexpr float kCameraTilt = 5;       // degrees down, so the floor reads as a floor
+    static constexpr float kCameraDistance = 40;  // in front of the play plane
+    static constexpr float kCameraMinSize = 10;   // half view height: a full drag (17) always fits
     static constexpr float kCameraMaxSize = 40;
     static constexpr float kCameraDamping = 0.6f;  // seconds to close 95 % of the gap
     static constexpr eng::Vector2 kCameraMargin{0.14f, 0.16f};

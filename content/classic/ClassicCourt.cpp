@@ -74,8 +74,8 @@ Basket BuildBasket(World& world, Vector3 rootPos) {
                     {T::kPoleX + armLen * 0.5f, boardCy + 0.5f, T::kPoleZ}, Vector3(0), root);
 
     // The rim: named and tagged "ring", drawn and collided as one torus.
-    b.ring = art::MeshObject(world, "ring", Meshes::Torus(T::kRingRadius, T::kRingTube, 48, 12), rimMat,
-                             T::kRingLocal, Vector3(0), root);
+    b.ring = art::MeshObject(world, "ring", Meshes::Torus(T::kRingRadius, T::kRingTube, 48, 12), rimMat, T::kRingLocal,
+                             Vector3(0), root);
     b.ring->SetTag("ring");
     b.ring->AddComponent<MeshCollider>(CollisionMesh::Torus(T::kRingRadius, T::kRingTube, 32, 10))
         ->SetMaterial(PhysicMaterial{T::kRingBounciness, 0.4f, 0.4f});
@@ -140,8 +140,8 @@ GameObject* MakeClassicBall(World& world) {
 }
 
 GameObject* MakeTrajectoryDot(World& world) {
-    SpriteRenderer* s =
-        art::SpriteObject(world, "Dot", Sprites::Circle(32), Vector3(0), {T::kDotSize, T::kDotSize}, Color(1, 1, 1, 0.9f), 8);
+    SpriteRenderer* s = art::SpriteObject(world, "Dot", Sprites::Circle(32), Vector3(0), {T::kDotSize, T::kDotSize},
+                                          Color(1, 1, 1, 0.9f), 8);
     return s->gameObject();
 }
 

@@ -3,15 +3,15 @@
 #include <functional>
 #include <string>
 
+#include "content/StateReporter.h"
 #include "content/classic/ClassicCourt.h"
 #include "content/classic/ClassicUi.h"
-#include "content/StateReporter.h"
-#include "content/shared/FrontendArt.h"
-#include "content/shared/FrontendDialogs.h"
 #include "content/frontend/FrontendState.h"
 #include "content/shared/BallParts.h"
 #include "content/shared/BannerPlacement.h"
 #include "content/shared/CourtArt.h"
+#include "content/shared/FrontendArt.h"
+#include "content/shared/FrontendDialogs.h"
 #include "content/shared/PlayCourt.h"
 #include "content/sounds/SoundBank.h"
 #include "engine/audio/Audio.h"
@@ -43,8 +43,11 @@ namespace {
 enum class Mode { Arcade, TimeAttack, Distance };
 
 // Arena air above the wall: every zoom picks one of these.
-const std::vector<Color> kArenaColours{{0.13f, 0.16f, 0.26f, 1}, {0.20f, 0.13f, 0.24f, 1}, {0.10f, 0.20f, 0.22f, 1},
-                                       {0.24f, 0.16f, 0.12f, 1}, {0.14f, 0.14f, 0.20f, 1}};
+const std::vector<Color> kArenaColours{{0.13f, 0.16f, 0.26f, 1},
+                                       {0.20f, 0.13f, 0.24f, 1},
+                                       {0.10f, 0.20f, 0.22f, 1},
+                                       {0.24f, 0.16f, 0.12f, 1},
+                                       {0.14f, 0.14f, 0.20f, 1}};
 
 // ------------------------------------------------------------ exit state
 // "GameController": the run's state; "Shooter": the waiting or flying ball
@@ -68,7 +71,8 @@ public:
             }
         }
         if (auto* a = gc->GetComponent<ControllerArcade>())
-            out["ControllerArcade"] = {{"score", a->score}, {"currentBallsCount", a->currentBallsCount}, {"xpLevel", a->xpLevel}};
+            out["ControllerArcade"] = {
+                {"score", a->score}, {"currentBallsCount", a->currentBallsCount}, {"xpLevel", a->xpLevel}};
         if (auto* t = gc->GetComponent<ControllerTimeAttack>()) out["ControllerTimeAttack"] = {{"score", t->score}};
         if (auto* d = gc->GetComponent<ControllerDistance>()) out["ControllerDistance"] = {{"distance", d->distance}};
     }
@@ -126,8 +130,9 @@ GameObject* BuildHelpPanel(World& w, PlayScene& s, const std::string& title, con
     GameController* gc = s.gc;
     MakeClassicButton(w, card, "StartButton", "PLAY", {noShowAgain ? 200.0f : 0.0f, -160}, {260, 92},
                       [gc] { gc->StartPlay(); });
-    if (noShowAgain) MakeSwitch(w, card, "NoShowAgainToggle", "Don't show again", {-150, -160}, std::move(noShowAgain))
-                         ->SetIsOnWithoutNotify(false);
+    if (noShowAgain)
+        MakeSwitch(w, card, "NoShowAgainToggle", "Don't show again", {-150, -160}, std::move(noShowAgain))
+            ->SetIsOnWithoutNotify(false);
     return panel;
 }
 
@@ -181,8 +186,8 @@ PlayScene BuildPlayScene(World& w, Mode mode) {
     s.canvas = canvas->transform();
     s.hud = UiObject(w, "Hud", s.canvas, RectDef::Stretch())->transform();
     // In the top right corner whatever the canvas's extent (narrower and lower with the larger text).
-    Button* pauseButton =
-        MakeClassicButton(w, s.hud, "PauseButton", "II", {0, 0}, {96, 96}, [gc = s.gc] { gc->togglePause(); }, false);
+    Button* pauseButton = MakeClassicButton(
+        w, s.hud, "PauseButton", "II", {0, 0}, {96, 96}, [gc = s.gc] { gc->togglePause(); }, false);
     RectTransform* pauseRect = pauseButton->GetComponent<RectTransform>();
     pauseRect->anchorMin = pauseRect->anchorMax = {1, 1};
     pauseRect->anchoredPosition = {-68, -68};
@@ -204,18 +209,23 @@ PlayScene BuildPlayScene(World& w, Mode mode) {
     Transform* pc = pause->transform()->Find("Card");
     GameController* gc = s.gc;
     MakeClassicButton(w, pc, "ResumeButton", "RESUME", {0, 80}, {600, 76}, [gc] { gc->togglePause(); });
-    MakeClassicButton(w, pc, "SettingsButton", "SETTINGS", {-155, -2}, {290, 70}, [gc] { gc->openSettings(); }, false);
-    MakeClassicButton(w, pc, "RestartButton", "RESTART", {155, -2}, {290, 70}, [gc] { gc->Restart(); }, false);
-    MakeClassicButton(w, pc, "AimButton", "SWITCH AIM", {-155, -84}, {290, 70}, [gc] { gc->switchAim(); }, false);
-    MakeClassicButton(w, pc, "ResetButton", "RESET RECORDS", {155, -84}, {290, 70}, [gc] { gc->ClearPreferences(); },
-                      false);
-    MakeClassicButton(w, pc, "MenuButton", "MENU", {0, -166}, {600, 70}, [gc] { gc->loadMenu(); }, false);
+    MakeClassicButton(
+        w, pc, "SettingsButton", "SETTINGS", {-155, -2}, {290, 70}, [gc] { gc->openSettings(); }, false);
+    MakeClassicButton(
+        w, pc, "RestartButton", "RESTART", {155, -2}, {290, 70}, [gc] { gc->Restart(); }, false);
+    MakeClassicButton(
+        w, pc, "AimButton", "SWITCH AIM", {-155, -84}, {290, 70}, [gc] { gc->switchAim(); }, false);
+    MakeClassicButton(
+        w, pc, "ResetButton", "RESET RECORDS", {155, -84}, {290, 70}, [gc] { gc->ClearPreferences(); }, false);
+    MakeClassicButton(
+        w, pc, "MenuButton", "MENU", {0, -166}, {600, 70}, [gc] { gc->loadMenu(); }, false);
     s.gc->pausePanel = pause;
     GameObject* complete = MakePanel(w, s.canvas, "CompletePanel", {620, 380}, "GAME OVER", false, {0, -40});
     Transform* cc = complete->transform()->Find("Card");
     MakeText(w, cc, "Note", RectDef::At({0.5f, 0.5f}, {0, 40}, {560, 60}), "Your score is at the top", 28);
     MakeClassicButton(w, cc, "RetryButton", "PLAY AGAIN", {0, -50}, {420, 84}, [gc] { gc->Restart(); });
-    MakeClassicButton(w, cc, "CompleteMenuButton", "MENU", {0, -140}, {420, 76}, [gc] { gc->loadMenu(); }, false);
+    MakeClassicButton(
+        w, cc, "CompleteMenuButton", "MENU", {0, -140}, {420, 76}, [gc] { gc->loadMenu(); }, false);
     s.gc->completePanel = complete;
     // The settings every mode shares, over the pause; its aim row is this
     // mode's own preference, and the sound it sets is the classic master volume.
@@ -258,11 +268,10 @@ BoxCollider* SpawnBox(World& w, Vector3 centre, Vector3 size) {
 void BuildArcadeScene(World& world) {
     PlayScene s = BuildPlayScene(world, Mode::Arcade);
     auto* mode = s.controllerObj->AddComponent<ControllerArcade>();
-    mode->startPanel = BuildHelpPanel(
-        world, s, "ARCADE",
-        "Drag and release to throw.\nA miss costs a ball, a clean basket wins one back.\n"
-        "Streaks pay more; fill the bar for a super ball.",
-        [mode] { mode->toggleNoShowAgain(); });
+    mode->startPanel = BuildHelpPanel(world, s, "ARCADE",
+                                      "Drag and release to throw.\nA miss costs a ball, a clean basket wins one back.\n"
+                                      "Streaks pay more; fill the bar for a super ball.",
+                                      [mode] { mode->toggleNoShowAgain(); });
     ScoreHud h = BuildScoreHud(world, s);
     mode->scoreTxt = h.score;
     mode->bestScoreTxt = h.best;
@@ -302,7 +311,8 @@ void BuildArcadeScene(World& world) {
     ps->shape = ParticleSystem::ShapeType::Sphere;
     ps->shapeRadius = T::kBallRadius * 0.9f;
     ps->gravityModifier = -0.25f;
-    ps->colorOverLifetime = Gradient{{{0, {1, 0.6f, 0.1f, 1}}, {0.6f, {1, 0.3f, 0.05f, 0.7f}}, {1, {0.6f, 0.1f, 0, 0}}}};
+    ps->colorOverLifetime = Gradient{
+        {{0, {1, 0.6f, 0.1f, 1}}, {0.6f, {1, 0.3f, 0.05f, 0.7f}}, {1, {0.6f, 0.1f, 0, 0}}}};
     ps->sizeOverLifetime = Curve::Linear(1, 0.2f);
     ps->sprite = Sprites::Glow(64);
     ps->additive = true;
@@ -369,8 +379,8 @@ void BuildDistanceScene(World& world) {
                                       [mode] { mode->toggleNoShowAgain(); });
     RectTransform* card = UiObject(world, "DistanceCard", s.hud, RectDef::At({0.5f, 1}, {0, -62}, {340, 112}));
     AddCard(card->gameObject());
-    mode->distanceTxt =
-        MakeText(world, card->transform(), "distanceTxt", RectDef::At({0.5f, 1}, {0, -44}, {320, 70}), "1m", 64);
+    mode->distanceTxt = MakeText(world, card->transform(), "distanceTxt", RectDef::At({0.5f, 1}, {0, -44}, {320, 70}),
+                                 "1m", 64);
     mode->bestDistanceTxt = MakePulsingText(world, card->transform(), "bestDistanceTxt",
                                             RectDef::At({0.5f, 0}, {0, 20}, {320, 34}), "RECORD - 1m", 24,
                                             Color(0.85f, 0.88f, 0.95f, 1));
@@ -415,11 +425,12 @@ void BuildMenuScene(World& world) {
                       [menu] { menu->StartTimeAttackMode(); });
     MakeClassicButton(world, col, "DistanceButton", "DISTANCE", {0, -102}, {360, 92},
                       [menu] { menu->StartDistanceMode(); });
-    MakeClassicButton(world, col, "SettingsButton", "SETTINGS", {0, -226}, {360, 80}, [menu] { menu->switchSettings(); },
-                      false);
+    MakeClassicButton(
+        world, col, "SettingsButton", "SETTINGS", {0, -226}, {360, 80}, [menu] { menu->switchSettings(); }, false);
     // Back to the main menu, at the top left where every scene keeps its way out.
-    ButtonDef back{"BackButton", RectDef::At({0, 1}, {40, -36}, {220, 84}, {0, 1}), "BACK",
-                   Color(0.2f, 0.24f, 0.36f, 0.95f), Colors::white, 36};
+    ButtonDef back{"BackButton",  RectDef::At({0, 1}, {40, -36}, {220, 84}, {0, 1}),
+                   "BACK",        Color(0.2f, 0.24f, 0.36f, 0.95f),
+                   Colors::white, 36};
     MakeButton(world, c, back)->onClick.AddListener([menu] { menu->BackToMain(); });
     // The scene-change holder for a start straight into this menu (--scene
     // Menu); reached from "Main", the registered one stays and this copy idles.
@@ -428,9 +439,10 @@ void BuildMenuScene(World& world) {
     GameObject* settings = MakePanel(world, c, "PanelSettings", {620, 440}, "SETTINGS");
     Transform* sc = settings->transform()->Find("Card");
     menu->soundToggle = MakeSwitch(world, sc, "SoundToggle", "Sound", {0, 70}, [menu] { menu->switchSound(); });
-    menu->inverseAimToggle =
-        MakeSwitch(world, sc, "InverseAimToggle", "Pull back to shoot", {0, -30}, [menu] { menu->switchShadow(); });
-    MakeClassicButton(world, sc, "CloseSettingsButton", "DONE", {0, -150}, {300, 84}, [menu] { menu->switchSettings(); });
+    menu->inverseAimToggle = MakeSwitch(world, sc, "InverseAimToggle", "Pull back to shoot", {0, -30},
+                                        [menu] { menu->switchShadow(); });
+    MakeClassicButton(world, sc, "CloseSettingsButton", "DONE", {0, -150}, {300, 84},
+                      [menu] { menu->switchSettings(); });
     menu->panelSettings = settings;
     world.CreateGameObject("StateReporters")->AddComponent<ClassicMenuReporter>()->menu = menu;
 }

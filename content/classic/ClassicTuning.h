@@ -46,11 +46,11 @@ struct ClassicTuning {
     static constexpr float kRingBounciness = 0.45f;
     static constexpr float kBoardThickness = 0.3f;
     static constexpr float kBoardHeight = 3.0f;
-    static constexpr float kBoardWidth = 3.6f;   // along z
+    static constexpr float kBoardWidth = 3.6f;  // along z
     static constexpr float kBoardBelowRing = 0.45f;
     static constexpr float kBoardBounciness = 0.5f;
-    static constexpr float kPoleX = -1.2f;       // local, behind the board
-    static constexpr float kPoleZ = 1.6f;        // behind the play plane: it never hides the board
+    static constexpr float kPoleX = -1.2f;  // local, behind the board
+    static constexpr float kPoleZ = 1.6f;   // behind the play plane: it never hides the board
     static constexpr float kNetHeight = 1.3f;
     static constexpr float kNetBottomRadius = 0.5f;
     // The basket's volumes, local to the ring: the mouth just above the ring

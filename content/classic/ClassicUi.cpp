@@ -18,7 +18,8 @@ GameObject* MakePanel(World& w, Transform* canvas, const std::string& name, Vect
     AddCard(shade->gameObject(), Color(0, 0, 0, 0.45f), true)->sprite = Sprites::White();
     shade->gameObject()->AddComponent<UIPanel>();
     RectTransform* card = UiObject(w, "Card", shade->transform(), RectDef::At({0.5f, 0.5f}, offset, size));
-    AddCard(card->gameObject(), Color(0.06f, 0.07f, 0.13f, 1), true);  // opaque, as every dialog's: nothing reads through
+    AddCard(card->gameObject(), Color(0.06f, 0.07f, 0.13f, 1),
+            true);  // opaque, as every dialog's: nothing reads through
     card->gameObject()->AddComponent<CardOnCanvas>()->offset = offset;
     RectTransform* t = UiObject(w, "Title", card->transform(), RectDef::At({0.5f, 1}, {0, -52}, {size.x - 40, 70}));
     AddLabel(t->gameObject(), title, 50, true, kAccent);
@@ -26,8 +27,8 @@ GameObject* MakePanel(World& w, Transform* canvas, const std::string& name, Vect
     return shade->gameObject();
 }
 
-Button* MakeClassicButton(World& w, Transform* parent, const std::string& name, const std::string& caption,
-                          Vector2 pos, Vector2 size, std::function<void()> onClick, bool accent) {
+Button* MakeClassicButton(World& w, Transform* parent, const std::string& name, const std::string& caption, Vector2 pos,
+                          Vector2 size, std::function<void()> onClick, bool accent) {
     ButtonDef def;
     def.name = name;
     def.rect = RectDef::At({0.5f, 0.5f}, pos, size);

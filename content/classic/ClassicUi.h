@@ -42,7 +42,7 @@ eng::Label* MakePulsingText(eng::World& w, eng::Transform* parent, const std::st
 
 // A pop-up: inactive, rises, fades and hides itself (TextAnimate). With a
 // pivot it starts over that world object.
-eng::Label* MakePopup(eng::World& w, eng::Transform* parent, const std::string& name, eng::Vector2 pos,
-                      float size, eng::Color color, float fadeSpeed, eng::GameObject* pivot = nullptr);
+eng::Label* MakePopup(eng::World& w, eng::Transform* parent, const std::string& name, eng::Vector2 pos, float size,
+                      eng::Color color, float fadeSpeed, eng::GameObject* pivot = nullptr);
 
 }  // namespace content::classic

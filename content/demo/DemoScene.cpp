@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "content/shared/FrontendArt.h"
 #include "content/shared/CourtArt.h"
+#include "content/shared/FrontendArt.h"
 #include "engine/cloth/Cloth.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
@@ -18,12 +18,12 @@ namespace {
 // ---------------------------------------------------------------- tuning
 // World units; the court's floor top is y = 0 and the play plane z = 0.
 constexpr Vector3 kRimCentre{-6.1f, 5.2f, 0};
-constexpr float kRimRadius = 0.55f;       // centre line of the tube
+constexpr float kRimRadius = 0.55f;  // centre line of the tube
 constexpr float kRimTube = 0.07f;
 constexpr float kBallRadius = 0.3f;
 constexpr Vector3 kShotStart{6.2f, 1.7f, 0};
-constexpr float kFlightSeconds = 1.9f;   // to the rim's centre: a steep fall through the hoop
-constexpr float kShotPeriod = 3.2f;      // seconds between shots
+constexpr float kFlightSeconds = 1.9f;  // to the rim's centre: a steep fall through the hoop
+constexpr float kShotPeriod = 3.2f;     // seconds between shots
 constexpr float kGravity = 9.81f;
 
 // The court's look is the game's own (content/shared/CourtArt); the demo keeps
@@ -211,10 +211,18 @@ void BuildDemoScene(World& world) {
     MaterialPtr paint = Material::Create(ShaderKind::Lit, {0.55f, 0.14f, 0.07f, 0.55f});
     MeshObject(world, "Key", flat, paint, {-5.5f, 0.004f, 0}, {90, 0, 0})->transform()->SetLocalScale({5, 4.8f, 1});
     MaterialPtr lineMat = Lit({0.97f, 0.96f, 0.92f, 1}, 0.2f);
-    MeshObject(world, "FreeThrowLine", flat, lineMat, {-3.0f, 0.006f, 0}, {90, 0, 0})->transform()->SetLocalScale({0.09f, 4.8f, 1});
-    MeshObject(world, "KeySide", flat, lineMat, {-5.5f, 0.006f, -2.4f}, {90, 0, 0})->transform()->SetLocalScale({5, 0.09f, 1});
-    MeshObject(world, "Sideline", flat, lineMat, {0, 0.006f, -5.2f}, {90, 0, 0})->transform()->SetLocalScale({40, 0.1f, 1});
-    MeshObject(world, "CentreLine", flat, lineMat, {8.0f, 0.006f, 0}, {90, 0, 0})->transform()->SetLocalScale({0.09f, 10.4f, 1});
+    MeshObject(world, "FreeThrowLine", flat, lineMat, {-3.0f, 0.006f, 0}, {90, 0, 0})
+        ->transform()
+        ->SetLocalScale({0.09f, 4.8f, 1});
+    MeshObject(world, "KeySide", flat, lineMat, {-5.5f, 0.006f, -2.4f}, {90, 0, 0})
+        ->transform()
+        ->SetLocalScale({5, 0.09f, 1});
+    MeshObject(world, "Sideline", flat, lineMat, {0, 0.006f, -5.2f}, {90, 0, 0})
+        ->transform()
+        ->SetLocalScale({40, 0.1f, 1});
+    MeshObject(world, "CentreLine", flat, lineMat, {8.0f, 0.006f, 0}, {90, 0, 0})
+        ->transform()
+        ->SetLocalScale({0.09f, 10.4f, 1});
 
     // ------------------------------------------------------------ hoop
     const Vector3 boardPos = kRimCentre + Vector3(-0.95f, 0.95f, 0.45f);
@@ -352,7 +360,8 @@ void BuildDemoScene(World& world) {
     scoreLabel->outlineColor = Color(0, 0, 0, 0.85f);
     scoreLabel->outlineWidth = 2.5f;
 
-    RectTransform* hint = UiObject(world, "Hint", canvasObj->transform(), RectDef::At({0.5f, 1}, {0, -34}, {700, 44}, {0.5f, 1}));
+    RectTransform* hint = UiObject(world, "Hint", canvasObj->transform(),
+                                   RectDef::At({0.5f, 1}, {0, -34}, {700, 44}, {0.5f, 1}));
     Label* hintLabel = AddLabel(hint->gameObject(), "Drag and release to shoot", 30, false, Colors::white,
                                 TextAnchor::UpperCenter);
     hintLabel->outlineColor = Color(0, 0, 0, 0.8f);

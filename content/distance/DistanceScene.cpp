@@ -4,9 +4,9 @@
 #include <string>
 
 #include "content/StateReporter.h"
-#include "content/shared/FirstSceneParts.h"
 #include "content/shared/BallParts.h"
 #include "content/shared/CourtArt.h"
+#include "content/shared/FirstSceneParts.h"
 #include "content/shared/Hoop.h"
 #include "content/shared/PlayCourt.h"
 #include "content/shared/PlayInterface.h"
@@ -14,20 +14,20 @@
 #include "content/shared/PlayScene.h"
 #include "content/shared/SceneParts.h"
 #include "content/sounds/SoundBank.h"
-#include "engine/physics/Physics.h"
 #include "engine/camerarig/CameraRig.h"
+#include "engine/physics/Physics.h"
 #include "engine/pool/Pool.h"
 #include "engine/render/Render.h"
-#include "game/playui/Rim1ShowScorePos.h"
 #include "game/audio/SoundEFX.h"
 #include "game/distance/DistanceBall.h"
 #include "game/distance/DistanceManager.h"
 #include "game/distance/DistanceMap.h"
 #include "game/distance/DistanceThrowBall.h"
 #include "game/distance/ShowGameMeter.h"
+#include "game/playui/Rim1ShowScorePos.h"
+#include "game/pools/PoolNames.h"
 #include "game/shared/AdvertGauge.h"
 #include "game/shared/GamePublicObjects.h"
-#include "game/pools/PoolNames.h"
 
 using namespace eng;
 using T = content::distance::DistanceTuning;
@@ -83,9 +83,9 @@ public:
 class FloorFraming final : public Component {
 public:
     Ref<CameraRig> rig;
-    float floorTop = 0;         // y of the floor's surface, world units
-    float baseOffset = 0;       // the rig's own vertical offset, world units
-    float floorShare = 0.14f;   // part of the view height (from the centre down) left below the floor
+    float floorTop = 0;        // y of the floor's surface, world units
+    float baseOffset = 0;      // the rig's own vertical offset, world units
+    float floorShare = 0.14f;  // part of the view height (from the centre down) left below the floor
 
     void LateUpdate() override {
         CameraRig* r = rig.get();
@@ -305,7 +305,8 @@ void BuildDistanceScene(World& world) {
     shared->clothNet = court.hoop.net;
     shared->objLanban1 = court.hoop.board;
 
-    // ------------------------------------------------------------ board and interface (after the rig: they follow its view)
+    // ------------------------------------------------------------ board and interface
+    // (after the rig: they follow its view)
     BuildBoard(world, offer.collider);
     PlayInterfaceDef ui;
     ui.mode = FaildUI::SceneName::Distance;

@@ -51,9 +51,9 @@ struct DistanceTuning {
     static constexpr float kNetHeight = 1.75f;
     static constexpr float kNetBottomRadius = 0.68f;
     // Volumes, relative to the ring centre.
-    static constexpr float kPass1Half = 0.8f;    // half width (x, z) of the mouth volume
+    static constexpr float kPass1Half = 0.8f;  // half width (x, z) of the mouth volume
     static constexpr float kPass1Height = 0.3f;
-    static constexpr float kPass2Top = -0.45f;   // the net volume spans these y below the ring
+    static constexpr float kPass2Top = -0.45f;  // the net volume spans these y below the ring
     static constexpr float kPass2Bottom = -1.45f;
     static constexpr float kPass2Half = 0.55f;
     static constexpr float kAddClothHalf = 2.4f;  // net-contact volume half size
@@ -81,8 +81,8 @@ struct DistanceTuning {
     // ------------------------------------------------ camera
     static constexpr float kCameraTilt = 5;
     static constexpr float kCameraDistance = 40;
-    static constexpr float kCameraMinSize = 10;   // half view height: the first cap (10) fits twice
-    static constexpr float kCameraMaxSize = 60;   // the far end: 120 units between the rim and the ball
+    static constexpr float kCameraMinSize = 10;  // half view height: the first cap (10) fits twice
+    static constexpr float kCameraMaxSize = 60;  // the far end: 120 units between the rim and the ball
     static constexpr float kCameraDamping = 0.6f;
     static constexpr eng::Vector2 kCameraMargin{0.14f, 0.16f};
     static constexpr eng::Vector2 kCameraOffset{0, 1.5f};
@@ -92,7 +92,7 @@ struct DistanceTuning {
     // target (the pop-ups rise from the net), set behind the pole so that
     // the whole hoop stays in view.
     static constexpr eng::Vector3 kScoreAnchorOffset{-4.5f, 2.5f, -1};
-    static constexpr eng::Vector3 kOfferOffset{3.2f, 3.2f, 0};         // the advert offer, from the ball
+    static constexpr eng::Vector3 kOfferOffset{3.2f, 3.2f, 0};  // the advert offer, from the ball
 };
 
 }  // namespace content::distance

@@ -15,7 +15,8 @@ void CardOnCanvas::Fit() {
         const float slack = std::max(0.0f, (extent - size) * 0.5f - margin);
         return std::clamp(want, -slack, slack);
     };
-    card->anchoredPosition = {fit(offset.x, card->sizeDelta.x, room.width), fit(offset.y, card->sizeDelta.y, room.height)};
+    card->anchoredPosition = {fit(offset.x, card->sizeDelta.x, room.width),
+                              fit(offset.y, card->sizeDelta.y, room.height)};
 }
 
 }  // namespace content::frontend

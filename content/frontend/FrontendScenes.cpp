@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "content/shared/FrontendArt.h"
-#include "content/shared/FrontendDialogs.h"
 #include "content/frontend/FrontendState.h"
 #include "content/frontend/MenuColumnFit.h"
 #include "content/frontend/MenuRoom.h"
 #include "content/shared/BannerPlacement.h"
 #include "content/shared/FirstSceneParts.h"
+#include "content/shared/FrontendArt.h"
+#include "content/shared/FrontendDialogs.h"
 #include "content/shared/SceneParts.h"
 #include "content/sounds/SoundBank.h"
 #include "engine/audio/Audio.h"
@@ -26,15 +26,15 @@
 #include "game/frontend/MainUI.h"
 #include "game/frontend/MusicSwitch.h"
 #include "game/frontend/ResetAllData.h"
-#include "game/frontend/SettingsUI.h"
 #include "game/frontend/SceneGlobal.h"
+#include "game/frontend/SettingsUI.h"
+#include "game/pools/PoolNames.h"
+#include "game/pools/PoolsManager.h"
 #include "game/services/ADSManager.h"
 #include "game/services/DataManager.h"
 #include "game/services/GoogleManager.h"
 #include "game/services/LeaderboardManager.h"
 #include "game/shared/GamePublicObjects.h"
-#include "game/pools/PoolNames.h"
-#include "game/pools/PoolsManager.h"
 
 using namespace eng;
 
@@ -59,7 +59,9 @@ Camera* PlainCamera(World& w, Color background) {
     return cam;
 }
 
-SpritePtr BackdropSprite() { return Sprites::VerticalGradient(Color(0.14f, 0.12f, 0.22f, 1), Color(0.03f, 0.04f, 0.09f, 1)); }
+SpritePtr BackdropSprite() {
+    return Sprites::VerticalGradient(Color(0.14f, 0.12f, 0.22f, 1), Color(0.03f, 0.04f, 0.09f, 1));
+}
 
 // A full-screen backdrop: the arena's blue, darker at the top.
 void Backdrop(World& w, Transform* canvas) {
@@ -219,39 +221,50 @@ void BuildMainScene(World& world) {
 
     // The three modes in a column on the right, the classic bests under the
     // last one, all above the round buttons of the bottom row.
-    Button* arcade = MakeButton(world, p, {"btnArcade", RectDef::At({1, 0.5f}, {-72, 202}, {400, 104}, {1, 0.5f}),
-                                           "ARCADE", kAccent, kInk, 48});
-    Button* distance = MakeButton(world, p, {"btnDistance", RectDef::At({1, 0.5f}, {-72, 82}, {400, 104}, {1, 0.5f}),
-                                             "DISTANCE", Color(0.98f, 0.98f, 0.98f, 1), kInk, 48});
-    Button* classic = MakeButton(world, p, {"btnClassic", RectDef::At({1, 0.5f}, {-72, -38}, {400, 104}, {1, 0.5f}),
-                                            "CLASSIC", Color(0.2f, 0.24f, 0.36f, 0.95f), Colors::white, 48});
-    RectTransform* classicBests =
-        UiObject(world, "objBestClassic", p, RectDef::At({1, 0.5f}, {-72, -98}, {400, 92}, {1, 1}));
+    Button* arcade = MakeButton(
+        world, p,
+        {"btnArcade", RectDef::At({1, 0.5f}, {-72, 202}, {400, 104}, {1, 0.5f}), "ARCADE", kAccent, kInk, 48});
+    Button* distance = MakeButton(world, p,
+                                  {"btnDistance", RectDef::At({1, 0.5f}, {-72, 82}, {400, 104}, {1, 0.5f}), "DISTANCE",
+                                   Color(0.98f, 0.98f, 0.98f, 1), kInk, 48});
+    Button* classic = MakeButton(world, p,
+                                 {"btnClassic", RectDef::At({1, 0.5f}, {-72, -38}, {400, 104}, {1, 0.5f}), "CLASSIC",
+                                  Color(0.2f, 0.24f, 0.36f, 0.95f), Colors::white, 48});
+    RectTransform* classicBests = UiObject(world, "objBestClassic", p,
+                                           RectDef::At({1, 0.5f}, {-72, -98}, {400, 92}, {1, 1}));
     AddCard(classicBests->gameObject());
-    RectTransform* classicText = UiObject(world, "Text", classicBests->transform(), RectDef::Stretch(Vector4(14, 4, 14, 4)));
+    RectTransform* classicText = UiObject(world, "Text", classicBests->transform(),
+                                          RectDef::Stretch(Vector4(14, 4, 14, 4)));
     Label* txtBestClassic = AddLabel(classicText->gameObject(), "", 24, true, Colors::white);
 
     // The bottom row sits above the banner strip (50 units high, bottom centre).
     constexpr float kAboveBanner = 62;
-    Button* audio = MakeButton(world, p, {"btnAudio", RectDef::At({1, 0}, {-72 - 112 - 24, kAboveBanner}, {112, 112}, {1, 0}),
-                                          "", kCard});
+    Button* audio = MakeButton(
+        world, p, {"btnAudio", RectDef::At({1, 0}, {-72 - 112 - 24, kAboveBanner}, {112, 112}, {1, 0}), "", kCard});
     Image* on = AddIcon(world, audio->transform(), "sprAudioOn", Icons::SoundOn(), Colors::white, 18);
     Image* off = AddIcon(world, audio->transform(), "sprAudioOff", Icons::SoundOff(), Color(1, 0.55f, 0.5f, 1), 18);
-    Button* google = MakeButton(world, p, {"btnGoogle", RectDef::At({1, 0}, {-72, kAboveBanner}, {112, 112}, {1, 0}), "", kCard});
+    Button* google = MakeButton(world, p,
+                                {"btnGoogle", RectDef::At({1, 0}, {-72, kAboveBanner}, {112, 112}, {1, 0}), "", kCard});
     AddIcon(world, google->transform(), "Icon", Icons::Leaderboard(), kAccent, 20);
 
     // The music switch beside the effects switch, then the settings.
-    Button* musicBtn = MakeButton(world, p, {"btnMusic", RectDef::At({1, 0}, {-72 - 2 * (112 + 24), kAboveBanner}, {112, 112}, {1, 0}),
-                                             "\u266A", kCard, Colors::white, 64});
-    Image* musicOff = AddIcon(world, musicBtn->transform(), "sprMusicOff", Sprites::Cross(64), Color(1, 0.55f, 0.5f, 1), 26);
+    Button* musicBtn = MakeButton(
+        world, p,
+        {"btnMusic", RectDef::At({1, 0}, {-72 - 2 * (112 + 24), kAboveBanner}, {112, 112}, {1, 0}), "\u266A", kCard,
+         Colors::white, 64});
+    Image* musicOff = AddIcon(world, musicBtn->transform(), "sprMusicOff", Sprites::Cross(64), Color(1, 0.55f, 0.5f, 1),
+                              26);
     auto* musicSwitch = musicBtn->gameObject()->AddComponent<MusicSwitch>();
     musicSwitch->btnMusic = musicBtn;
     musicSwitch->objOff = musicOff->gameObject();
-    Button* settingsBtn = MakeButton(world, p, {"btnSettings", RectDef::At({1, 0}, {-72 - 3 * (112 + 24), kAboveBanner}, {112, 112}, {1, 0}),
-                                                "\u2699", kCard, Colors::white, 64});
+    Button* settingsBtn = MakeButton(
+        world, p,
+        {"btnSettings", RectDef::At({1, 0}, {-72 - 3 * (112 + 24), kAboveBanner}, {112, 112}, {1, 0}), "\u2699", kCard,
+         Colors::white, 64});
 
-    Button* reset = MakeButton(world, p, {"btnReset", RectDef::At({0, 0}, {40, kAboveBanner}, {150, 64}, {0, 0}), "Reset",
-                                          Color(0.04f, 0.05f, 0.1f, 0.45f), Color(1, 1, 1, 0.7f), 28});
+    Button* reset = MakeButton(world, p,
+                               {"btnReset", RectDef::At({0, 0}, {40, kAboveBanner}, {150, 64}, {0, 0}), "Reset",
+                                Color(0.04f, 0.05f, 0.1f, 0.45f), Color(1, 1, 1, 0.7f), 28});
     auto* resetter = reset->gameObject()->AddComponent<ResetAllData>();
     Ref<ResetAllData> resetRef(resetter);
     for (Button* b : {arcade, distance, classic, audio, google, reset, musicBtn, settingsBtn}) AddClickSound(b);
@@ -294,7 +307,8 @@ void BuildMainScene(World& world) {
         if (Transform* t = p->Find(watch)) fit->left.emplace_back(t->gameObject()->GetComponent<RectTransform>());
     for (Button* b : {arcade, distance, classic}) fit->modes.emplace_back(b->GetComponent<RectTransform>());
     fit->under = classicBests;
-    for (Button* b : {audio, google, musicBtn, settingsBtn}) fit->bottomRow.emplace_back(b->GetComponent<RectTransform>());
+    for (Button* b : {audio, google, musicBtn, settingsBtn})
+        fit->bottomRow.emplace_back(b->GetComponent<RectTransform>());
     auto* courtView = panel->gameObject()->AddComponent<MenuCourtView>();
     courtView->title = p->Find("Title")->gameObject()->GetComponent<RectTransform>();
     for (Button* b : {arcade, distance, classic}) courtView->modes.emplace_back(b->GetComponent<RectTransform>());

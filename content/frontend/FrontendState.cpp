@@ -30,10 +30,14 @@ void FrontendStateReporter::Describe(nlohmann::ordered_json& out) const {
     if (!m) return;
     auto shown = [](const Ref<GameObject>& g) { return g && g->activeSelf(); };
     auto text = [](const Ref<Label>& l) { return l ? l->text : std::string(); };
-    out["MainUI"] = {{"sprAudioOn", shown(m->sprAudioOn)},       {"sprAudioOff", shown(m->sprAudioOff)},
-                     {"objBestScore", shown(m->objBestScore)},   {"txtBestScore", text(m->txtBestScore)},
-                     {"objBestMeters", shown(m->objBestMeters)}, {"txtBestMeters", text(m->txtBestMeters)},
-                     {"objBestClassic", shown(m->objBestClassic)}, {"txtBestClassic", text(m->txtBestClassic)},
+    out["MainUI"] = {{"sprAudioOn", shown(m->sprAudioOn)},
+                     {"sprAudioOff", shown(m->sprAudioOff)},
+                     {"objBestScore", shown(m->objBestScore)},
+                     {"txtBestScore", text(m->txtBestScore)},
+                     {"objBestMeters", shown(m->objBestMeters)},
+                     {"txtBestMeters", text(m->txtBestMeters)},
+                     {"objBestClassic", shown(m->objBestClassic)},
+                     {"txtBestClassic", text(m->txtBestClassic)},
                      {"ExitUI", shown(m->ExitUI)}};
 }
 

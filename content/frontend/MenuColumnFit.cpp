@@ -47,7 +47,8 @@ void MenuColumnFit::Fit() {
     }
     for (size_t i = 0; i < modes.size(); ++i) {
         modes[i]->sizeDelta = {width, h};
-        modes[i]->anchoredPosition = {modeAt_[i].x, top - h * 0.5f - static_cast<float>(i) * (h + spacing) - extent.y * 0.5f};
+        modes[i]->anchoredPosition = {modeAt_[i].x,
+                                      top - h * 0.5f - static_cast<float>(i) * (h + spacing) - extent.y * 0.5f};
     }
     if (under) {
         under->sizeDelta.x = width;

@@ -19,7 +19,7 @@ public:
     eng::Ref<eng::RectTransform> under;                   // under the last mode, as wide (hidden: no room kept)
     std::vector<eng::Ref<eng::RectTransform>> bottomRow;  // anchored bottom: the column stays above them
 
-    static constexpr float kGap = 24;       // to what sits left, and to the canvas's top
+    static constexpr float kGap = 24;        // to what sits left, and to the canvas's top
     static constexpr float kMinWidth = 280;  // the longest mode name at its size still fits
     static constexpr float kMinHeight = 72;
 

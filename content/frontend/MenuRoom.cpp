@@ -6,9 +6,9 @@
 #include <glm/gtc/constants.hpp>
 
 #include "content/StateReporter.h"
-#include "content/shared/FrontendArt.h"
 #include "content/shared/BallParts.h"
 #include "content/shared/CourtArt.h"
+#include "content/shared/FrontendArt.h"
 #include "engine/physics/Physics.h"
 #include "game/events/InitEventMgr.h"
 #include "game/frontend/AutoBall.h"
@@ -118,7 +118,7 @@ std::shared_ptr<const Image2D> BoardTexture() {
 // the first shot, the rim is held at one height of the view.
 class CameraRimHold final : public Component {
 public:
-    float heldY = 0;          // world y kept at that height of the view
+    float heldY = 0;            // world y kept at that height of the view
     float heldFraction = 0.5f;  // of the view height, from its bottom
 
     void LateUpdate() override {
@@ -198,8 +198,8 @@ Court BuildCourt(World& world, const CourtDef& def) {
 
     // Under the floor's front edge, the dark padded front of the court, so a
     // wide view never looks under the court.
-    MeshObject(world, "CourtFront", Meshes::Quad(140, 40), Material::Create(ShaderKind::Unlit, {0.06f, 0.065f, 0.12f, 1}),
-               {30, y0 - 2 - 20, -9.02f});
+    MeshObject(world, "CourtFront", Meshes::Quad(140, 40),
+               Material::Create(ShaderKind::Unlit, {0.06f, 0.065f, 0.12f, 1}), {30, y0 - 2 - 20, -9.02f});
     MeshObject(world, "CourtFrontStripe", Meshes::Quad(140, 0.12f), Material::Create(ShaderKind::Unlit, kAccent * 0.6f),
                {30, y0 - 2.35f, -9.04f});
     MaterialPtr wood = Lit({0.92f, 0.9f, 0.88f, 1}, 0.18f);
@@ -213,15 +213,20 @@ Court BuildCourt(World& world, const CourtDef& def) {
     MaterialPtr lineMat = Lit({0.97f, 0.96f, 0.92f, 1}, 0.2f);
     const float keyEnd = def.rimMouth.x + 12;
     MeshObject(world, "Key", flat, paint, {(def.rimMouth.x - 3 + keyEnd) * 0.5f, y0 + 0.004f, 0}, {90, 0, 0})
-        ->transform()->SetLocalScale({keyEnd - def.rimMouth.x + 3, 7, 1});
+        ->transform()
+        ->SetLocalScale({keyEnd - def.rimMouth.x + 3, 7, 1});
     MeshObject(world, "FreeThrowLine", flat, lineMat, {keyEnd, y0 + 0.006f, 0}, {90, 0, 0})
-        ->transform()->SetLocalScale({0.2f, 7, 1});
+        ->transform()
+        ->SetLocalScale({0.2f, 7, 1});
     MeshObject(world, "ThreePointLine", flat, lineMat, {def.rimMouth.x + 22, y0 + 0.006f, 0}, {90, 0, 0})
-        ->transform()->SetLocalScale({0.2f, 15, 1});
+        ->transform()
+        ->SetLocalScale({0.2f, 15, 1});
     MeshObject(world, "CentreLine", flat, lineMat, {def.rimMouth.x + 50, y0 + 0.006f, 0}, {90, 0, 0})
-        ->transform()->SetLocalScale({0.2f, 15, 1});
+        ->transform()
+        ->SetLocalScale({0.2f, 15, 1});
     MeshObject(world, "Sideline", flat, lineMat, {30, y0 + 0.006f, -7.6f}, {90, 0, 0})
-        ->transform()->SetLocalScale({140, 0.2f, 1});
+        ->transform()
+        ->SetLocalScale({140, 0.2f, 1});
 
     // ------------------------------------------------------------ hoop
     const Vector3 ring = def.rimMouth + Vector3(0, 0.2f, 0);  // ring plane just above the mouth volume
@@ -257,8 +262,7 @@ Court BuildCourt(World& world, const CourtDef& def) {
     GameObject* rim = MeshObject(world, "Rim1", Meshes::Torus(def.rimRadius, def.rimTube, 48, 12), rimMat, ring);
     rim->SetTag("ring");
     rim->AddComponent<MeshCollider>(CollisionMesh::Torus(def.rimRadius, def.rimTube, 32, 10));
-    MeshObject(world, "RimBracket", Meshes::Box({0.6f, 0.14f, 0.3f}), rimMat,
-               {boardX + 0.4f, ring.y, 0});
+    MeshObject(world, "RimBracket", Meshes::Box({0.6f, 0.14f, 0.3f}), rimMat, {boardX + 0.4f, ring.y, 0});
 
     GameObject* net = world.CreateGameObject("Net1");
     net->transform()->SetPosition(ring - Vector3(0, 0.03f, 0));
@@ -341,8 +345,8 @@ public:
     void Describe(nlohmann::ordered_json& out) const override {
         const AutoThrowBall* t = AutoThrowBall::_instance.get();
         if (!t || &t->gameObject()->world() != &world()) return;
-        out["AutoThrowBall"] = {{"shots", shots_},   {"baskets", baskets_}, {"startx", t->startx},
-                                {"power", t->power}, {"fOffx", t->fOffx}};
+        out["AutoThrowBall"] = {
+            {"shots", shots_}, {"baskets", baskets_}, {"startx", t->startx}, {"power", t->power}, {"fOffx", t->fOffx}};
     }
 
 private:

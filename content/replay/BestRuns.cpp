@@ -66,7 +66,7 @@ void BestRunKeeper::Stage(World& world, const SessionRecorder& recorder, const M
 
 std::string ProveScore(const std::string& leaderboardId, int64_t score, const std::vector<uint8_t>& replay) {
     const char* claimName = leaderboardId == GoogleManager::leaderboard_distance_rank ? claim::kDistanceMetres
-                                                                                       : claim::kArcadeScore;
+                                                                                      : claim::kArcadeScore;
     if (replay.empty()) return "no replay";
     const VerifyResult r = VerifyReplay(replay);
     if (r.status != VerifyStatus::Match) return "replay: " + r.Reason();

@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "content/Scenes.h"
-#include "content/replay/BestRuns.h"
 #include "content/arcade/ArcadeTuning.h"
 #include "content/distance/DistanceTuning.h"
+#include "content/replay/BestRuns.h"
 #include "engine/input/Input.h"
 #include "engine/services/Services.h"
 #include "engine/store/Store.h"
@@ -84,7 +84,8 @@ ReplayHeader SessionHeader(World& world, const std::string& scene, const Session
         using T = ReplayStoredValue::Type;
         if (*type == SaveValueType::Bool) h.stored.push_back({key, T::Bool, store.GetBool(key).value_or(false), 0, {}});
         if (*type == SaveValueType::Int64) h.stored.push_back({key, T::Int64, store.GetInt64(key).value_or(0), 0, {}});
-        if (*type == SaveValueType::Double) h.stored.push_back({key, T::Double, 0, store.GetDouble(key).value_or(0), {}});
+        if (*type == SaveValueType::Double)
+            h.stored.push_back({key, T::Double, 0, store.GetDouble(key).value_or(0), {}});
         if (*type == SaveValueType::String) {
             std::string text = store.GetString(key).value_or("");
             const bool keptRun = key == DataManager::kBestScoreReplayKey || key == DataManager::kBestMeterReplayKey;
@@ -97,8 +98,8 @@ ReplayHeader SessionHeader(World& world, const std::string& scene, const Session
     ClassicPreferences& prefs = world.System<ClassicPreferences>();
     for (const char* key : ClassicPrefs::kAllKeys)
         if (prefs.HasKey(key))
-            h.stored.push_back({std::string(kPreferencePrefix) + key, ReplayStoredValue::Type::Int64,
-                                prefs.GetInt(key, 0), 0, {}});
+            h.stored.push_back(
+                {std::string(kPreferencePrefix) + key, ReplayStoredValue::Type::Int64, prefs.GetInt(key, 0), 0, {}});
     return h;
 }
 
@@ -142,7 +143,8 @@ void SessionRecorder::AfterFrame(World& world, float dt) {
 
 std::vector<uint8_t> SessionRecorder::Replay(World& world) const {
     std::vector<ReplayNamed> answers;
-    for (const auto& a : world.System<LocalGamesPlatform>().proofAnswers()) answers.push_back({a.leaderboardId, a.taken});
+    for (const auto& a : world.System<LocalGamesPlatform>().proofAnswers())
+        answers.push_back({a.leaderboardId, a.taken});
     return recorder_.Finish(claims_.Claims(world), answers);
 }
 

@@ -12,9 +12,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/input/Input.h"
-#include "engine/services/Services.h"
 #include "engine/replay/Replay.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/Services.h"
 
 namespace eng {
 class SaveStore;
@@ -73,8 +73,8 @@ inline constexpr const char* kDistanceMetres = "distanceMetres";  // best Distan
 inline constexpr const char* kScore = "score";                    // the run score at the end
 inline constexpr const char* kMetres = "metres";                  // the Distance count at the end
 inline constexpr const char* kFrames = "frames";
-inline constexpr const char* kStateDigest = "stateDigest";        // FNV-1a of the exit state report, less the post flags
-inline constexpr const char* kRunStart = "runStartFrame";         // the frame the last Arcade or Distance run began
+inline constexpr const char* kStateDigest = "stateDigest";  // FNV-1a of the exit state report, less the post flags
+inline constexpr const char* kRunStart = "runStartFrame";   // the frame the last Arcade or Distance run began
 }  // namespace claim
 
 // What a session reaches, followed frame by frame: the best Arcade score and

@@ -120,8 +120,7 @@ static void Compare(VerifyResult& r) {
             if (s.name != c.name) continue;
             known = true;
             if (s.value == c.value) continue;
-            if (c.name == claim::kStateDigest)
-                r.differences.push_back("final state differs from the recorded one");
+            if (c.name == claim::kStateDigest) r.differences.push_back("final state differs from the recorded one");
             else
                 r.differences.push_back(c.name + ": simulated " + std::to_string(s.value) + ", claimed " +
                                         std::to_string(c.value));

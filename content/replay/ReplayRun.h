@@ -108,8 +108,9 @@ struct VerifyResult {
 // Decodes with the limits, then re-simulates (see the top of this file),
 // giving up with OutOfTime once the deadline has passed (checked every few
 // hundred frames, so it returns within milliseconds of it).
-VerifyResult VerifyReplay(std::span<const uint8_t> bytes, const eng::ReplayLimits& limits = {},
-                          std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
+VerifyResult VerifyReplay(
+    std::span<const uint8_t> bytes, const eng::ReplayLimits& limits = {},
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 // Whether the game has a scene of that name.
 bool IsSceneName(const std::string& scene);

@@ -53,10 +53,10 @@ void AddWatchBestRunButton(World& world, Transform* parent, const std::string& n
 }
 
 void AddWatchBestRunButtons(World& world, Transform* parent, GameObject* scoreLine, GameObject* meterLine) {
-    AddWatchBestRunButton(world, parent, "btnWatchBestScore", RectDef::At({0, 1}, {64 + 330 + 16, -190}, {220, 66}, {0, 1}),
-                          false, scoreLine);
-    AddWatchBestRunButton(world, parent, "btnWatchBestMeter", RectDef::At({0, 1}, {64 + 330 + 16, -270}, {220, 66}, {0, 1}),
-                          true, meterLine);
+    AddWatchBestRunButton(world, parent, "btnWatchBestScore",
+                          RectDef::At({0, 1}, {64 + 330 + 16, -190}, {220, 66}, {0, 1}), false, scoreLine);
+    AddWatchBestRunButton(world, parent, "btnWatchBestMeter",
+                          RectDef::At({0, 1}, {64 + 330 + 16, -270}, {220, 66}, {0, 1}), true, meterLine);
 }
 
 // ---------------------------------------------------------------- ReplayThread

@@ -49,7 +49,8 @@ BallParts BuildBallParts(World& world, const BallPartsDef& def) {
         ps->shape = ParticleSystem::ShapeType::Sphere;
         ps->shapeRadius = def.radius * 0.9f;
         ps->gravityModifier = -0.25f;  // flames rise
-        ps->colorOverLifetime = Gradient{{{0, fireColours[i]}, {0.6f, {1, 0.3f, 0.05f, 0.7f}}, {1, {0.6f, 0.1f, 0, 0}}}};
+        ps->colorOverLifetime = Gradient{
+            {{0, fireColours[i]}, {0.6f, {1, 0.3f, 0.05f, 0.7f}}, {1, {0.6f, 0.1f, 0, 0}}}};
         ps->sizeOverLifetime = Curve::Linear(1, 0.2f);
         ps->sprite = i == 0 ? Sprites::Glow(64) : Sprites::Star(32);
         ps->additive = true;

@@ -26,8 +26,8 @@ std::shared_ptr<const Image2D> MakeWood() {
             const int px = (x + offset) % w;
             const int board = px / 256;  // plank ends every 256 texels, staggered per row
             float tone = 0.9f + 0.16f * Hash(plank, board);
-            const float grain =
-                0.04f * std::sin(px * 0.09f + 6 * Hash(plank, 3) + 2.5f * std::sin(px * 0.013f + y * 0.4f));
+            const float grain = 0.04f *
+                                std::sin(px * 0.09f + 6 * Hash(plank, 3) + 2.5f * std::sin(px * 0.013f + y * 0.4f));
             tone += grain + 0.03f * (Hash(px, y) - 0.5f);
             const bool seam = (y % plankH) == 0 || (px % 256) == 0;
             Color c = base * (seam ? 0.72f : tone);
@@ -67,8 +67,8 @@ std::shared_ptr<const Image2D> MakeBoardTexture(const BoardLook& look) {
             const int sx0 = w / 2 - look.squareHalfWidth, sx1 = w / 2 + look.squareHalfWidth;
             const int sy0 = look.squareTop, sy1 = look.squareBottom;
             const bool inSquare = x >= sx0 && x < sx1 && y >= sy0 && y < sy1;
-            const bool squareLine =
-                inSquare && (x < sx0 + line || x >= sx1 - line || y < sy0 + line || y >= sy1 - line);
+            const bool squareLine = inSquare &&
+                                    (x < sx0 + line || x >= sx1 - line || y < sy0 + line || y >= sy1 - line);
             const float shade = look.shade + look.shadeRise * (static_cast<float>(y) / h);
             img->SetPixel(x, y, frame || squareLine ? Color(0.06f, 0.06f, 0.07f, 1) : Color(shade, shade, shade, 1));
         }
@@ -182,8 +182,8 @@ SpriteRenderer* SpriteObject(World& w, const std::string& name, SpritePtr sprite
     return sr;
 }
 
-TextMesh* TextObject(World& w, const std::string& name, const std::string& text, Vector3 localPos,
-                     float characterSize, Color color, int order, Transform* parent) {
+TextMesh* TextObject(World& w, const std::string& name, const std::string& text, Vector3 localPos, float characterSize,
+                     Color color, int order, Transform* parent) {
     GameObject* g = w.CreateGameObject(name, parent);
     g->transform()->SetLocalPosition(localPos);
     auto* t = g->AddComponent<TextMesh>();

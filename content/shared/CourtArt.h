@@ -56,9 +56,8 @@ eng::MaterialPtr BallFailedMaterial();
 eng::GameObject* MeshObject(eng::World& w, const std::string& name, eng::MeshPtr mesh, eng::MaterialPtr mat,
                             eng::Vector3 localPos, eng::Vector3 localEuler = eng::Vector3(0),
                             eng::Transform* parent = nullptr);
-eng::SpriteRenderer* SpriteObject(eng::World& w, const std::string& name, eng::SpritePtr sprite,
-                                  eng::Vector3 localPos, eng::Vector2 size, eng::Color color, int order,
-                                  eng::Transform* parent = nullptr);
+eng::SpriteRenderer* SpriteObject(eng::World& w, const std::string& name, eng::SpritePtr sprite, eng::Vector3 localPos,
+                                  eng::Vector2 size, eng::Color color, int order, eng::Transform* parent = nullptr);
 // World text with the game's dark outline.
 eng::TextMesh* TextObject(eng::World& w, const std::string& name, const std::string& text, eng::Vector3 localPos,
                           float characterSize, eng::Color color, int order, eng::Transform* parent = nullptr);

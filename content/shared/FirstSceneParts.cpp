@@ -25,9 +25,11 @@ GameObject* SoundObject(World& w, const char* name, AudioClipPtr clip) {
 }  // namespace
 
 void AddUiSoundItems(ObjectPool& pool) {
-    pool.AddItem(PoolNames::SOUND, [](World& w) { return SoundObject(w, PoolNames::SOUND, nullptr); }, 2);
-    pool.AddItem(PoolNames::UICLICK,
-                 [](World& w) { return SoundObject(w, PoolNames::UICLICK, SoundBank::Shared().uiClick); }, 2);
+    pool.AddItem(
+        PoolNames::SOUND, [](World& w) { return SoundObject(w, PoolNames::SOUND, nullptr); }, 2);
+    pool.AddItem(
+        PoolNames::UICLICK, [](World& w) { return SoundObject(w, PoolNames::UICLICK, SoundBank::Shared().uiClick); },
+        2);
 }
 
 void AddLongLivedObjects(World& world) {

@@ -38,12 +38,12 @@ DialogParts BuildDialog(World& w, Transform* canvas, const std::string& name, co
 
     RectTransform* card = UiObject(w, "Card", root->transform(), RectDef::At({0.5f, 0.5f}, {0, 0}, {600, 320}));
     AddCard(card->gameObject(), Color(0.06f, 0.07f, 0.13f, 1), true);  // opaque: nothing reads through
-    RectTransform* q = UiObject(w, "Question", card->transform(), RectDef::At({0.5f, 1}, {0, -40}, {560, 80}, {0.5f, 1}));
+    RectTransform* q = UiObject(w, "Question", card->transform(),
+                                RectDef::At({0.5f, 1}, {0, -40}, {560, 80}, {0.5f, 1}));
     AddLabel(q->gameObject(), question, 46);
 
     ButtonDef yes{yesName, RectDef::At({0.5f, 0}, {-140, 44}, {230, 96}, {0.5f, 0}), "YES"};
-    ButtonDef no{noName, RectDef::At({0.5f, 0}, {140, 44}, {230, 96}, {0.5f, 0}), "NO",
-                 Color(0.85f, 0.87f, 0.92f, 1)};
+    ButtonDef no{noName, RectDef::At({0.5f, 0}, {140, 44}, {230, 96}, {0.5f, 0}), "NO", Color(0.85f, 0.87f, 0.92f, 1)};
     if (noIsDefault) std::swap(yes.color, no.color);
     Button* by = MakeButton(w, card->transform(), yes);
     Button* bn = MakeButton(w, card->transform(), no);
@@ -96,8 +96,9 @@ SettingsUI* BuildSettingsPanel(World& w, Transform* canvas) {
 
     auto* ui = root->gameObject()->AddComponent<SettingsUI>();
     auto row = [&](const char* name, Vector2 at, float width, Ref<Button>& button, Ref<Label>& label) {
-        Button* b = MakeButton(w, card->transform(), {name, RectDef::At({0.5f, 1}, at, {width, 84}, {0.5f, 1}), "-",
-                                                      Color(0.2f, 0.23f, 0.32f, 1), Colors::white, 30});
+        Button* b = MakeButton(w, card->transform(),
+                               {name, RectDef::At({0.5f, 1}, at, {width, 84}, {0.5f, 1}), "-",
+                                Color(0.2f, 0.23f, 0.32f, 1), Colors::white, 30});
         AddClickSound(b);
         button = b;
         label = b->transform()->Find("Text")->gameObject()->GetComponent<Label>();
@@ -107,7 +108,8 @@ SettingsUI* BuildSettingsPanel(World& w, Transform* canvas) {
     row("btnSetMotion", {-230, -208}, 440, ui->btnMotion, ui->lblMotion);
     row("btnSetText", {230, -208}, 440, ui->btnText, ui->lblText);
     row("btnSetAim", {0, -304}, 900, ui->btnAim, ui->lblAim);
-    Button* done = MakeButton(w, card->transform(), {"btnSetDone", RectDef::At({0.5f, 0}, {0, 28}, {300, 92}, {0.5f, 0}), "DONE"});
+    Button* done = MakeButton(w, card->transform(),
+                              {"btnSetDone", RectDef::At({0.5f, 0}, {0, 28}, {300, 92}, {0.5f, 0}), "DONE"});
     AddClickSound(done);
     ui->btnClose = done;
     return ui;

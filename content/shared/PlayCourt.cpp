@@ -4,9 +4,9 @@
 
 #include "content/shared/CourtArt.h"
 #include "engine/audio/Audio.h"
-#include "game/playui/ShowADS.h"
 #include "game/cameras/CameraController.h"
 #include "game/cameras/VCamController.h"
+#include "game/playui/ShowADS.h"
 #include "game/shared/LineFade.h"
 
 using namespace eng;
@@ -57,7 +57,8 @@ void BuildArena(World& world, const ArenaDef& def) {
                     {def.wallCentreX, def.floorTop + def.wallHeight * 0.5f, def.wallZ});
     art::SpriteObject(world, "AccentStripe", Sprites::White(), {def.wallCentreX, def.floorTop + 3.0f, def.wallZ - 0.2f},
                       {def.wallWidth, 0.14f}, art::kAccent * 0.8f, -79);
-    TextMesh* banner = art::TextObject(world, "ArenaName", "SWISH ARENA", def.bannerPos, 4.0f, Color(1, 1, 1, 0.09f), -70);
+    TextMesh* banner = art::TextObject(world, "ArenaName", "SWISH ARENA", def.bannerPos, 4.0f, Color(1, 1, 1, 0.09f),
+                                       -70);
     banner->outlineColor = Color(0, 0, 0, 0);
 }
 

@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "engine/physics/Physics.h"
 #include "engine/camerarig/CameraRig.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Scene.h"
 
@@ -27,11 +27,11 @@ namespace content {
 void DefinePlayLayers(eng::World& world);
 
 struct ArenaDef {
-    float floorTop = -1.5f;                     // y of the floor's surface
-    float floorMinX = -140, floorMaxX = 170;    // longer than any flight
-    float floorDepth = 24;                      // along z
+    float floorTop = -1.5f;                   // y of the floor's surface
+    float floorMinX = -140, floorMaxX = 170;  // longer than any flight
+    float floorDepth = 24;                    // along z
     float floorBounciness = 0.7f;
-    float wallZ = 14;                           // the wall behind the play plane
+    float wallZ = 14;  // the wall behind the play plane
     float wallCentreX = 15, wallWidth = 320, wallHeight = 120;
     float keyX = 31;            // centre of the painted key in front of the hoop
     float freeThrowX = 35.5f;   // the free-throw line
@@ -82,7 +82,6 @@ struct AdvertOffer {
 // The advert offer beside the waiting ball, under `parent` (the shoot-position
 // marker), `offset` from it: a blue disc with "AD" and `badge`, bobbing while
 // the offer stands.
-AdvertOffer BuildAdvertOffer(eng::World& world, eng::Transform* parent, eng::Vector3 offset,
-                             const std::string& badge);
+AdvertOffer BuildAdvertOffer(eng::World& world, eng::Transform* parent, eng::Vector3 offset, const std::string& badge);
 
 }  // namespace content

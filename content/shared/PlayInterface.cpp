@@ -3,12 +3,9 @@
 #include "content/replay/WatchBestRun.h"
 
 #include "content/shared/ButtonRow.h"
+#include "content/shared/CourtArt.h"
 #include "content/shared/FrontendArt.h"
 #include "content/shared/FrontendDialogs.h"
-#include "content/shared/CourtArt.h"
-#include "game/playui/ADSBonusBallUI.h"
-#include "game/playui/UIGetRoot.h"
-#include "game/playui/UIManager.h"
 #include "content/sounds/SoundBank.h"
 #include "game/audio/SoundEFX.h"
 #include "game/audio/UISound.h"
@@ -17,6 +14,9 @@
 #include "game/frontend/PauseUI.h"
 #include "game/frontend/PlayUI.h"
 #include "game/frontend/SettingsUI.h"
+#include "game/playui/ADSBonusBallUI.h"
+#include "game/playui/UIGetRoot.h"
+#include "game/playui/UIManager.h"
 #include "game/shared/PlayFeedback.h"
 
 using namespace eng;
@@ -65,25 +65,30 @@ PlayInterface BuildPlayInterface(World& world, const PlayInterfaceDef& def) {
     // Bad-ball notice: never in the way of a press.
     RectTransform* bad = fe::UiObject(world, "uisBadball", c, RectDef::At({0.5f, 0.62f}, {0, 0}, {560, 150}));
     fe::AddCard(bad->gameObject(), Color(0.45f, 0.05f, 0.04f, 0.82f));
-    RectTransform* badTitle = fe::UiObject(world, "Title", bad->transform(), RectDef::At({0.5f, 1}, {0, -12}, {540, 56}, {0.5f, 1}));
+    RectTransform* badTitle = fe::UiObject(world, "Title", bad->transform(),
+                                           RectDef::At({0.5f, 1}, {0, -12}, {540, 56}, {0.5f, 1}));
     fe::AddLabel(badTitle->gameObject(), "BAD BALL", 46, true, Colors::white);
-    RectTransform* badText = fe::UiObject(world, "Text", bad->transform(), RectDef::At({0.5f, 0}, {0, 12}, {540, 70}, {0.5f, 0}));
+    RectTransform* badText = fe::UiObject(world, "Text", bad->transform(),
+                                          RectDef::At({0.5f, 0}, {0, 12}, {540, 70}, {0.5f, 0}));
     fe::AddLabel(badText->gameObject(), def.badBallText, 24, false, kLabel);
 
     // First-game hint: a finger showing the swipe.
     RectTransform* hint = fe::UiObject(world, "FirstGameShow", c, RectDef::Stretch());
-    RectTransform* finger = fe::UiObject(world, "Finger", hint->transform(), RectDef::At({0.5f, 0.5f}, {200, -70}, {150, 150}));
+    RectTransform* finger = fe::UiObject(world, "Finger", hint->transform(),
+                                         RectDef::At({0.5f, 0.5f}, {200, -70}, {150, 150}));
     auto* fingerImg = finger->gameObject()->AddComponent<Image>();
     fingerImg->sprite = fe::Icons::Finger();
     fingerImg->raycastTarget = false;
-    RectTransform* hintText = fe::UiObject(world, "HintText", hint->transform(), RectDef::At({0.5f, 0.2f}, {0, 0}, {800, 50}));
+    RectTransform* hintText = fe::UiObject(world, "HintText", hint->transform(),
+                                           RectDef::At({0.5f, 0.2f}, {0, 0}, {800, 50}));
     fe::AddLabel(hintText->gameObject(), def.hintText, 34, true, Colors::white);
     auto* first = hint->gameObject()->AddComponent<FirstGameShow>();
     first->recttranFinger = finger;
 
     // The pause panel, under the leave-game dialog it opens.
     Panel pause = MakePanel(world, c, "PausePanel", {520, 500}, true);
-    RectTransform* pt = fe::UiObject(world, "Title", pause.card->transform(), RectDef::At({0.5f, 1}, {0, -26}, {480, 70}, {0.5f, 1}));
+    RectTransform* pt = fe::UiObject(world, "Title", pause.card->transform(),
+                                     RectDef::At({0.5f, 1}, {0, -26}, {480, 70}, {0.5f, 1}));
     fe::AddLabel(pt->gameObject(), "PAUSED", 60, true, art::kAccent);
     auto pauseButton = [&](const char* name, const char* caption, float y, Color color, Color ink) {
         Button* b = fe::MakeButton(world, pause.card->transform(),
@@ -115,32 +120,42 @@ PlayInterface BuildPlayInterface(World& world, const PlayInterfaceDef& def) {
 
     // Bonus notice after the advert ball was taken.
     Panel bonus = MakePanel(world, c, "ADSBonusBallUI", {620, 330}, true);
-    RectTransform* bt = fe::UiObject(world, "Title", bonus.card->transform(), RectDef::At({0.5f, 1}, {0, -26}, {580, 64}, {0.5f, 1}));
+    RectTransform* bt = fe::UiObject(world, "Title", bonus.card->transform(),
+                                     RectDef::At({0.5f, 1}, {0, -26}, {580, 64}, {0.5f, 1}));
     fe::AddLabel(bt->gameObject(), "BONUS BALL!", 54, true, Color(0.45f, 0.8f, 1, 1));
-    RectTransform* bx = fe::UiObject(world, "Text", bonus.card->transform(), RectDef::At({0.5f, 0.55f}, {0, -10}, {560, 90}));
+    RectTransform* bx = fe::UiObject(world, "Text", bonus.card->transform(),
+                                     RectDef::At({0.5f, 0.55f}, {0, -10}, {560, 90}));
     Label* bl = fe::AddLabel(bx->gameObject(), def.bonusText, 30, false, Colors::white);
     bl->lineSpacing = 1.1f;
-    Button* ok = fe::MakeButton(world, bonus.card->transform(), {"btnOk", RectDef::At({0.5f, 0}, {0, 30}, {260, 90}, {0.5f, 0}), "OK"});
+    Button* ok = fe::MakeButton(world, bonus.card->transform(),
+                                {"btnOk", RectDef::At({0.5f, 0}, {0, 30}, {260, 90}, {0.5f, 0}), "OK"});
     ClickSound(ok);
     auto* bonusUi = bonus.root->gameObject()->AddComponent<ADSBonusBallUI>();
     bonusUi->btnOk = ok;
 
     // End panel: the result, then the best line or the NEW BEST moment.
     Panel end = MakePanel(world, c, "FaildUI", {720, 540}, true);
-    RectTransform* et = fe::UiObject(world, "Title", end.card->transform(), RectDef::At({0.5f, 1}, {0, -24}, {600, 70}, {0.5f, 1}));
+    RectTransform* et = fe::UiObject(world, "Title", end.card->transform(),
+                                     RectDef::At({0.5f, 1}, {0, -24}, {600, 70}, {0.5f, 1}));
     fe::AddLabel(et->gameObject(), "GAME OVER", 60, true, art::kAccent);
-    RectTransform* ec = fe::UiObject(world, "Caption", end.card->transform(), RectDef::At({0.5f, 1}, {0, -104}, {600, 36}, {0.5f, 1}));
+    RectTransform* ec = fe::UiObject(world, "Caption", end.card->transform(),
+                                     RectDef::At({0.5f, 1}, {0, -104}, {600, 36}, {0.5f, 1}));
     fe::AddLabel(ec->gameObject(), def.resultCaption, 28, true, kLabel);
-    RectTransform* es = fe::UiObject(world, "lblEndScore", end.card->transform(), RectDef::At({0.5f, 1}, {0, -142}, {600, 110}, {0.5f, 1}));
+    RectTransform* es = fe::UiObject(world, "lblEndScore", end.card->transform(),
+                                     RectDef::At({0.5f, 1}, {0, -142}, {600, 110}, {0.5f, 1}));
     Label* endScore = fe::AddLabel(es->gameObject(), "0", 96, true, Colors::white);
-    RectTransform* nb = fe::UiObject(world, "objNewBest", end.card->transform(), RectDef::At({0.5f, 1}, {0, -254}, {600, 50}, {0.5f, 1}));
+    RectTransform* nb = fe::UiObject(world, "objNewBest", end.card->transform(),
+                                     RectDef::At({0.5f, 1}, {0, -254}, {600, 50}, {0.5f, 1}));
     fe::AddLabel(nb->gameObject(), "NEW BEST!", 44, true, art::kAccent);
-    RectTransform* bestRect = fe::UiObject(world, "lblBest", end.card->transform(), RectDef::At({0.5f, 1}, {0, -306}, {600, 80}, {0.5f, 1}));
+    RectTransform* bestRect = fe::UiObject(world, "lblBest", end.card->transform(),
+                                           RectDef::At({0.5f, 1}, {0, -306}, {600, 80}, {0.5f, 1}));
     Label* bestLine = fe::AddLabel(bestRect->gameObject(), "", 26, true, kLabel);
     // The bottom row: RETRY, the mode's best run when the record keeps one, MENU.
-    RectTransform* row = fe::UiObject(world, "Buttons", end.card->transform(), RectDef::At({0.5f, 0}, {0, 32}, {680, 100}, {0.5f, 0}));
+    RectTransform* row = fe::UiObject(world, "Buttons", end.card->transform(),
+                                      RectDef::At({0.5f, 0}, {0, 32}, {680, 100}, {0.5f, 0}));
     row->gameObject()->AddComponent<fe::ButtonRow>();
-    Button* retry = fe::MakeButton(world, row->transform(), {"btnRetry", RectDef::At({0.5f, 0.5f}, {0, 0}, {270, 100}), "RETRY"});
+    Button* retry = fe::MakeButton(world, row->transform(),
+                                   {"btnRetry", RectDef::At({0.5f, 0.5f}, {0, 0}, {270, 100}), "RETRY"});
     AddWatchBestRunButton(world, row->transform(), "btnWatchBestRun", RectDef::At({0.5f, 0.5f}, {0, 0}, {216, 100}),
                           def.mode == FaildUI::SceneName::Distance);
     // Lighter than the card it sits on (the menu's shows over the court).
@@ -178,9 +193,10 @@ PlayInterface BuildPlayInterface(World& world, const PlayInterfaceDef& def) {
     {
         // One sound per cue, in the order of PlayFeedback::Cue.
         const SoundBank& b = SoundBank::Shared();
-        feedbackObj->AddComponent<SoundEFX>()->AUDIO = {
-            b.jingleWin,       b.calloutBank,   b.jingleBonus, b.jingleStart,     b.calloutFireReady, b.calloutThreeReady,
-            b.calloutEasyBall, b.calloutRedRim, b.miss,        b.calloutLastBall, b.jingleLose,       b.newRecord};
+        feedbackObj->AddComponent<SoundEFX>()->AUDIO = {b.jingleWin,       b.calloutBank,      b.jingleBonus,
+                                                        b.jingleStart,     b.calloutFireReady, b.calloutThreeReady,
+                                                        b.calloutEasyBall, b.calloutRedRim,    b.miss,
+                                                        b.calloutLastBall, b.jingleLose,       b.newRecord};
     }
 
     GameObject* uiMgr = world.CreateGameObject("UIManager");

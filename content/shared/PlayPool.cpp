@@ -7,8 +7,8 @@
 #include "content/shared/CourtArt.h"
 #include "engine/render/Render.h"
 #include "game/playui/ShowScore.h"
-#include "game/shared/particleMultipleClear.h"
 #include "game/pools/PoolNames.h"
+#include "game/shared/particleMultipleClear.h"
 
 using namespace eng;
 
@@ -16,8 +16,8 @@ namespace content {
 namespace {
 
 // One burst of particles under root.
-ParticleSystem* Burst(World& w, Transform* root, const std::string& name, int count, FloatRange speed,
-                      FloatRange size, Gradient colours, SpritePtr sprite, float gravity, float lifetime) {
+ParticleSystem* Burst(World& w, Transform* root, const std::string& name, int count, FloatRange speed, FloatRange size,
+                      Gradient colours, SpritePtr sprite, float gravity, float lifetime) {
     GameObject* g = w.CreateGameObject(name, root);
     auto* ps = g->AddComponent<ParticleSystem>();
     ps->loop = false;
@@ -92,8 +92,8 @@ struct EffectEntry {
     GameObject* (*make)(World&);
 };
 constexpr EffectEntry kEffects[] = {
-    {PoolNames::EFX_CLEARBALL, ClearBall},       {PoolNames::EFX_X5SCORE, X5Score},
-    {PoolNames::EFX_FIREBALL_LEVEL1, FireIn1},   {PoolNames::EFX_FIREBALL_LEVEL2, FireIn2},
+    {PoolNames::EFX_CLEARBALL, ClearBall},     {PoolNames::EFX_X5SCORE, X5Score},
+    {PoolNames::EFX_FIREBALL_LEVEL1, FireIn1}, {PoolNames::EFX_FIREBALL_LEVEL2, FireIn2},
     {PoolNames::EFX_ADSINEFX, AdsIn},
 };
 

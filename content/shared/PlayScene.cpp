@@ -1,8 +1,8 @@
 #include "content/shared/PlayScene.h"
 
-#include "content/shared/FirstSceneParts.h"
 #include "content/shared/BannerPlacement.h"
 #include "content/shared/CourtArt.h"
+#include "content/shared/FirstSceneParts.h"
 #include "content/shared/SceneParts.h"
 #include "content/shared/StateReporters.h"
 #include "content/sounds/SoundBank.h"
@@ -10,10 +10,10 @@
 #include "engine/cloth/Cloth.h"
 #include "game/audio/Music.h"
 #include "game/audio/SoundController.h"
-#include "game/shared/CheckIsClickUGUI.h"
-#include "game/shared/GamePublicObjects.h"
 #include "game/pools/PoolNames.h"
 #include "game/pools/PoolsManager.h"
+#include "game/shared/CheckIsClickUGUI.h"
+#include "game/shared/GamePublicObjects.h"
 
 using namespace eng;
 
@@ -37,8 +37,9 @@ RimVolumes AddRimVolumes(World& world, const std::string& n, const RimVolumesDef
     v.pass1 = art::Volume(world, "Rim" + n + "Pass1", "Rim" + n + "Pass1", Vector3(0),
                           {def.pass1Half * 2, def.pass1Height, def.pass1Half * 2}, root);
     const float p2h = def.pass2Top - def.pass2Bottom;
-    v.pass2 = art::Volume(world, "Rim" + n + "Pass2", "Rim" + n + "Pass2", {0, (def.pass2Top + def.pass2Bottom) * 0.5f, 0},
-                          {def.pass2Half * 2, p2h, def.pass2Half * 2}, root);
+    v.pass2 = art::Volume(world, "Rim" + n + "Pass2", "Rim" + n + "Pass2",
+                          {0, (def.pass2Top + def.pass2Bottom) * 0.5f, 0}, {def.pass2Half * 2, p2h, def.pass2Half * 2},
+                          root);
     v.addCloth = art::Volume(world, "AddClo" + n, "AddClo" + n, {0, -def.netHeight * 0.5f, 0},
                              Vector3(def.addClothHalf * 2), root);
     return v;

@@ -82,13 +82,13 @@ HoopDef PlayHoopDef(const std::string& n, eng::Vector3 centre) {
 
 // The volumes a ball reads at a rim, relative to the ring's centre.
 struct RimVolumesDef {
-    float pass1Half = 0.8f;    // half width (x, z) of the mouth volume
+    float pass1Half = 0.8f;  // half width (x, z) of the mouth volume
     float pass1Height = 0.3f;
-    float pass2Top = -0.45f;   // the net volume spans these y below the ring
+    float pass2Top = -0.45f;  // the net volume spans these y below the ring
     float pass2Bottom = -1.45f;
     float pass2Half = 0.55f;
-    float netHeight = 1.75f;   // the net-contact volume is centred half this below the ring
-    float addClothHalf = 2.4f; // net-contact volume half size
+    float netHeight = 1.75f;    // the net-contact volume is centred half this below the ring
+    float addClothHalf = 2.4f;  // net-contact volume half size
 };
 
 template <class Tuning>

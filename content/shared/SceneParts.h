@@ -18,10 +18,10 @@ namespace content {
 // Runs in LateUpdate; place it after the camera rig so it sees this frame's view.
 class ViewAnchor : public eng::Component {
 public:
-    eng::Ref<eng::Camera> camera;     // empty: the main camera
-    eng::Vector2 viewport{0.5f, 1};   // point of the view, 0..1 (bottom left to top right)
-    eng::Vector2 offset{0};           // in reference units (scaled with the view)
-    float referenceSize = 10;         // orthographic size at which the scale is 1
+    eng::Ref<eng::Camera> camera;          // empty: the main camera
+    eng::Vector2 viewport{0.5f, 1};        // point of the view, 0..1 (bottom left to top right)
+    eng::Vector2 offset{0};                // in reference units (scaled with the view)
+    float referenceSize = 10;              // orthographic size at which the scale is 1
     float referenceAspect = 16.0f / 9.0f;  // the view's shape the offsets are laid out for
     // A second place for views narrower than narrowAspect (upright, 4:3),
     // where one 16:9 row of furniture leaves its text too small to read:
@@ -34,7 +34,7 @@ public:
     // The group's width at scale 1 (reference units): grown by the player's
     // text size it never gets wider than the view. 0: no limit.
     float maxWidth = 0;
-    float depth = 5;                  // world units in front of the camera's near plane
+    float depth = 5;  // world units in front of the camera's near plane
 
     void LateUpdate() override;
     // Places the object now (scene set-up, tests).

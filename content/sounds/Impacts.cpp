@@ -42,7 +42,8 @@ Signal Thump(float fromHz, float toHz, float seconds, float tau) {
 
 // The inflated ball's own hollow ring, heard in every bounce.
 std::vector<Mode> BallShell(float baseHz, float level) {
-    return {{baseHz, 0.35f * level, 0.055f}, {baseHz * 2.31f, 0.14f * level, 0.035f},
+    return {{baseHz, 0.35f * level, 0.055f},
+            {baseHz * 2.31f, 0.14f * level, 0.035f},
             {baseHz * 3.86f, 0.05f * level, 0.02f}};
 }
 
@@ -60,7 +61,8 @@ Signal FloorBounce(int variant) {
     MixInto(s, Thump(165.0f * d, 68.0f * d, 0.14f, 0.035f), 0.9f);
     MixInto(s, Modal(BallShell(372.0f * d, 1.0f), len), 1.0f);
     // Maple floor: a few short low-mid modes.
-    MixInto(s, Modal({{212.0f * d, 0.22f, 0.028f}, {531.0f * d, 0.12f, 0.02f}, {884.0f * d, 0.06f, 0.012f}}, len), 1.0f);
+    MixInto(s, Modal({{212.0f * d, 0.22f, 0.028f}, {531.0f * d, 0.12f, 0.02f}, {884.0f * d, 0.06f, 0.012f}}, len),
+            1.0f);
     MixInto(s, Contact(0.03f, 0.004f, 300.0f, 3000.0f, 11u + static_cast<uint32_t>(variant)), 0.28f);
     return Finish(std::move(s), -3.0f, 0.06f, 7000.0f);
 }
@@ -114,13 +116,14 @@ Signal BoardThud(int variant) {
     Signal s = Silence(len);
     MixInto(s, Thump(150.0f * d, 82.0f * d, 0.16f, 0.05f), 0.8f);
     // The board: low, closely spaced plate modes.
-    MixInto(s, Modal({{171.0f * d, 0.42f, 0.085f},
-                      {249.0f * d, 0.3f, 0.07f},
-                      {307.0f * d, 0.26f, 0.06f},
-                      {441.0f * d, 0.16f, 0.045f},
-                      {563.0f * d, 0.09f, 0.035f}},
-                     len),
-             1.0f);
+    MixInto(s,
+            Modal({{171.0f * d, 0.42f, 0.085f},
+                   {249.0f * d, 0.3f, 0.07f},
+                   {307.0f * d, 0.26f, 0.06f},
+                   {441.0f * d, 0.16f, 0.045f},
+                   {563.0f * d, 0.09f, 0.035f}},
+                  len),
+            1.0f);
     MixInto(s, Modal(BallShell(380.0f * d, 0.6f), len), 1.0f);
     // The rim on its bracket rings faintly when the board is hit.
     MixInto(s, Modal({{538.0f, 0.035f, 0.3f}, {1522.0f, 0.015f, 0.18f}}, len), 1.0f);
@@ -196,7 +199,8 @@ Signal WindLoop() {
     for (size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / kRate;
         if (i % 32 == 0) {
-            const double centre = 620.0 + 260.0 * std::sin(2.0 * 3.14159265 * t / 1.75) + 90.0 * std::sin(2.0 * 3.14159265 * t * 1.3);
+            const double centre = 620.0 + 260.0 * std::sin(2.0 * 3.14159265 * t / 1.75) +
+                                  90.0 * std::sin(2.0 * 3.14159265 * t * 1.3);
             bp.Set(BiquadType::BandPass, static_cast<float>(centre), 1.1f);
         }
         const double level = 0.75 + 0.25 * std::sin(2.0 * 3.14159265 * t / 1.17 + 1.0);

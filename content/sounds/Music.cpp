@@ -19,9 +19,9 @@ constexpr float kBeat = 60.0f / kMenuBpm;  // seconds
 constexpr int kBeatsPerBar = 4;
 
 struct Chord {
-    int bass;             // MIDI note of the root, bass register
-    int fifth;            // MIDI note of the fifth above it
-    int voicing[4];       // piano voicing, MIDI
+    int bass;        // MIDI note of the root, bass register
+    int fifth;       // MIDI note of the fifth above it
+    int voicing[4];  // piano voicing, MIDI
 };
 
 // Cmaj9 | Am7 | Fmaj7 | G6 | Cmaj9 | Am7 | Dm7 | G7sus4
@@ -38,19 +38,15 @@ struct MelodyNote {
 
 // C major pentatonic with a few passing notes; bar 8 leads back into bar 1.
 const MelodyNote kMelody[] = {
-    {0, 0.0f, 1.0f, 79}, {0, 1.0f, 0.5f, 76}, {0, 1.5f, 0.5f, 74}, {0, 2.0f, 2.0f, 76},
-    {1, 0.5f, 0.5f, 72}, {1, 1.0f, 0.5f, 74}, {1, 1.5f, 1.0f, 76}, {1, 2.5f, 1.5f, 79},
-    {2, 0.0f, 1.5f, 81}, {2, 1.5f, 0.5f, 79}, {2, 2.0f, 1.0f, 76}, {2, 3.0f, 1.0f, 72},
-    {3, 0.0f, 2.0f, 74}, {3, 2.5f, 0.5f, 76}, {3, 3.0f, 0.5f, 74}, {3, 3.5f, 0.5f, 71},
-    {4, 0.0f, 1.0f, 76}, {4, 1.0f, 0.5f, 79}, {4, 1.5f, 1.5f, 84}, {4, 3.0f, 1.0f, 83},
-    {5, 0.0f, 1.5f, 81}, {5, 1.5f, 0.5f, 79}, {5, 2.0f, 2.0f, 76},
-    {6, 0.0f, 1.0f, 77}, {6, 1.0f, 0.5f, 76}, {6, 1.5f, 0.5f, 74}, {6, 2.0f, 2.0f, 81},
-    {7, 0.0f, 2.5f, 79}, {7, 3.0f, 0.5f, 74}, {7, 3.5f, 0.5f, 76},
+    {0, 0.0f, 1.0f, 79}, {0, 1.0f, 0.5f, 76}, {0, 1.5f, 0.5f, 74}, {0, 2.0f, 2.0f, 76}, {1, 0.5f, 0.5f, 72},
+    {1, 1.0f, 0.5f, 74}, {1, 1.5f, 1.0f, 76}, {1, 2.5f, 1.5f, 79}, {2, 0.0f, 1.5f, 81}, {2, 1.5f, 0.5f, 79},
+    {2, 2.0f, 1.0f, 76}, {2, 3.0f, 1.0f, 72}, {3, 0.0f, 2.0f, 74}, {3, 2.5f, 0.5f, 76}, {3, 3.0f, 0.5f, 74},
+    {3, 3.5f, 0.5f, 71}, {4, 0.0f, 1.0f, 76}, {4, 1.0f, 0.5f, 79}, {4, 1.5f, 1.5f, 84}, {4, 3.0f, 1.0f, 83},
+    {5, 0.0f, 1.5f, 81}, {5, 1.5f, 0.5f, 79}, {5, 2.0f, 2.0f, 76}, {6, 0.0f, 1.0f, 77}, {6, 1.0f, 0.5f, 76},
+    {6, 1.5f, 0.5f, 74}, {6, 2.0f, 2.0f, 81}, {7, 0.0f, 2.5f, 79}, {7, 3.0f, 0.5f, 74}, {7, 3.5f, 0.5f, 76},
 };
 
-size_t At(int bar, float beat) {
-    return Frames((static_cast<float>(bar * kBeatsPerBar) + beat) * kBeat);
-}
+size_t At(int bar, float beat) { return Frames((static_cast<float>(bar * kBeatsPerBar) + beat) * kBeat); }
 
 // Notes repeat a lot (the progression comes round twice): render each once.
 class NoteCache {

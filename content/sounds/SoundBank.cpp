@@ -86,10 +86,35 @@ std::vector<SoundBank::Clip> SoundBank::All() const {
     for (const ClipList* list :
          {&ballImpactFloor, &ballImpactNet, &ballImpactRing, &ballImpactSheet, &ballImpactPole, &ballWoofs})
         for (const Clip& c : *list) add(c);
-    for (const Clip& c : {ballInWind, goal, goalClear, goalClearSpecial, bonusOpen, newRecord, gameOver, uiClick, basket,
-                          basketClean, basketFire, basketX5, basketJackpot, basketBonus, advertOffer, badBall, miss,
-                          jingleStart, jingleWin, jingleLose, jingleBonus, calloutBank, calloutFireReady,
-                          calloutThreeReady, calloutEasyBall, calloutRedRim, calloutLastBall, menuMusic, playMusic})
+    for (const Clip& c : {ballInWind,
+                          goal,
+                          goalClear,
+                          goalClearSpecial,
+                          bonusOpen,
+                          newRecord,
+                          gameOver,
+                          uiClick,
+                          basket,
+                          basketClean,
+                          basketFire,
+                          basketX5,
+                          basketJackpot,
+                          basketBonus,
+                          advertOffer,
+                          badBall,
+                          miss,
+                          jingleStart,
+                          jingleWin,
+                          jingleLose,
+                          jingleBonus,
+                          calloutBank,
+                          calloutFireReady,
+                          calloutThreeReady,
+                          calloutEasyBall,
+                          calloutRedRim,
+                          calloutLastBall,
+                          menuMusic,
+                          playMusic})
         add(c);
     return all;
 }

@@ -44,8 +44,8 @@ struct SoundBank {
     Clip jingleStart, jingleWin, jingleLose, jingleBonus;
     // Callouts over the court that no other clip fits.
     Clip calloutBank, calloutFireReady, calloutThreeReady, calloutEasyBall, calloutRedRim, calloutLastBall;
-    Clip menuMusic;      // stereo loop, 15 s
-    Clip playMusic;      // stereo loop, 15 s: the menu's chords, quiet, under play
+    Clip menuMusic;  // stereo loop, 15 s
+    Clip playMusic;  // stereo loop, 15 s: the menu's chords, quiet, under play
 
     // Synthesises every clip (tens of milliseconds).
     static SoundBank Build();

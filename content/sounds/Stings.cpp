@@ -42,7 +42,8 @@ Signal Brass(float hz, float seconds, float velocity) {
     std::vector<Mode> harmonics;
     for (int k = 1; k <= 8 && hz * static_cast<float>(k) < 5000.0f; ++k) {
         const float n = static_cast<float>(k);
-        harmonics.push_back({hz * n * (1.0f + 0.0004f * n), (0.9f / n) * (k == 1 ? 1.0f : velocity), 0.15f + 2.4f / (n * n)});
+        harmonics.push_back(
+            {hz * n * (1.0f + 0.0004f * n), (0.9f / n) * (k == 1 ? 1.0f : velocity), 0.15f + 2.4f / (n * n)});
     }
     Signal s = Modal(harmonics, seconds);
     ApplyAdsr(s, Adsr{0.018f, 0.1f, 0.8f, std::min(0.12f, seconds * 0.3f)});
@@ -88,8 +89,8 @@ Signal Clap(float velocity, uint32_t seed) {
 namespace {
 
 struct Note {
-    float at;       // seconds
-    float length;   // seconds
+    float at;      // seconds
+    float length;  // seconds
     int midi;
     float velocity;
 };
@@ -121,7 +122,8 @@ Signal BasketSting() {
 Signal CleanSparkle() {
     Signal s = Silence(0.8f);
     const int run[] = {84, 88, 91, 96};
-    for (int i = 0; i < 4; ++i) Play(s, Glock, {{0.045f * static_cast<float>(i), 0.6f, run[i], 0.6f + 0.1f * static_cast<float>(i)}});
+    for (int i = 0; i < 4; ++i)
+        Play(s, Glock, {{0.045f * static_cast<float>(i), 0.6f, run[i], 0.6f + 0.1f * static_cast<float>(i)}});
     return Finish(std::move(s), -3.0f, 0.15f);
 }
 
@@ -136,7 +138,8 @@ Signal FireSting() {
     MixInto(flame, crackle, 2.0f);
     ApplyAdsr(flame, Adsr{0.08f, 0.2f, 0.5f, 0.5f});
     MixInto(s, flame, 0.5f);
-    Play(s, Brass, {{0.05f, 0.7f, 60, 0.8f}, {0.05f, 0.7f, 64, 0.7f}, {0.05f, 0.7f, 67, 0.7f}, {0.05f, 0.7f, 72, 0.6f}});
+    Play(s, Brass,
+         {{0.05f, 0.7f, 60, 0.8f}, {0.05f, 0.7f, 64, 0.7f}, {0.05f, 0.7f, 67, 0.7f}, {0.05f, 0.7f, 72, 0.6f}});
     Play(s, Glock, {{0.05f, 1.0f, 84, 0.8f}, {0.17f, 1.0f, 91, 0.7f}});
     return Finish(std::move(s), -3.0f, 0.25f);
 }
@@ -145,7 +148,8 @@ Signal X5Sting() {
     // Five quick rising bells (one per multiple) and a held chord.
     Signal s = Silence(1.7f);
     const int run[] = {72, 76, 79, 84, 88};
-    for (int i = 0; i < 5; ++i) Play(s, Glock, {{0.06f * static_cast<float>(i), 1.1f, run[i], 0.7f + 0.06f * static_cast<float>(i)}});
+    for (int i = 0; i < 5; ++i)
+        Play(s, Glock, {{0.06f * static_cast<float>(i), 1.1f, run[i], 0.7f + 0.06f * static_cast<float>(i)}});
     Play(s, Brass, {{0.3f, 1.1f, 60, 0.7f}, {0.3f, 1.1f, 64, 0.6f}, {0.3f, 1.1f, 67, 0.6f}});
     Play(s, Bass, {{0.3f, 1.1f, 48, 0.8f}});
     MixInto(s, Shimmer(1.2f, 211u), 0.12f, 0.3f);
@@ -156,8 +160,14 @@ Signal JackpotSting() {
     // The biggest: a two-step fanfare up a fourth, bells, shimmer.
     Signal s = Silence(2.1f);
     Play(s, Brass,
-         {{0.0f, 0.16f, 67, 0.7f}, {0.0f, 0.16f, 72, 0.6f}, {0.18f, 0.16f, 67, 0.7f}, {0.18f, 0.16f, 72, 0.6f},
-          {0.36f, 1.3f, 65, 0.8f}, {0.36f, 1.3f, 69, 0.7f}, {0.36f, 1.3f, 72, 0.7f}, {0.36f, 1.3f, 77, 0.6f}});
+         {{0.0f, 0.16f, 67, 0.7f},
+          {0.0f, 0.16f, 72, 0.6f},
+          {0.18f, 0.16f, 67, 0.7f},
+          {0.18f, 0.16f, 72, 0.6f},
+          {0.36f, 1.3f, 65, 0.8f},
+          {0.36f, 1.3f, 69, 0.7f},
+          {0.36f, 1.3f, 72, 0.7f},
+          {0.36f, 1.3f, 77, 0.6f}});
     Play(s, Bass, {{0.0f, 0.34f, 48, 0.8f}, {0.36f, 1.3f, 41, 0.9f}});
     const int run[] = {77, 81, 84, 89, 93};
     for (int i = 0; i < 5; ++i) Play(s, Glock, {{0.36f + 0.07f * static_cast<float>(i), 1.2f, run[i], 0.75f}});
@@ -176,7 +186,8 @@ Signal BonusSting() {
 Signal AdvertOfferChime() {
     // Something on offer: a soft rising arpeggio on piano and bell.
     Signal s = Silence(1.0f);
-    Play(s, EPiano, {{0.0f, 0.8f, 67, 0.6f}, {0.08f, 0.8f, 71, 0.6f}, {0.16f, 0.8f, 74, 0.6f}, {0.24f, 0.7f, 79, 0.7f}});
+    Play(s, EPiano,
+         {{0.0f, 0.8f, 67, 0.6f}, {0.08f, 0.8f, 71, 0.6f}, {0.16f, 0.8f, 74, 0.6f}, {0.24f, 0.7f, 79, 0.7f}});
     Play(s, Glock, {{0.24f, 0.7f, 91, 0.5f}}, 0.6f);
     return Finish(std::move(s), -3.0f, 0.2f);
 }
@@ -203,9 +214,14 @@ Signal JingleWin() {
     Signal s = Silence(2.3f);
     const float e = 0.13f;  // an eighth note, seconds
     Play(s, Brass,
-         {{0 * e, e, 67, 0.7f}, {1 * e, e, 72, 0.7f}, {2 * e, e, 76, 0.7f}, {3 * e, 2 * e, 79, 0.8f},
-          {5 * e, e, 76, 0.7f}, {6 * e, 1.2f, 79, 0.9f}});
-    Play(s, EPiano, {{3 * e, 3 * e, 64, 0.5f}, {3 * e, 3 * e, 72, 0.5f}, {6 * e, 1.2f, 71, 0.5f}, {6 * e, 1.2f, 74, 0.5f}}, 0.6f);
+         {{0 * e, e, 67, 0.7f},
+          {1 * e, e, 72, 0.7f},
+          {2 * e, e, 76, 0.7f},
+          {3 * e, 2 * e, 79, 0.8f},
+          {5 * e, e, 76, 0.7f},
+          {6 * e, 1.2f, 79, 0.9f}});
+    Play(s, EPiano,
+         {{3 * e, 3 * e, 64, 0.5f}, {3 * e, 3 * e, 72, 0.5f}, {6 * e, 1.2f, 71, 0.5f}, {6 * e, 1.2f, 74, 0.5f}}, 0.6f);
     Play(s, Bass, {{0.0f, 3 * e, 48, 0.8f}, {3 * e, 3 * e, 53, 0.8f}, {6 * e, 1.2f, 43, 0.9f}});
     Play(s, Glock, {{6 * e, 1.2f, 91, 0.5f}});
     MixInto(s, Shimmer(1.3f, 231u), 0.08f, 6 * e);
@@ -249,8 +265,13 @@ Signal NewRecordFanfare() {
     Signal s = Silence(2.6f);
     const float e = 0.12f;
     Play(s, Brass,
-         {{0 * e, e, 69, 0.7f}, {1 * e, e, 74, 0.7f}, {2 * e, e, 78, 0.7f}, {3 * e, e, 81, 0.8f},
-          {4 * e, e, 78, 0.7f}, {5 * e, 1.4f, 81, 0.9f}, {5 * e, 1.4f, 74, 0.6f}});
+         {{0 * e, e, 69, 0.7f},
+          {1 * e, e, 74, 0.7f},
+          {2 * e, e, 78, 0.7f},
+          {3 * e, e, 81, 0.8f},
+          {4 * e, e, 78, 0.7f},
+          {5 * e, 1.4f, 81, 0.9f},
+          {5 * e, 1.4f, 74, 0.6f}});
     Play(s, Bass, {{0.0f, 5 * e, 50, 0.8f}, {5 * e, 1.4f, 38, 0.9f}});
     const int run[] = {86, 90, 93, 98};
     for (int i = 0; i < 4; ++i) Play(s, Glock, {{5 * e + 0.07f * static_cast<float>(i), 1.2f, run[i], 0.6f}});

@@ -65,13 +65,13 @@ public:
     using VoiceId = uint64_t;
     struct VoiceStart {
         AudioClipPtr clip;
-        float volume = 1;     // the source's level for this voice (volume x one-shot scale), 0..1
-        float gain = 1;       // what is heard: volume x listener volume x mute x distance, 0..1
-        float pitch = 1;      // playback rate (2 = an octave up, half as long)
+        float volume = 1;  // the source's level for this voice (volume x one-shot scale), 0..1
+        float gain = 1;    // what is heard: volume x listener volume x mute x distance, 0..1
+        float pitch = 1;   // playback rate (2 = an octave up, half as long)
         bool loop = false;
         bool oneShot = false;
-        double time = 0;      // world unscaled seconds at the start
-        std::string source;   // name of the object of the source, for logs and records
+        double time = 0;     // world unscaled seconds at the start
+        std::string source;  // name of the object of the source, for logs and records
     };
     virtual ~AudioBackend() = default;
     virtual std::string_view name() const = 0;
@@ -85,13 +85,13 @@ public:
 // One play of a clip, as the silent backend saw it.
 struct PlayRecord {
     std::string clip;
-    float volume = 1;   // source level (volume x one-shot scale), before listener volume
+    float volume = 1;  // source level (volume x one-shot scale), before listener volume
     float pitch = 1;
-    double time = 0;    // world unscaled seconds
+    double time = 0;  // world unscaled seconds
     bool loop = false;
     bool oneShot = false;
-    float gain = 1;     // what would have been heard at the start
-    std::string source; // name of the object that played it
+    float gain = 1;      // what would have been heard at the start
+    std::string source;  // name of the object that played it
 };
 
 // Plays nothing and records what it was asked to play: the backend of
@@ -178,11 +178,11 @@ private:
 class AudioSource : public Component {
 public:
     AudioClipPtr clip;
-    float volume = 1;           // 0..1
-    float pitch = 1;            // playback rate, clamped to 0.05..4 at play
+    float volume = 1;  // 0..1
+    float pitch = 1;   // playback rate, clamped to 0.05..4 at play
     bool loop = false;
-    bool mute = false;          // keeps playing, unheard
-    bool playOnAwake = false;   // Play() whenever the source becomes enabled
+    bool mute = false;         // keeps playing, unheard
+    bool playOnAwake = false;  // Play() whenever the source becomes enabled
     // 0 = flat 2D sound (default), 1 = fully positional: linear fall-off from
     // minDistance to maxDistance (world units) from the AudioListener.
     float spatialBlend = 0;
@@ -214,7 +214,7 @@ class AudioListener : public Component {
 public:
     static void SetVolume(World& world, float volume);  // 0..1
     static float volume(World& world);
-    static void SetPause(World& world, bool paused);    // pauses every voice
+    static void SetPause(World& world, bool paused);  // pauses every voice
     static bool pause(World& world);
 
     void OnEnable() override;

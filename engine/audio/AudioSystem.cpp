@@ -104,8 +104,15 @@ void AudioSystem::StartVoice(AudioSource* src, const AudioClipPtr& c, float volu
         auto it = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.oneShot; });
         RemoveVoiceAt(it == voices_.end() ? 0 : static_cast<size_t>(it - voices_.begin()));
     }
-    Voice v{nextVoice_++, src, Ref<AudioSource>(src), c, std::clamp(volumeScale, 0.0f, 1.0f),
-            std::clamp(src->pitch, kMinPitch, kMaxPitch), oneShot ? false : src->loop, oneShot, now};
+    Voice v{nextVoice_++,
+            src,
+            Ref<AudioSource>(src),
+            c,
+            std::clamp(volumeScale, 0.0f, 1.0f),
+            std::clamp(src->pitch, kMinPitch, kMaxPitch),
+            oneShot ? false : src->loop,
+            oneShot,
+            now};
     v.gain = GainOf(v);
     AudioBackend::VoiceStart start;
     start.clip = c;
@@ -176,8 +183,8 @@ void AudioSystem::SetListenerPaused(bool paused) {
 
 int AudioSystem::activeVoiceCount() const {
     const double now = Now();
-    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(),
-                                          [&](const Voice& v) { return !Finished(v, now); }));
+    return static_cast<int>(
+        std::count_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return !Finished(v, now); }));
 }
 
 void AudioSystem::StopAll() {

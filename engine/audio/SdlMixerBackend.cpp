@@ -49,7 +49,8 @@ struct SdlMixerBackend::Impl {
         while (cache.size() > kMaxCached || bytes > maxBytes) {
             auto victim = cache.end();
             for (auto it = cache.begin(); it != cache.end(); ++it)
-                if (!ChunkInUse(it->second.chunk) && (victim == cache.end() || it->second.lastUse < victim->second.lastUse))
+                if (!ChunkInUse(it->second.chunk) &&
+                    (victim == cache.end() || it->second.lastUse < victim->second.lastUse))
                     victim = it;
             if (victim == cache.end()) return;
             Mix_FreeChunk(victim->second.chunk);
@@ -68,7 +69,8 @@ struct SdlMixerBackend::Impl {
         // Linear-interpolation resampling to rate pitch; mono goes to both sides.
         const double rate = std::max(1, pitchKey) / 100.0;
         const size_t inFrames = clip.samples();
-        const size_t outFrames = std::max<size_t>(1, static_cast<size_t>(std::ceil(static_cast<double>(inFrames) / rate)));
+        const size_t outFrames = std::max<size_t>(1,
+                                                  static_cast<size_t>(std::ceil(static_cast<double>(inFrames) / rate)));
         const int chans = clip.channels();
         const auto& in = clip.data();
         Cached c;
@@ -150,10 +152,8 @@ void SdlMixerBackend::SetGain(VoiceId id, float gain) {
 
 void SdlMixerBackend::SetPaused(VoiceId id, bool paused) {
     if (auto it = impl_->channelOf.find(id); it != impl_->channelOf.end()) {
-        if (paused)
-            Mix_Pause(it->second);
-        else
-            Mix_Resume(it->second);
+        if (paused) Mix_Pause(it->second);
+        else Mix_Resume(it->second);
     }
 }
 

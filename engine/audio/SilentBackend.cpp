@@ -14,8 +14,8 @@ void SilentBackend::Start(VoiceId id, const VoiceStart& s) {
         plays_.erase(plays_.begin(), plays_.begin() + static_cast<std::ptrdiff_t>(drop));
         dropped_ += drop;
     }
-    plays_.push_back(PlayRecord{s.clip ? s.clip->name() : std::string(), s.volume, s.pitch, s.time, s.loop,
-                                s.oneShot, s.gain, s.source});
+    plays_.push_back(PlayRecord{s.clip ? s.clip->name() : std::string(), s.volume, s.pitch, s.time, s.loop, s.oneShot,
+                                s.gain, s.source});
     voices_.push_back(VoiceState{id, s.clip ? s.clip->name() : std::string(), s.gain, false, s.loop});
 }
 

@@ -76,10 +76,8 @@ Signal Tone(Wave wave, Sweep freq, float seconds, float phase01) {
         out[i] = static_cast<float>(y);
         phase += dt;
         if (phase >= 1.0) phase -= 1.0;
-        if (expo)
-            hz *= ratio;
-        else
-            hz += step;
+        if (expo) hz *= ratio;
+        else hz += step;
     }
     return out;
 }
@@ -240,7 +238,8 @@ void ApplyExpDecay(Signal& s, float attack, float tau) {
 void FadeIn(Signal& s, float seconds) {
     const size_t n = std::min(s.size(), Frames(seconds));
     for (size_t i = 0; i < n; ++i)
-        s[i] *= static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) / static_cast<double>(n)));
+        s[i] *= static_cast<float>(0.5 -
+                                   0.5 * std::cos(std::numbers::pi * static_cast<double>(i) / static_cast<double>(n)));
 }
 
 void FadeOut(Signal& s, float seconds) {
@@ -317,7 +316,8 @@ void FilterSweep(Signal& s, BiquadType type, Sweep freq, float q) {
     constexpr size_t kBlock = 32;  // coefficient update interval, samples
     for (size_t i = 0; i < n; ++i) {
         if (i % kBlock == 0)
-            f.Set(type, static_cast<float>(SweepHz(freq, n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0.0)),
+            f.Set(type,
+                  static_cast<float>(SweepHz(freq, n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0.0)),
                   q);
         s[i] = f.Process(s[i]);
     }

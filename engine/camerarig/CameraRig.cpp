@@ -47,7 +47,8 @@ CameraRig::Goal CameraRig::GoalFrom(const StepInterpolation* drawing) const {
         GameObject* g = m.target.get();
         if (!g || g->isDestroyPending() || !g->activeInHierarchy()) continue;
         Transform* t = g->transform();
-        live.push_back({plane(drawing ? drawing->DrawnPosition(t) : t->position()), m.weight, std::max(0.0f, m.radius)});
+        live.push_back(
+            {plane(drawing ? drawing->DrawnPosition(t) : t->position()), m.weight, std::max(0.0f, m.radius)});
         if (m.weight > 0) weightSum += m.weight;
     }
     if (live.empty()) return goal;
@@ -101,8 +102,8 @@ void CameraRig::Step(float alpha, bool snap) {
     if (!goal.valid) return;
     const TweenSystem* tweens = world().GetSystem<TweenSystem>();
     const bool sizeTweened = !snap && tweens && tweens->IsTweening(static_cast<const Object*>(cam));
-    const bool moveTweened =
-        !snap && tweens && (tweens->IsTweening(transform()) || tweens->IsTweening(cam->transform()));
+    const bool moveTweened = !snap && tweens &&
+                             (tweens->IsTweening(transform()) || tweens->IsTweening(cam->transform()));
 
     // World units of a screen pixel.
     const float pixel = 2 * cam->orthographicSize / static_cast<float>(std::max(1, world().screen().height));

@@ -97,9 +97,9 @@ public:
     bool panEnabled() const { return pan_; }
 
     struct Goal {
-        bool valid = false;   // false when no member is live
-        Vector2 centre{0};    // where the camera's x/y should be, world units
-        float size = 0;       // orthographic size that fits the group, clamped
+        bool valid = false;  // false when no member is live
+        Vector2 centre{0};   // where the camera's x/y should be, world units
+        float size = 0;      // orthographic size that fits the group, clamped
     };
     // Where the rig is heading now, from the members' current positions and
     // the camera's aspect.

@@ -37,18 +37,18 @@ namespace eng {
 struct ClothDef {
     // Shape at rest, in the object's local units (scaled by its scale when the
     // cloth is built). The top ring lies in the local XZ plane around the origin.
-    float topRadius = 0.45f;    // radius of the pinned ring
-    float bottomRadius = 0.28f; // radius of the lowest ring
-    float height = 0.75f;       // drop from the top ring to the bottom ring
-    int rings = 6;              // rings of vertices, the pinned top ring included (>= 2)
-    int segments = 12;          // vertices around each ring (>= 3)
+    float topRadius = 0.45f;     // radius of the pinned ring
+    float bottomRadius = 0.28f;  // radius of the lowest ring
+    float height = 0.75f;        // drop from the top ring to the bottom ring
+    int rings = 6;               // rings of vertices, the pinned top ring included (>= 2)
+    int segments = 12;           // vertices around each ring (>= 3)
     // Solver.
-    int iterations = 6;         // constraint passes per step
-    float stiffness = 1.0f;     // 0..1: share of an around/down constraint's error corrected per pass
+    int iterations = 6;      // constraint passes per step
+    float stiffness = 1.0f;  // 0..1: share of an around/down constraint's error corrected per pass
     // The same for the diagonals. Below 1 the tube bends and squashes like a
     // net instead of holding its shape like a lampshade.
     float shearStiffness = 0.1f;
-    float damping = 0.03f;      // 0..1: share of each vertex's velocity lost per step
+    float damping = 0.03f;  // 0..1: share of each vertex's velocity lost per step
     float gravityScale = 1.0f;
     // Vertices are kept this far (world units) outside every collider surface.
     float collisionMargin = 0.01f;

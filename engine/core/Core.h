@@ -40,7 +40,7 @@ enum class LogLevel { Info, Warning, Error };
 
 struct LogLine {
     LogLevel level;
-    std::string tag;   // subsystem, e.g. "physics", "game"
+    std::string tag;  // subsystem, e.g. "physics", "game"
     std::string text;
 };
 
@@ -110,7 +110,7 @@ struct Time {
     float unscaledDeltaTime = 0;  // real seconds of this frame
     double time = 0;              // scaled seconds since the world started
     double unscaledTime = 0;
-    double fixedTime = 0;         // scaled seconds simulated by physics steps
+    double fixedTime = 0;  // scaled seconds simulated by physics steps
     float fixedDeltaTime = kFixedDeltaTime;
     uint64_t frameCount = 0;
     bool inFixedStep = false;

@@ -1,9 +1,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "engine/core/Core.h"
 
@@ -43,9 +43,9 @@ void Log::Write(LogLevel level, std::string_view tag, std::string_view text) {
         if (s.toStderr) std::fprintf(stderr, "%s [%.*s] %.*s\n", LevelName(level), t, tag.data(), n, text.data());
         if (s.file) {
             errno = 0;
-            const bool written =
-                std::fprintf(s.file, "%s [%.*s] %.*s\n", LevelName(level), t, tag.data(), n, text.data()) >= 0 &&
-                std::fflush(s.file) == 0;
+            const bool written = std::fprintf(s.file, "%s [%.*s] %.*s\n", LevelName(level), t, tag.data(), n,
+                                              text.data()) >= 0 &&
+                                 std::fflush(s.file) == 0;
             if (!written && !s.fileErrno) s.fileErrno = errno ? errno : EIO;
         }
         sinks = s.sinks;

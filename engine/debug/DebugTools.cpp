@@ -143,10 +143,8 @@ void DebugTools::Fly(float dt) {
     if (input.GetKey(KeyCode::E)) zoom -= 1;
     if (zoom != 0) {
         const float factor = std::pow(zoomRate, zoom * dt);
-        if (cam->orthographic)
-            cam->orthographicSize = std::clamp(cam->orthographicSize * factor, 0.5f, 500.0f);
-        else
-            t->SetPosition(t->position() - t->forward() * (viewHeight * (factor - 1)));
+        if (cam->orthographic) cam->orthographicSize = std::clamp(cam->orthographicSize * factor, 0.5f, 500.0f);
+        else t->SetPosition(t->position() - t->forward() * (viewHeight * (factor - 1)));
     }
 }
 

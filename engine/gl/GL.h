@@ -49,9 +49,9 @@ struct GLWindowSettings {
 
 enum class GLWindowError {
     None,
-    NoDisplay,       // no video device at all: run with --headless or under xvfb-run
-    ContextTooOld,   // the driver cannot make an OpenGL 3.3 core context
-    Failed,          // anything else SDL reported
+    NoDisplay,      // no video device at all: run with --headless or under xvfb-run
+    ContextTooOld,  // the driver cannot make an OpenGL 3.3 core context
+    Failed,         // anything else SDL reported
 };
 
 class GLWindow;
@@ -144,14 +144,15 @@ struct RenderStats {
     int triangles = 0;     // sent to GL this frame (meshes at the level their screen size picked, and the batch)
     int cameras = 0;
     int canvases = 0;
-    int cachedRenderers = 0;   // drawn from the cached picture this frame
-    int liveRenderers = 0;     // drawn afresh this frame
-    bool cacheUsed = false;    // the frame started from the cached picture
-    bool cacheRebuilt = false; // ... which was redrawn in this frame
-    bool cachePartial = false; // ... only where it changed
-    bool panned = false;       // ... the panning view's picture, at the view's offset
-    bool pictureRepaired = false;  // the window kept the last frame: the picture was copied only where live things were or are
-    int64_t repairedPixels = 0;    // ... so many pixels
+    int cachedRenderers = 0;    // drawn from the cached picture this frame
+    int liveRenderers = 0;      // drawn afresh this frame
+    bool cacheUsed = false;     // the frame started from the cached picture
+    bool cacheRebuilt = false;  // ... which was redrawn in this frame
+    bool cachePartial = false;  // ... only where it changed
+    bool panned = false;        // ... the panning view's picture, at the view's offset
+    bool pictureRepaired =
+        false;  // the window kept the last frame: the picture was copied only where live things were or are
+    int64_t repairedPixels = 0;  // ... so many pixels
 };
 
 namespace gl_detail {

@@ -27,9 +27,11 @@ const std::array<std::string_view, kKeyCount>& KeyNames() {
         static const char* fkeys[] = {"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12"};
         for (int i = 0; i < 12; ++i) n[static_cast<size_t>(KeyCode::F1) + static_cast<size_t>(i)] = fkeys[i];
         static const char letters[] = "abcdefghijklmnopqrstuvwxyz";
-        for (int i = 0; i < 26; ++i) n[static_cast<size_t>(KeyCode::A) + static_cast<size_t>(i)] = std::string_view(letters + i, 1);
+        for (int i = 0; i < 26; ++i)
+            n[static_cast<size_t>(KeyCode::A) + static_cast<size_t>(i)] = std::string_view(letters + i, 1);
         static const char digits[] = "0123456789";
-        for (int i = 0; i < 10; ++i) n[static_cast<size_t>(KeyCode::Alpha0) + static_cast<size_t>(i)] = std::string_view(digits + i, 1);
+        for (int i = 0; i < 10; ++i)
+            n[static_cast<size_t>(KeyCode::Alpha0) + static_cast<size_t>(i)] = std::string_view(digits + i, 1);
         return n;
     }();
     return names;
@@ -60,7 +62,8 @@ bool Input::GetMouseButtonUp(int b) const { return b >= 0 && b < 3 && buttons_[b
 
 Vector2 Input::ScreenToViewport(Vector2 p) const {
     const Screen& s = world_.screen();
-    return {s.width > 0 ? p.x / static_cast<float>(s.width) : 0.0f, s.height > 0 ? p.y / static_cast<float>(s.height) : 0.0f};
+    return {s.width > 0 ? p.x / static_cast<float>(s.width) : 0.0f,
+            s.height > 0 ? p.y / static_cast<float>(s.height) : 0.0f};
 }
 
 Vector2 Input::ViewportToScreen(Vector2 v) const {
@@ -107,8 +110,7 @@ bool Input::WouldRepeatEdge(const InputEvent& e) const {
     using T = InputEvent::Type;
     const bool button0Edged = buttons_[0].down || buttons_[0].up;
     switch (e.type) {
-        case T::PointerMove:
-            return false;
+        case T::PointerMove: return false;
         case T::PointerDown:
         case T::PointerUp: {
             const bool down = e.type == T::PointerDown;
@@ -125,7 +127,7 @@ bool Input::WouldRepeatEdge(const InputEvent& e) const {
                     if (s.touchId == e.touchId && s.edged) return true;  // ended this frame
                 return !anyLiveTouch() && !mouseRaw_[0] && button0Edged;
             }
-            if (!live) return false;  // ignored
+            if (!live) return false;       // ignored
             if (live->edged) return true;  // began this frame
             int liveCount = 0;
             for (auto& s : touches_) liveCount += IsLive(s.touch) ? 1 : 0;
@@ -180,7 +182,9 @@ void Input::Apply(const InputEvent& e) {
             if (e.type == T::PointerDown) {
                 if (slot) return;
                 int id = 0;
-                while (std::any_of(touches_.begin(), touches_.end(), [id](const TouchSlot& s) { return s.touch.fingerId == id; })) ++id;
+                while (std::any_of(touches_.begin(), touches_.end(),
+                                   [id](const TouchSlot& s) { return s.touch.fingerId == id; }))
+                    ++id;
                 touches_.push_back({e.touchId, Touch{id, e.position, Vector2(0), TouchPhase::Began}, true});
                 slot = &touches_.back();
             } else {
@@ -199,7 +203,10 @@ void Input::Apply(const InputEvent& e) {
             // or the one that just ended when none is left).
             const TouchSlot* first = nullptr;
             for (auto& s : touches_)
-                if (IsLive(s.touch)) { first = &s; break; }
+                if (IsLive(s.touch)) {
+                    first = &s;
+                    break;
+                }
             if (!first || first == slot) mousePosition_ = e.position;
             SetButton0FromSources(false);
             return;

@@ -23,6 +23,8 @@
 namespace eng {
 
 // Keys the game and the app read. The phone's back button arrives as Escape.
+// Laid out by hand: the function, letter and digit keys a line each.
+// clang-format off
 enum class KeyCode {
     None,
     Escape,
@@ -39,6 +41,7 @@ enum class KeyCode {
     Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
     Count
 };
+// clang-format on
 
 // Lower-case name used by input scripts ("escape", "space", "f11", "a", "7", ...).
 std::string_view KeyName(KeyCode key);
@@ -61,17 +64,29 @@ struct InputEvent {
     enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, FocusLost };
     Type type = Type::PointerMove;
     PointerSource source = PointerSource::Mouse;
-    Vector2 position{0};     // screen pixels, bottom-left origin (pointer events)
-    int button = 0;          // mouse button: 0 left, 1 right, 2 middle
-    int64_t touchId = 0;     // the device's id of a finger (any value, stable while it touches)
+    Vector2 position{0};  // screen pixels, bottom-left origin (pointer events)
+    int button = 0;       // mouse button: 0 left, 1 right, 2 middle
+    int64_t touchId = 0;  // the device's id of a finger (any value, stable while it touches)
     KeyCode key = KeyCode::None;
 
-    static InputEvent MouseDown(Vector2 pos, int button = 0) { return {Type::PointerDown, PointerSource::Mouse, pos, button, 0, KeyCode::None}; }
-    static InputEvent MouseMove(Vector2 pos) { return {Type::PointerMove, PointerSource::Mouse, pos, 0, 0, KeyCode::None}; }
-    static InputEvent MouseUp(Vector2 pos, int button = 0) { return {Type::PointerUp, PointerSource::Mouse, pos, button, 0, KeyCode::None}; }
-    static InputEvent TouchDown(Vector2 pos, int64_t id = 0) { return {Type::PointerDown, PointerSource::Touch, pos, 0, id, KeyCode::None}; }
-    static InputEvent TouchMove(Vector2 pos, int64_t id = 0) { return {Type::PointerMove, PointerSource::Touch, pos, 0, id, KeyCode::None}; }
-    static InputEvent TouchUp(Vector2 pos, int64_t id = 0) { return {Type::PointerUp, PointerSource::Touch, pos, 0, id, KeyCode::None}; }
+    static InputEvent MouseDown(Vector2 pos, int button = 0) {
+        return {Type::PointerDown, PointerSource::Mouse, pos, button, 0, KeyCode::None};
+    }
+    static InputEvent MouseMove(Vector2 pos) {
+        return {Type::PointerMove, PointerSource::Mouse, pos, 0, 0, KeyCode::None};
+    }
+    static InputEvent MouseUp(Vector2 pos, int button = 0) {
+        return {Type::PointerUp, PointerSource::Mouse, pos, button, 0, KeyCode::None};
+    }
+    static InputEvent TouchDown(Vector2 pos, int64_t id = 0) {
+        return {Type::PointerDown, PointerSource::Touch, pos, 0, id, KeyCode::None};
+    }
+    static InputEvent TouchMove(Vector2 pos, int64_t id = 0) {
+        return {Type::PointerMove, PointerSource::Touch, pos, 0, id, KeyCode::None};
+    }
+    static InputEvent TouchUp(Vector2 pos, int64_t id = 0) {
+        return {Type::PointerUp, PointerSource::Touch, pos, 0, id, KeyCode::None};
+    }
     static InputEvent KeyDown(KeyCode k) { return {Type::KeyDown, PointerSource::Mouse, {0, 0}, 0, 0, k}; }
     static InputEvent KeyUp(KeyCode k) { return {Type::KeyUp, PointerSource::Mouse, {0, 0}, 0, 0, k}; }
     static InputEvent FocusLost() { return {Type::FocusLost, PointerSource::Mouse, {0, 0}, 0, 0, KeyCode::None}; }
@@ -187,13 +202,13 @@ private:
 // a UTF-8 byte-order mark at the start is skipped.
 struct ScriptEvent {
     enum class Verb { Press, Move, Release, Key, Tap };
-    double time = 0;        // seconds of unscaled time
+    double time = 0;  // seconds of unscaled time
     Verb verb = Verb::Press;
-    Vector2 position{0};    // viewport units (press, move, release)
+    Vector2 position{0};  // viewport units (press, move, release)
     KeyCode key = KeyCode::None;
     bool keyDown = false;
-    std::string target;     // object name (tap)
-    int line = 0;           // line number in the script, for log lines
+    std::string target;  // object name (tap)
+    int line = 0;        // line number in the script, for log lines
 };
 
 class ScriptedInput final : public WorldSystem {

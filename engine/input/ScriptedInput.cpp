@@ -88,9 +88,9 @@ ScriptedInput::Result ScriptedInput::Parse(std::string_view text, std::string_vi
 
         const std::string_view verb = NextWord(rest);
         if (verb == "press" || verb == "move" || verb == "release") {
-            ev.verb = verb == "press" ? ScriptEvent::Verb::Press
-                    : verb == "move"  ? ScriptEvent::Verb::Move
-                                      : ScriptEvent::Verb::Release;
+            ev.verb = verb == "press"  ? ScriptEvent::Verb::Press
+                      : verb == "move" ? ScriptEvent::Verb::Move
+                                       : ScriptEvent::Verb::Release;
             for (int axis = 0; axis < 2; ++axis) {
                 const std::string_view word = NextWord(rest);
                 if (word.empty()) return fail(std::string(verb) + " needs X and Y in viewport units");
@@ -144,8 +144,7 @@ ScriptedInput::Result ScriptedInput::ParseFile(const std::string& path) {
     if (::fstat(fd, &st) != 0) return fail(std::string("cannot read the input script: ") + std::strerror(errno));
     if (!S_ISREG(st.st_mode)) return fail("the input script must be a regular file");
     const std::string cap = std::to_string(kMaxScriptBytes >> 20) + " MiB";
-    if (static_cast<uint64_t>(st.st_size) > kMaxScriptBytes)
-        return fail("the input script is larger than " + cap);
+    if (static_cast<uint64_t>(st.st_size) > kMaxScriptBytes) return fail("the input script is larger than " + cap);
     // Read up to one byte past the cap, so that a file growing while read is caught too.
     std::string text;
     text.reserve(static_cast<size_t>(st.st_size));

@@ -93,11 +93,8 @@ void FeedSdlEvent(Input& input, const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.Queue(InputEvent::FocusLost());
             return;
-        case SDL_APP_WILLENTERBACKGROUND:
-            input.Queue(InputEvent::FocusLost());
-            return;
-        default:
-            return;
+        case SDL_APP_WILLENTERBACKGROUND: input.Queue(InputEvent::FocusLost()); return;
+        default: return;
     }
 }
 

@@ -40,7 +40,8 @@ void InvokeScheduler::AfterUpdate() {
     if (due.empty()) return;
     std::sort(due.begin(), due.end());
     for (const auto& [when, serial] : due) {
-        auto it = std::find_if(entries_.begin(), entries_.end(), [s = serial](const Entry& e) { return e.serial == s; });
+        auto it = std::find_if(entries_.begin(), entries_.end(),
+                               [s = serial](const Entry& e) { return e.serial == s; });
         if (it == entries_.end()) continue;  // cancelled by an earlier call
         Component* c = it->target.get();
         const std::string method = it->method;

@@ -72,27 +72,27 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
 
 // Surface response. Two touching colliders use the average of their values.
 struct PhysicMaterial {
-    float bounciness = 0;         // 0 = no bounce, 1 = no energy lost
-    float dynamicFriction = 0.6f; // Coulomb coefficient while sliding
-    float staticFriction = 0.6f;  // kept for content; the solver uses one coefficient (dynamic)
+    float bounciness = 0;          // 0 = no bounce, 1 = no energy lost
+    float dynamicFriction = 0.6f;  // Coulomb coefficient while sliding
+    float staticFriction = 0.6f;   // kept for content; the solver uses one coefficient (dynamic)
 };
 
 struct RigidbodyDef {
-    float mass = 1;                 // kg
-    float drag = 0;                 // per second: v *= 1 / (1 + drag * dt) each step
-    float angularDrag = 0.05f;      // per second, same rule for the angular velocity
+    float mass = 1;             // kg
+    float drag = 0;             // per second: v *= 1 / (1 + drag * dt) each step
+    float angularDrag = 0.05f;  // per second, same rule for the angular velocity
     bool useGravity = true;
-    bool isKinematic = false;       // moved by code only; waits in place otherwise
+    bool isKinematic = false;  // moved by code only; waits in place otherwise
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
-    float maxAngularVelocity = 7;   // rad/s cap, applied after forces and after the solver
+    float maxAngularVelocity = 7;  // rad/s cap, applied after forces and after the solver
     bool continuousCollision = true;
     // Rolling resistance lever arm as a fraction of the sphere's radius. Without
     // it a sphere on a surface rolls for ever and never rests.
     float rollingFriction = 0.05f;
     // Rest test: below both speeds for sleepDelay seconds -> asleep.
-    float sleepLinearSpeed = 0.12f;   // units/s
-    float sleepAngularSpeed = 0.6f;   // rad/s
-    float sleepDelay = 0.4f;          // seconds
+    float sleepLinearSpeed = 0.12f;  // units/s
+    float sleepAngularSpeed = 0.6f;  // rad/s
+    float sleepDelay = 0.4f;         // seconds
 };
 
 // ---------------------------------------------------------------- events
@@ -231,9 +231,9 @@ public:
     float maxAngularVelocity() const { return def_.maxAngularVelocity; }
     void SetMaxAngularVelocity(float radPerSecond) { def_.maxAngularVelocity = radPerSecond; }
 
-    Vector3 velocity() const;          // units/s
-    void SetVelocity(Vector3 v);       // wakes the body
-    Vector3 angularVelocity() const;   // rad/s, world axes
+    Vector3 velocity() const;         // units/s
+    void SetVelocity(Vector3 v);      // wakes the body
+    Vector3 angularVelocity() const;  // rad/s, world axes
     void SetAngularVelocity(Vector3 w);
     // Body position as the physics sees it (the transform's, between steps).
     Vector3 position() const;
@@ -266,9 +266,9 @@ private:
     RigidbodyDef def_;
     // Held while the body is not in the physics world (or before the next step).
     Vector3 velocity_{0}, angularVelocity_{0};
-    Vector3 pendingLinear_{0};         // Δv to add at the next step
-    Vector3 pendingAngularImpulse_{0}; // world τ·dt (or τ for impulses), turned into Δω by I⁻¹
-    Vector3 pendingAngularDelta_{0};   // Δω to add at the next step
+    Vector3 pendingLinear_{0};          // Δv to add at the next step
+    Vector3 pendingAngularImpulse_{0};  // world τ·dt (or τ for impulses), turned into Δω by I⁻¹
+    Vector3 pendingAngularDelta_{0};    // Δω to add at the next step
     bool sleepRequested_ = false;
     PhysicsWorld* physics_ = nullptr;
     detail::BodySlot* slot_ = nullptr;

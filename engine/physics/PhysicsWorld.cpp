@@ -289,7 +289,9 @@ void PhysicsImpl::WakeTouching(const btCollisionObject* obj) {
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        const btCollisionObject* other = m->getBody0() == obj ? m->getBody1() : m->getBody1() == obj ? m->getBody0() : nullptr;
+        const btCollisionObject* other = m->getBody0() == obj   ? m->getBody1()
+                                         : m->getBody1() == obj ? m->getBody0()
+                                                                : nullptr;
         if (other && !other->isStaticOrKinematicObject()) const_cast<btCollisionObject*>(other)->activate(true);
     }
 }
@@ -321,7 +323,9 @@ void PhysicsImpl::BuildColliderShape(ColliderSlot& cs, Rigidbody* rb) {
         cs.innerRadius = minHalf;
     } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
         int dir = std::clamp(cap->direction(), 0, 2);
-        float radial = dir == 0 ? std::max(scale.y, scale.z) : dir == 1 ? std::max(scale.x, scale.z) : std::max(scale.x, scale.y);
+        float radial = dir == 0   ? std::max(scale.y, scale.z)
+                       : dir == 1 ? std::max(scale.x, scale.z)
+                                  : std::max(scale.x, scale.y);
         float r = std::max(1e-4f, cap->radius() * radial);
         float cylinder = std::max(0.0f, cap->height() * scale[dir] - 2 * r);
         if (dir == 0) cs.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
@@ -330,7 +334,9 @@ void PhysicsImpl::BuildColliderShape(ColliderSlot& cs, Rigidbody* rb) {
         cs.innerRadius = r;
     } else if (auto* meshCol = dynamic_cast<MeshCollider*>(c)) {
         const auto& mesh = meshCol->mesh();
-        if (rb) Log::Warning("physics", "MeshCollider on '" + c->name() + "' under a Rigidbody: meshes are static only, ignored");
+        if (rb)
+            Log::Warning("physics",
+                         "MeshCollider on '" + c->name() + "' under a Rigidbody: meshes are static only, ignored");
         if (!mesh || mesh->indices.size() < 3 || mesh->vertices.empty()) {
             if (!rb) Log::Warning("physics", "MeshCollider on '" + c->name() + "' has no triangles");
             cs.shape = std::make_unique<btEmptyShape>();
@@ -338,9 +344,10 @@ void PhysicsImpl::BuildColliderShape(ColliderSlot& cs, Rigidbody* rb) {
             cs.meshKeep = mesh;
             cs.meshArray = std::make_unique<btTriangleIndexVertexArray>(
                 static_cast<int>(mesh->indices.size() / 3),
-                reinterpret_cast<int*>(const_cast<uint32_t*>(mesh->indices.data())), 3 * static_cast<int>(sizeof(uint32_t)),
-                static_cast<int>(mesh->vertices.size()),
-                reinterpret_cast<btScalar*>(const_cast<Vector3*>(mesh->vertices.data())), static_cast<int>(sizeof(Vector3)));
+                reinterpret_cast<int*>(const_cast<uint32_t*>(mesh->indices.data())),
+                3 * static_cast<int>(sizeof(uint32_t)), static_cast<int>(mesh->vertices.size()),
+                reinterpret_cast<btScalar*>(const_cast<Vector3*>(mesh->vertices.data())),
+                static_cast<int>(sizeof(Vector3)));
             auto shape = std::make_unique<btBvhTriangleMeshShape>(cs.meshArray.get(), true);
             if (!SameScale(scale, Vector3(1))) shape->setLocalScaling(ToBt(scale));
             cs.shape = std::move(shape);
@@ -375,9 +382,11 @@ void PhysicsImpl::ConfigureBody(BodySlot& s) {
     body->setDamping(0, 0);  // our own drag rule runs before each step
 
     auto frozen = [&](RigidbodyConstraints f) { return HasFlag(def.constraints, f) ? 0.0f : 1.0f; };
-    body->setLinearFactor(btVector3(frozen(RigidbodyConstraints::FreezePositionX), frozen(RigidbodyConstraints::FreezePositionY),
+    body->setLinearFactor(btVector3(frozen(RigidbodyConstraints::FreezePositionX),
+                                    frozen(RigidbodyConstraints::FreezePositionY),
                                     frozen(RigidbodyConstraints::FreezePositionZ)));
-    body->setAngularFactor(btVector3(frozen(RigidbodyConstraints::FreezeRotationX), frozen(RigidbodyConstraints::FreezeRotationY),
+    body->setAngularFactor(btVector3(frozen(RigidbodyConstraints::FreezeRotationX),
+                                     frozen(RigidbodyConstraints::FreezeRotationY),
                                      frozen(RigidbodyConstraints::FreezeRotationZ)));
     if (def.useGravity) {
         body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
@@ -456,7 +465,8 @@ void PhysicsImpl::UpdateQueryPose(ColliderSlot& cs) {
     if (cs.stamp == stepCount + 1) return;
     cs.stamp = stepCount + 1;
     BodySlot* owner = cs.owner;
-    if (owner && owner->kind == SlotKind::Body) cs.query.setWorldTransform(owner->object->getWorldTransform() * cs.local);
+    if (owner && owner->kind == SlotKind::Body)
+        cs.query.setWorldTransform(owner->object->getWorldTransform() * cs.local);
     else if (owner) cs.query.setWorldTransform(owner->object->getWorldTransform());
 }
 
@@ -488,7 +498,8 @@ void PhysicsImpl::Sync() {
             own->single = c;
             own->object = std::make_unique<btCollisionObject>();
             own->object->setCollisionShape(cs->shape.get());
-            own->object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT);
+            own->object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                           btCollisionObject::CF_STATIC_OBJECT);
             own->object->setUserPointer(own.get());
             btTransform pose = ColliderWorldPose(c);
             if (own->rb) cs->local = BodyPoseFromTransform(own->rb).inverse() * pose;
@@ -847,7 +858,8 @@ void PhysicsWorld::SetGravity(Vector3 g) {
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (a < 0 || a > 31 || b < 0 || b > 31) {
-        Log::Error("physics", "IgnoreLayerCollision: layer out of range (" + std::to_string(a) + ", " + std::to_string(b) + ")");
+        Log::Error("physics",
+                   "IgnoreLayerCollision: layer out of range (" + std::to_string(a) + ", " + std::to_string(b) + ")");
         return;
     }
     if (ignore) {
@@ -910,8 +922,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     return true;
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
-                                                 bool queryTriggers) {
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+                                                 uint32_t layerMask, bool queryTriggers) {
     return CastRay(*impl_, origin, direction, maxDistance, layerMask, queryTriggers, false);
 }
 
@@ -924,7 +936,8 @@ void PhysicsWorld::FixedStep(float dt) {
     // Every body's pose before the step (after whatever the game did to it)
     // and after it: drawing interpolates between the two.
     p.posesBefore.clear();
-    for (Rigidbody* rb : p.bodies) p.posesBefore.push_back({rb, rb->transform()->position(), rb->transform()->rotation()});
+    for (Rigidbody* rb : p.bodies)
+        p.posesBefore.push_back({rb, rb->transform()->position(), rb->transform()->rotation()});
     p.DetectChanges();
     p.Sync();
     p.PreStep(dt);

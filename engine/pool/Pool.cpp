@@ -146,7 +146,8 @@ const ObjectPool::Instance* ObjectPool::Find(Transform* t) const {
 void ObjectPool::Despawn(Transform* instance) {
     Instance* inst = Find(instance);
     if (!inst) {
-        Log::Warning("pool", poolName + ": despawn of " + (instance ? "'" + instance->gameObject()->name() + "'" : "null") +
+        Log::Warning("pool", poolName + ": despawn of " +
+                                 (instance ? "'" + instance->gameObject()->name() + "'" : "null") +
                                  ", which this pool did not spawn; ignored");
         return;
     }

@@ -66,9 +66,7 @@ void ParticleSystem::SpawnOne() {
     Vector3 dir(rxy * std::cos(a), rxy * std::sin(a), z);
     Vector3 pos(0);
     switch (shape) {
-        case ShapeType::Sphere:
-            pos = dir * shapeRadius * std::cbrt(Random01());
-            break;
+        case ShapeType::Sphere: pos = dir * shapeRadius * std::cbrt(Random01()); break;
         case ShapeType::Hemisphere:
             dir.y = std::fabs(dir.y);
             pos = dir * shapeRadius * std::cbrt(Random01());
@@ -89,8 +87,7 @@ void ParticleSystem::SpawnOne() {
             pos = dir * shapeRadius * std::sqrt(Random01());
             break;
         }
-        case ShapeType::Point:
-            break;
+        case ShapeType::Point: break;
     }
     Particle p;
     const Transform* t = transform();

@@ -54,7 +54,7 @@ public:
     Rect rect{0, 0, 1, 1};       // viewport on the screen, 0..1
     ClearFlags clearFlags = ClearFlags::SolidColor;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
-    float depth = 0;             // cameras draw in increasing depth
+    float depth = 0;                     // cameras draw in increasing depth
     uint32_t cullingMask = 0xffffffffu;  // bit per layer drawn
     // Draws what the camera sees as its depth instead (a debug view): the
     // solid meshes in grey, near dark and far light, nothing blended.
@@ -326,9 +326,9 @@ public:
     Color startColor = Colors::white;
     Color endColor = Colors::white;
     TextureMode textureMode = TextureMode::Stretch;
-    float tileLength = 1;  // world units per repeat in Tile mode
+    float tileLength = 1;                    // world units per repeat in Tile mode
     std::shared_ptr<const Image2D> texture;  // empty: solid
-    bool useWorldSpace = true;  // false: positions are in the object's local space
+    bool useWorldSpace = true;               // false: positions are in the object's local space
     // Draw only the first drawCount points (-1: all). The positions stay
     // whole, so a caller can show part of a line another line continues.
     int drawCount = -1;
@@ -349,8 +349,8 @@ public:
 // position.
 class TrailRenderer : public Renderer {
 public:
-    float time = 0.3f;               // seconds a point lives
-    float startWidth = 0.3f;         // world units, at the object
+    float time = 0.3f;        // seconds a point lives
+    float startWidth = 0.3f;  // world units, at the object
     float endWidth = 0;
     Color startColor = Colors::white;
     Color endColor{1, 1, 1, 0};
@@ -426,8 +426,8 @@ public:
         float age = 0;
         float lifetime = 1;
         float size = 1;
-        float rotation = 0;          // degrees
-        float angularVelocity = 0;   // degrees / second
+        float rotation = 0;         // degrees
+        float angularVelocity = 0;  // degrees / second
         Color color{1};
     };
 
@@ -435,11 +435,11 @@ public:
     float duration = 1;  // seconds per cycle
     bool loop = false;
     bool playOnAwake = true;
-    FloatRange startLifetime{1};   // seconds
-    FloatRange startSpeed{5};      // world units / second
-    FloatRange startSize{0.3f};    // world units
-    FloatRange startRotation{0};   // degrees
-    FloatRange angularVelocity{0}; // degrees / second
+    FloatRange startLifetime{1};    // seconds
+    FloatRange startSpeed{5};       // world units / second
+    FloatRange startSize{0.3f};     // world units
+    FloatRange startRotation{0};    // degrees
+    FloatRange angularVelocity{0};  // degrees / second
     Color startColor = Colors::white;
     float gravityModifier = 0;
     int maxParticles = 500;
@@ -513,8 +513,17 @@ private:
 // are rasterised at (crispness, not size). Drawn with DejaVu Sans.
 class TextMesh : public Renderer {
 public:
-    enum class Anchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
-                        LowerLeft, LowerCenter, LowerRight };
+    enum class Anchor {
+        UpperLeft,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
+    };
     enum class Alignment { Left, Center, Right };
     std::string text;
     float characterSize = 1;  // world units per line
@@ -532,7 +541,7 @@ public:
 class ClothRenderer : public Renderer {
 public:
     Color color{1, 1, 1, 0.95f};
-    float lineWidth = 0.05f;  // world units
+    float lineWidth = 0.05f;          // world units
     Color fillColor{1, 1, 1, 0.08f};  // alpha 0: lines only
 };
 

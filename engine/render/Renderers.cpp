@@ -122,7 +122,8 @@ namespace Tweens {
 
 TweenHandle ColorTo(World& world, Material* m, Color end, float seconds) {
     if (!m) return {};
-    return To<Color>(world, m, [m] { return m->color(); }, [m](Color c) { m->SetColor(c); }, end, seconds);
+    return To<Color>(
+        world, m, [m] { return m->color(); }, [m](Color c) { m->SetColor(c); }, end, seconds);
 }
 
 TweenHandle FadeTo(World& world, Material* m, float endAlpha, float seconds) {
@@ -139,27 +140,32 @@ TweenHandle FadeTo(World& world, Material* m, float endAlpha, float seconds) {
 
 TweenHandle ColorTo(SpriteRenderer* r, Color end, float seconds) {
     if (!r) return {};
-    return To<Color>(r, [r] { return r->color; }, [r](Color c) { r->color = c; }, end, seconds);
+    return To<Color>(
+        r, [r] { return r->color; }, [r](Color c) { r->color = c; }, end, seconds);
 }
 
 TweenHandle FadeTo(SpriteRenderer* r, float endAlpha, float seconds) {
     if (!r) return {};
-    return To<float>(r, [r] { return r->color.a; }, [r](float a) { r->color.a = a; }, endAlpha, seconds);
+    return To<float>(
+        r, [r] { return r->color.a; }, [r](float a) { r->color.a = a; }, endAlpha, seconds);
 }
 
 TweenHandle ColorTo(TextMesh* t, Color end, float seconds) {
     if (!t) return {};
-    return To<Color>(t, [t] { return t->color; }, [t](Color c) { t->color = c; }, end, seconds);
+    return To<Color>(
+        t, [t] { return t->color; }, [t](Color c) { t->color = c; }, end, seconds);
 }
 
 TweenHandle FadeTo(TextMesh* t, float endAlpha, float seconds) {
     if (!t) return {};
-    return To<float>(t, [t] { return t->color.a; }, [t](float a) { t->color.a = a; }, endAlpha, seconds);
+    return To<float>(
+        t, [t] { return t->color.a; }, [t](float a) { t->color.a = a; }, endAlpha, seconds);
 }
 
 TweenHandle OrthoSizeTo(Camera* c, float end, float seconds) {
     if (!c) return {};
-    return To<float>(c, [c] { return c->orthographicSize; }, [c](float s) { c->orthographicSize = s; }, end, seconds);
+    return To<float>(
+        c, [c] { return c->orthographicSize; }, [c](float s) { c->orthographicSize = s; }, end, seconds);
 }
 
 }  // namespace Tweens

@@ -127,8 +127,8 @@ namespace Sprites {
 SpritePtr Circle(int size) {
     return Cache().Get(Key("Circle", {float(size)}), [size] {
         const float c = size * 0.5f, r = c - 1;
-        return MakeSprite(PaintShape(size, size, [=](Vector2 p) { return glm::length(p - Vector2(c)) - r; }),
-                          "Circle", float(size));
+        return MakeSprite(PaintShape(size, size, [=](Vector2 p) { return glm::length(p - Vector2(c)) - r; }), "Circle",
+                          float(size));
     });
 }
 
@@ -155,11 +155,10 @@ SpritePtr Check(int size) {
     return Cache().Get(Key("Check", {float(size)}), [=] {
         const float s = static_cast<float>(size), hw = s * 0.075f;
         const Vector2 a(0.20f * s, 0.52f * s), b(0.42f * s, 0.28f * s), c(0.80f * s, 0.74f * s);
-        return MakeSprite(PaintShape(size, size,
-                                     [=](Vector2 p) {
-                                         return std::min(SegmentDistance(p, a, b), SegmentDistance(p, b, c)) - hw;
-                                     }),
-                          "Check", s);
+        return MakeSprite(
+            PaintShape(size, size,
+                       [=](Vector2 p) { return std::min(SegmentDistance(p, a, b), SegmentDistance(p, b, c)) - hw; }),
+            "Check", s);
     });
 }
 

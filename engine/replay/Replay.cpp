@@ -129,11 +129,8 @@ struct Writer {
                 else if (e.type != T::PointerMove) U8(static_cast<uint8_t>(e.button));
                 break;
             case T::KeyDown:
-            case T::KeyUp:
-                U8(static_cast<uint8_t>(e.key));
-                break;
-            case T::FocusLost:
-                break;
+            case T::KeyUp: U8(static_cast<uint8_t>(e.key)); break;
+            case T::FocusLost: break;
         }
     }
 };
@@ -303,8 +300,7 @@ std::string ReadEvent(Reader& r, InputEvent& e) {
             e.key = static_cast<KeyCode>(key);
             break;
         }
-        case T::FocusLost:
-            break;
+        case T::FocusLost: break;
     }
     return {};
 }
@@ -314,11 +310,12 @@ bool PlausibleScreen(uint64_t w, uint64_t h) { return w >= 1 && h >= 1 && w <= 1
 }  // namespace
 
 ReplayReadResult DecodeReplay(std::span<const uint8_t> bytes, const ReplayLimits& limits) {
-    if (bytes.size() < 4) return Fault(ReplayFault::Truncated, std::to_string(bytes.size()) + " bytes, too short for a replay");
+    if (bytes.size() < 4)
+        return Fault(ReplayFault::Truncated, std::to_string(bytes.size()) + " bytes, too short for a replay");
     if (std::memcmp(bytes.data(), kMagic, 4) != 0) return Fault(ReplayFault::NotAReplay, "no replay signature");
     if (bytes.size() > limits.maxBytes)
-        return Fault(ReplayFault::ImplausibleLength, std::to_string(bytes.size()) + " bytes, more than " +
-                                                         std::to_string(limits.maxBytes));
+        return Fault(ReplayFault::ImplausibleLength,
+                     std::to_string(bytes.size()) + " bytes, more than " + std::to_string(limits.maxBytes));
     Reader pre{bytes, 4};
     const uint32_t version = static_cast<uint32_t>(pre.Fixed(4));
     if (pre.failed) return Fault(ReplayFault::Truncated, "header cut short");

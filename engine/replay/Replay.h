@@ -53,10 +53,10 @@ const char* ToString(ReplayFault fault);
 
 struct ReplayLimits {
     size_t maxBytes = 64u << 20;
-    double maxSeconds = 3601;        // the recorder stops at an hour of play
+    double maxSeconds = 3601;          // the recorder stops at an hour of play
     uint64_t maxFrames = 3601 * 1000;  // an hour at 1000 frames a second
     uint32_t maxEventsPerFrame = 1024;
-    float maxFrameSeconds = 0.25f;   // a time step longer than this is malformed
+    float maxFrameSeconds = 0.25f;  // a time step longer than this is malformed
 };
 
 // A value of the save store as the session found it at start.
@@ -94,9 +94,9 @@ struct ReplayHeader {
 };
 
 struct ReplayFrame {
-    float dt = 0;                     // seconds the frame advanced
-    int width = 0, height = 0;        // the screen during the frame, pixels
-    std::vector<InputEvent> events;   // what Input applied in the frame, in order
+    float dt = 0;                    // seconds the frame advanced
+    int width = 0, height = 0;       // the screen during the frame, pixels
+    std::vector<InputEvent> events;  // what Input applied in the frame, in order
 };
 
 struct Replay {

@@ -24,10 +24,8 @@ void GameObject::SetActive(bool active) {
     RefreshActiveInHierarchy();
     const bool now = activeInHierarchy();
     if (was == now) return;
-    if (now)
-        world_->Activate(this);
-    else
-        world_->Deactivate(this);
+    if (now) world_->Activate(this);
+    else world_->Deactivate(this);
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
@@ -46,18 +44,14 @@ const std::string& Component::name() const { return gameObject_->name(); }
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && gameObject_->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && gameObject_->activeInHierarchy(); }
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     if (!awoken_ || destroyed_ || !gameObject_->activeInHierarchy()) return;
-    if (on)
-        world().CallEnable(this);
-    else
-        world().CallDisable(this);
+    if (on) world().CallEnable(this);
+    else world().CallDisable(this);
 }
 
 void Component::RegisterInvoke(const std::string& method, std::function<void()> fn) {

@@ -25,8 +25,8 @@ class World;
 class GameObject;
 class Component;
 class Transform;
-class Collider;      // engine/physics
-struct Collision;    // engine/physics
+class Collider;    // engine/physics
+struct Collision;  // engine/physics
 
 // ---------------------------------------------------------------- Object / Ref
 // Base of everything a Ref can point at. Its life token is cleared when the
@@ -157,9 +157,12 @@ public:
     // Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
 
-    template <class T> T* GetComponent() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent() const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
 
     // Calls by name, on scaled time. The name is the key: a component
     // registers its invokable methods with RegisterInvoke (usually in its
@@ -316,9 +319,18 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool inc) const { return gameObject_->GetComponentInChildren<T>(inc); }
-template <class T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool inc) const {
+    return gameObject_->GetComponentInChildren<T>(inc);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
 
 // ---------------------------------------------------------------- systems
 // An engine module that takes part in the frame (physics, input, tweens, ...).
@@ -326,11 +338,11 @@ template <class T> T* Component::GetComponentInParent() const { return gameObjec
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
-    virtual void BeginFrame() {}                 // before any fixed step (input poll)
-    virtual void FixedStep(float /*dt*/) {}      // after every FixedUpdate of the step
-    virtual void AfterFixedStep() {}             // deliver buffered events of the step
-    virtual void AfterUpdate() {}                // after Update (invokes, tweens)
-    virtual void EndFrame() {}                   // after LateUpdate and end-of-frame destruction
+    virtual void BeginFrame() {}                            // before any fixed step (input poll)
+    virtual void FixedStep(float /*dt*/) {}                 // after every FixedUpdate of the step
+    virtual void AfterFixedStep() {}                        // deliver buffered events of the step
+    virtual void AfterUpdate() {}                           // after Update (invokes, tweens)
+    virtual void EndFrame() {}                              // after LateUpdate and end-of-frame destruction
     virtual void OnObjectDestroyed(GameObject* /*obj*/) {}  // before the object is freed
     // Lower runs first within each hook.
     virtual int Order() const { return 0; }
@@ -467,7 +479,7 @@ private:
     friend class Transform;
     void AddSystemImpl(std::type_index type, std::unique_ptr<WorldSystem> s);
     void RegisterComponent(Component* c);
-    void Activate(GameObject* obj);              // objects newly active in hierarchy
+    void Activate(GameObject* obj);  // objects newly active in hierarchy
     void Deactivate(GameObject* obj);
     void AwakeAndEnable(std::vector<Component*>& list);
     void RunPendingAwakes();
@@ -477,15 +489,19 @@ private:
     void PerformSceneLoad(const std::string& name);
     void ProcessPendingLoads();
     void FreeObject(GameObject* obj);
-    template <class F> void ForEachLiveComponent(F&& f);
+    template <class F>
+    void ForEachLiveComponent(F&& f);
     // Over the live components that may override the hook, as
     // ForEachLiveComponent over all of them.
-    template <class F> void ForEachHook(Component::Hook hook, F&& f);
+    template <class F>
+    void ForEachHook(Component::Hook hook, F&& f);
     void RebuildHookLists();
     void RunStarts();
     // Drops the components `gone` says from every list of the frame loop.
-    template <class P> void EraseComponents(P gone);
-    template <class F> void ForEachSystem(F&& f);
+    template <class P>
+    void EraseComponents(P gone);
+    template <class F>
+    void ForEachSystem(F&& f);
     bool CanFlushNow() const;
     struct CallbackScope {
         explicit CallbackScope(World& w);
@@ -496,8 +512,8 @@ private:
     Time time_;
     Screen screen_;
     float fixedAccumulator_ = 0;
-    std::vector<GameObject*> objects_;            // every live object, creation order
-    std::vector<Component*> components_;          // every live component, creation order
+    std::vector<GameObject*> objects_;    // every live object, creation order
+    std::vector<Component*> components_;  // every live component, creation order
     // Per hook, the components of components_ that may override it (remade
     // when components come or one turns out not to), and those not started.
     std::vector<Component*> hookLists_[Component::kHookCount];
@@ -507,7 +523,10 @@ private:
     std::vector<Component*> pendingAwake_;
     int batchDepth_ = 0;
     std::vector<GameObject*> destroyQueue_;
-    struct DelayedDestroy { Ref<GameObject> obj; double at; };
+    struct DelayedDestroy {
+        Ref<GameObject> obj;
+        double at;
+    };
     std::vector<DelayedDestroy> delayedDestroys_;
     bool inFrame_ = false;
     bool componentsDirty_ = false;
@@ -580,9 +599,16 @@ private:
 
     World& world_;
     std::unordered_map<const Transform*, Step> steps_;
-    struct Override { Ref<GameObject> object; Vector3 pos; };
+    struct Override {
+        Ref<GameObject> object;
+        Vector3 pos;
+    };
     std::vector<Override> overrides_;
-    struct Saved { Transform* t; Vector3 p; Quaternion q; };
+    struct Saved {
+        Transform* t;
+        Vector3 p;
+        Quaternion q;
+    };
     std::vector<Saved> saved_;
 };
 

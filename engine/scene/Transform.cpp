@@ -37,30 +37,22 @@ const Matrix4& Transform::localToWorldMatrix() const {
 
 Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
 
-Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
-Vector3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
-}
+Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 void Transform::SetPosition(Vector3 p) {
     SetLocalPosition(parent_ ? Vector3(glm::inverse(parent_->localToWorldMatrix()) * Vector4(p, 1)) : p);
 }
 
-void Transform::SetRotation(Quaternion q) {
-    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-}
+void Transform::SetRotation(Quaternion q) { SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q); }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
     SetRotation(q);
     SetPosition(p);
 }
 
-Vector3 Transform::TransformPoint(Vector3 local) const {
-    return Vector3(localToWorldMatrix() * Vector4(local, 1));
-}
+Vector3 Transform::TransformPoint(Vector3 local) const { return Vector3(localToWorldMatrix() * Vector4(local, 1)); }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(world, 1));
@@ -94,10 +86,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     gameObject_->RefreshActiveInHierarchy();
     const bool nowActive = gameObject_->activeInHierarchy();
     if (wasActive != nowActive) {
-        if (nowActive)
-            gameObject_->world().Activate(gameObject_);
-        else
-            gameObject_->world().Deactivate(gameObject_);
+        if (nowActive) gameObject_->world().Activate(gameObject_);
+        else gameObject_->world().Deactivate(gameObject_);
     }
 }
 

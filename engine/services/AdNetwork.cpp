@@ -322,12 +322,12 @@ void LocalAdNetwork::Tick(float realSeconds) {
     // Deliver what is due, in time then request order. Answers scheduled by
     // these callbacks wait for a later Tick, even with no delay.
     std::vector<Pending> due;
-    auto split = std::stable_partition(pending_.begin(), pending_.end(), [this](const Pending& p) { return p.due > now_ + kTimeSlack; });
+    auto split = std::stable_partition(pending_.begin(), pending_.end(),
+                                       [this](const Pending& p) { return p.due > now_ + kTimeSlack; });
     due.assign(std::make_move_iterator(split), std::make_move_iterator(pending_.end()));
     pending_.erase(split, pending_.end());
-    std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
-        return a.due != b.due ? a.due < b.due : a.serial < b.serial;
-    });
+    std::sort(due.begin(), due.end(),
+              [](const Pending& a, const Pending& b) { return a.due != b.due ? a.due < b.due : a.serial < b.serial; });
     for (Pending& p : due) p.fire();
     Present();
 }
@@ -356,6 +356,5 @@ void RunSuspendedFrame(World& world, float realSeconds) {
     if (auto* ui = world.GetSystem<UiSystem>()) ui->BeginFrame();
     if (auto* ads = world.GetSystem<LocalAdNetwork>()) ads->BeginFrame();
 }
-
 
 }  // namespace eng

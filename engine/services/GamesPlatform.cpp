@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <random>
-#include <iterator>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
+#include <random>
 #include <system_error>
 #include <utility>
 
@@ -26,7 +26,6 @@ constexpr double kTimeSlack = 1e-5;
 // Marks the file as ours ("SWLB"), so that a database of another program at
 // our path is not mistaken for the boards.
 constexpr int kApplicationId = 0x53574c42;
-
 
 }  // namespace
 
@@ -97,7 +96,8 @@ struct LocalGamesPlatform::Store {
             "CREATE TABLE IF NOT EXISTS board_scores("
             " board TEXT NOT NULL, player TEXT NOT NULL, name TEXT NOT NULL,"
             " score INTEGER NOT NULL, seq INTEGER NOT NULL, PRIMARY KEY(board, player));"
-            "PRAGMA application_id=" + std::to_string(kApplicationId) + ";";
+            "PRAGMA application_id=" +
+            std::to_string(kApplicationId) + ";";
         const StoreResult made = detail::WriteTransaction(db, [&] { return detail::Exec(db, schema.c_str()); });
         if (!made) {
             *why = made.message;
@@ -116,14 +116,15 @@ struct LocalGamesPlatform::Store {
     // always the latest. Every value is a bound parameter.
     bool Submit(const std::string& board, const std::string& player, const std::string& name, int64_t score,
                 bool onlyIfAbsent, std::string* why) {
-        const char* sql = onlyIfAbsent
-            ? "INSERT OR IGNORE INTO board_scores(board, player, name, score, seq)"
-              " VALUES(?1, ?2, ?3, ?4, (SELECT COALESCE(MAX(seq), 0) + 1 FROM board_scores))"
-            : "INSERT INTO board_scores(board, player, name, score, seq)"
-              " VALUES(?1, ?2, ?3, ?4, (SELECT COALESCE(MAX(seq), 0) + 1 FROM board_scores))"
-              " ON CONFLICT(board, player) DO UPDATE SET name = excluded.name,"
-              " seq = CASE WHEN excluded.score > board_scores.score THEN excluded.seq ELSE board_scores.seq END,"
-              " score = MAX(board_scores.score, excluded.score)";
+        const char* sql =
+            onlyIfAbsent
+                ? "INSERT OR IGNORE INTO board_scores(board, player, name, score, seq)"
+                  " VALUES(?1, ?2, ?3, ?4, (SELECT COALESCE(MAX(seq), 0) + 1 FROM board_scores))"
+                : "INSERT INTO board_scores(board, player, name, score, seq)"
+                  " VALUES(?1, ?2, ?3, ?4, (SELECT COALESCE(MAX(seq), 0) + 1 FROM board_scores))"
+                  " ON CONFLICT(board, player) DO UPDATE SET name = excluded.name,"
+                  " seq = CASE WHEN excluded.score > board_scores.score THEN excluded.seq ELSE board_scores.seq END,"
+                  " score = MAX(board_scores.score, excluded.score)";
         StoreResult r = detail::WriteTransaction(db, [&]() -> int {
             detail::Statement st(db, sql);
             if (!st.ok()) return st.prepareCode();
@@ -477,7 +478,8 @@ LeaderboardView LocalGamesPlatform::LocalView(const LeaderboardDef& b) const {
     LeaderboardView view;
     view.board = b;
     view.top = Scores(b.id, std::max(1, settings_.screenRows));
-    const bool listed = std::any_of(view.top.begin(), view.top.end(), [](const LeaderboardRow& r) { return r.isPlayer; });
+    const bool listed = std::any_of(view.top.begin(), view.top.end(),
+                                    [](const LeaderboardRow& r) { return r.isPlayer; });
     if (!listed) view.player = PlayerScore(b.id);
     return view;
 }
@@ -492,9 +494,8 @@ void LocalGamesPlatform::Tick(float realSeconds) {
                                        [this](const Pending& p) { return p.due > now_ + kTimeSlack; });
     due.assign(std::make_move_iterator(split), std::make_move_iterator(pending_.end()));
     pending_.erase(split, pending_.end());
-    std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
-        return a.due != b.due ? a.due < b.due : a.serial < b.serial;
-    });
+    std::sort(due.begin(), due.end(),
+              [](const Pending& a, const Pending& b) { return a.due != b.due ? a.due < b.due : a.serial < b.serial; });
     for (Pending& p : due) p.fire();
 }
 
@@ -569,8 +570,10 @@ void LocalGamesPlatform::WithAccount(std::function<void(bool)> then) {
 
 void LocalGamesPlatform::ReportScore(int64_t score, const std::string& leaderboardId, std::vector<uint8_t> replay,
                                      std::function<void(bool)> callback) {
-    if (!remote_ || replay.empty() || !IsAuthenticated() || !FindBoard(leaderboardId) || localOnly_.count(leaderboardId)) {
-        if (remote_ && replay.empty()) Log::Info(kTag, "score for '" + leaderboardId + "' has no replay: local board only");
+    if (!remote_ || replay.empty() || !IsAuthenticated() || !FindBoard(leaderboardId) ||
+        localOnly_.count(leaderboardId)) {
+        if (remote_ && replay.empty())
+            Log::Info(kTag, "score for '" + leaderboardId + "' has no replay: local board only");
         // The local boards prove what they take themselves (RequireProof).
         return Report(score, leaderboardId, std::move(replay), std::move(callback));
     }
@@ -596,8 +599,8 @@ void LocalGamesPlatform::ReportScore(int64_t score, const std::string& leaderboa
                           } else if (a.status == RemoteAnswer::Status::Refused) {
                               Log::Warning(kTag, "score for '" + leaderboardId + "' refused by the server: " + a.error);
                           } else {
-                              Log::Info(kTag, "score for '" + leaderboardId + "' waits: the server cannot be reached (" +
-                                                  a.error + ")");
+                              Log::Info(kTag, "score for '" + leaderboardId +
+                                                  "' waits: the server cannot be reached (" + a.error + ")");
                           }
                           if (showing_) ReadRemoteBoards();
                           if (callback) callback(a.ok());

@@ -49,8 +49,8 @@ void AddRow(World& w, Transform* column, const std::string& name, float top, con
     AddLabel(w, t, "Rank", RectDef{{0, 0}, {0, 1}, {0, 0.5f}, {14, 0}, {60, 0}}, 28, true,
              row.isPlayer ? kInk : (row.rank <= 3 ? kAccent : kMuted), TextAnchor::MiddleLeft)
         ->text = std::to_string(row.rank);
-    Label* n = AddLabel(w, t, "Name", RectDef{{0, 0}, {1, 1}, {0, 0.5f}, {84, 0}, {-84 - 164, 0}}, 28, row.isPlayer, ink,
-                        TextAnchor::MiddleLeft);
+    Label* n = AddLabel(w, t, "Name", RectDef{{0, 0}, {1, 1}, {0, 0.5f}, {84, 0}, {-84 - 164, 0}}, 28, row.isPlayer,
+                        ink, TextAnchor::MiddleLeft);
     n->text = row.name;
     n->bestFit = true;
     n->minFontSize = 18;
@@ -85,7 +85,8 @@ LeaderboardOverlay* LeaderboardOverlay::Create(World& world, int sortingOrder) {
     AddImage(card, kCard, Sprites::RoundedRect(64, 64, 24));
     Transform* ct = card->transform();
 
-    GameObject* stripe = Element(world, "LeaderboardStripe", ct, RectDef{{0, 1}, {1, 1}, {0.5f, 1}, {0, -kHeaderHeight}, {-64, 4}});
+    GameObject* stripe = Element(world, "LeaderboardStripe", ct,
+                                 RectDef{{0, 1}, {1, 1}, {0.5f, 1}, {0, -kHeaderHeight}, {-64, 4}});
     AddImage(stripe, Color(kAccent.r, kAccent.g, kAccent.b, 0.5f));
     GameObject* trophy = Element(world, "LeaderboardTrophy", ct, RectDef::At({0, 1}, {40, -22}, {72, 72}, {0, 1}));
     AddImage(trophy, kAccent, Sprites::Star(128));
@@ -97,14 +98,17 @@ LeaderboardOverlay* LeaderboardOverlay::Create(World& world, int sortingOrder) {
                                false, kMuted, TextAnchor::MiddleLeft);
     // A small pill by the close button while the boards shown are the local ones.
     GameObject* offline = Element(world, "LeaderboardOffline", ct, RectDef::At({1, 1}, {-226, -46}, {130, 36}, {1, 1}));
-    AddImage(offline, Color(kMuted.r, kMuted.g, kMuted.b, 0.22f), Sprites::RoundedRect(48, 48, 16))->raycastTarget = false;
-    AddLabel(world, offline->transform(), "LeaderboardOfflineLabel", RectDef::Stretch(), 24, true, kMuted)->text = "offline";
+    AddImage(offline, Color(kMuted.r, kMuted.g, kMuted.b, 0.22f), Sprites::RoundedRect(48, 48, 16))->raycastTarget =
+        false;
+    AddLabel(world, offline->transform(), "LeaderboardOfflineLabel", RectDef::Stretch(), 24, true, kMuted)->text =
+        "offline";
     self->offline_ = offline;
 
     GameObject* close = Element(world, "btnLeaderboardClose", ct, RectDef::At({1, 1}, {-36, -28}, {170, 72}, {1, 1}));
     AddImage(close, Colors::white, Sprites::RoundedRect(64, 64, 18));
     self->close_ = close->AddComponent<Button>();
-    Label* closeText = AddLabel(world, close->transform(), "btnLeaderboardCloseLabel", RectDef::Stretch(), 30, true, kInk);
+    Label* closeText = AddLabel(world, close->transform(), "btnLeaderboardCloseLabel", RectDef::Stretch(), 30, true,
+                                kInk);
     closeText->text = "Close";
     LocalGamesPlatform* g = &games;
     self->close_->onClick.AddListener([g] { g->CloseLeaderboardUI(); });
@@ -149,7 +153,8 @@ void LeaderboardOverlay::Rebuild(const LeaderboardViewState& v) {
         w.Destroy(old);
     }
     subtitle_->text = "Signed in as " + v.playerName;
-    if (GameObject* offline = offline_.get(); offline && offline->activeSelf() != v.offline) offline->SetActive(v.offline);
+    if (GameObject* offline = offline_.get(); offline && offline->activeSelf() != v.offline)
+        offline->SetActive(v.offline);
     GameObject* content = Element(w, "LeaderboardContent", card_->transform(),
                                   RectDef::Stretch(Vector4(40, 32, 40, kHeaderHeight + 22)));
     content_ = content;
@@ -161,18 +166,20 @@ void LeaderboardOverlay::Rebuild(const LeaderboardViewState& v) {
         // Equal columns across the content box: anchors split it, the gap is taken from each side.
         const float a0 = static_cast<float>(i) / n, a1 = static_cast<float>(i + 1) / n;
         const float left = i == 0 ? 0 : gap / 2, right = i == n - 1 ? 0 : gap / 2;
-        GameObject* col = Element(w, "LeaderboardColumn" + std::to_string(i), content->transform(),
-                                  RectDef{{a0, 0}, {a1, 1}, {0.5f, 0.5f}, {(left - right) / 2, 0}, {-(left + right), 0}});
+        GameObject* col = Element(
+            w, "LeaderboardColumn" + std::to_string(i), content->transform(),
+            RectDef{{a0, 0}, {a1, 1}, {0.5f, 0.5f}, {(left - right) / 2, 0}, {-(left + right), 0}});
         Transform* ct = col->transform();
         // The title on the left, the unit on the right, each shrunk to its
         // share of the column: three boards side by side leave no room for both
         // at full size.
-        Label* head = AddLabel(w, ct, "BoardTitle", RectDef{{0, 1}, {kTitleShare, 1}, {0, 1}, {0, 0}, {0, 48}}, 34, true,
-                               kAccent, TextAnchor::MiddleLeft);
+        Label* head = AddLabel(w, ct, "BoardTitle", RectDef{{0, 1}, {kTitleShare, 1}, {0, 1}, {0, 0}, {0, 48}}, 34,
+                               true, kAccent, TextAnchor::MiddleLeft);
         head->bestFit = true;
         head->minFontSize = 18;
         std::string upper = b.board.title;
-        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        std::transform(upper.begin(), upper.end(), upper.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         head->text = upper;
         Label* unit = AddLabel(w, ct, "BoardUnit", RectDef{{kTitleShare, 1}, {1, 1}, {1, 1}, {-16, 0}, {-24, 48}}, 24,
                                false, kMuted, TextAnchor::MiddleRight);
@@ -195,21 +202,25 @@ void LeaderboardOverlay::Rebuild(const LeaderboardViewState& v) {
                             std::any_of(b.window.begin(), b.window.end(), isPlayer);
         if (!listed && !b.player) {
             // The player's place, still empty: a faint row in the player's colour.
-            GameObject* g = Element(w, "NoPlayerScore", ct, RectDef{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top - 8}, {0, kRowHeight}});
-            AddImage(g, Color(kAccent.r, kAccent.g, kAccent.b, 0.16f), Sprites::RoundedRect(48, 48, 12))->raycastTarget = false;
+            GameObject* g = Element(w, "NoPlayerScore", ct,
+                                    RectDef{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top - 8}, {0, kRowHeight}});
+            AddImage(g, Color(kAccent.r, kAccent.g, kAccent.b, 0.16f), Sprites::RoundedRect(48, 48, 12))
+                ->raycastTarget = false;
             // The name leaves room for the note: an online name is longer than "You".
-            Label* name = AddLabel(w, g->transform(), "Name", RectDef{{0, 0}, {1, 1}, {0, 0.5f}, {16, 0}, {-16 - 16 - 160, 0}},
-                                   26, true, kAccent, TextAnchor::MiddleLeft);
+            Label* name = AddLabel(w, g->transform(), "Name",
+                                   RectDef{{0, 0}, {1, 1}, {0, 0.5f}, {16, 0}, {-16 - 16 - 160, 0}}, 26, true, kAccent,
+                                   TextAnchor::MiddleLeft);
             name->text = v.playerName;
             name->bestFit = true;
             name->minFontSize = 16;
-            Label* note = AddLabel(w, g->transform(), "Note", RectDef{{1, 0}, {1, 1}, {1, 0.5f}, {-16, 0}, {300, 0}}, 24,
-                                   false, kMuted, TextAnchor::MiddleRight);
+            Label* note = AddLabel(w, g->transform(), "Note", RectDef{{1, 0}, {1, 1}, {1, 0.5f}, {-16, 0}, {300, 0}},
+                                   24, false, kMuted, TextAnchor::MiddleRight);
             note->text = "no score yet";
             top += 8 + kRowHeight;
         }
         if (b.player) {
-            AddLabel(w, ct, "Gap", RectDef{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top + 6}, {0, 26}}, 28, true, kMuted)->text = ". . .";
+            AddLabel(w, ct, "Gap", RectDef{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top + 6}, {0, 26}}, 28, true, kMuted)->text =
+                ". . .";
             top += 26;
             AddRow(w, ct, "PlayerRow", top, *b.player, b.board.format, false);
             top += kRowHeight;
@@ -218,8 +229,8 @@ void LeaderboardOverlay::Rebuild(const LeaderboardViewState& v) {
             // The player's window on an online board: the rows just above and below.
             const bool joined = !b.top.empty() && b.window.front().rank <= b.top.back().rank + 1;
             if (!joined) {
-                AddLabel(w, ct, "Gap", RectDef{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top + 6}, {0, 26}}, 28, true, kMuted)->text =
-                    ". . .";
+                AddLabel(w, ct, "Gap", RectDef{{0, 1}, {1, 1}, {0.5f, 1}, {0, -top + 6}, {0, 26}}, 28, true, kMuted)
+                    ->text = ". . .";
                 top += 26;
             }
             for (size_t r = 0; r < b.window.size(); ++r) {

@@ -13,7 +13,6 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-
 namespace eng {
 namespace {
 
@@ -145,8 +144,9 @@ void RemoteBoards::Post(const RemoteAccount& account, const std::string& board, 
                         std::vector<uint8_t> replay, std::function<void(RemoteAnswer, std::string)> done) {
     impl_->Send([account, board, score, replay = std::move(replay), done](httplib::Client& c) -> std::function<void()> {
         const httplib::Headers headers{{"Authorization", "Bearer " + account.token}};
-        const std::string path = "/v1/boards/" + httplib::detail::encode_query_param(board) + "/scores?player=" +
-                                 httplib::detail::encode_query_param(account.playerId) + "&score=" + std::to_string(score);
+        const std::string path = "/v1/boards/" + httplib::detail::encode_query_param(board) +
+                                 "/scores?player=" + httplib::detail::encode_query_param(account.playerId) +
+                                 "&score=" + std::to_string(score);
         const auto r = c.Post(path.c_str(), headers, reinterpret_cast<const char*>(replay.data()), replay.size(),
                               "application/octet-stream");
         const RemoteAnswer a = Answer(r);
@@ -211,9 +211,11 @@ bool RemoteBoards::WaitIdle(double seconds) {
 }
 
 bool SaveRemoteAccount(const std::string& path, const RemoteAccount& account, std::string* why) {
-    const std::string text =
-        json{{"server", account.server}, {"player", account.playerId}, {"name", account.name}, {"token", account.token}}
-            .dump();
+    const std::string text = json{
+        {"server", account.server},
+        {"player", account.playerId},
+        {"name", account.name},
+        {"token", account.token}}.dump();
     // Written beside, then renamed over: a crash leaves the old file or the new one.
     const std::string tmp = path + ".tmp";
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

@@ -67,7 +67,16 @@ const char* ToString(AdFormat f);
 
 enum class AdInitError { Unknown, InternalError, InvalidArgument, AdBlockerDetected };
 enum class AdLoadError { Unknown, NotInitialized, InternalError, InvalidArgument, NoFill, Timeout };
-enum class AdShowError { Unknown, NotInitialized, NotReady, InvalidArgument, AlreadyShowing, VideoPlayerError, NoConnection, InternalError };
+enum class AdShowError {
+    Unknown,
+    NotInitialized,
+    NotReady,
+    InvalidArgument,
+    AlreadyShowing,
+    VideoPlayerError,
+    NoConnection,
+    InternalError
+};
 enum class AdShowCompletionState { Skipped, Completed, Unknown };
 // Upper-case identifiers, e.g. "NO_FILL", as the game logs them.
 const char* ToString(AdInitError e);
@@ -200,11 +209,11 @@ struct AdViewState {
     bool fullScreen = false;
     AdFormat format = AdFormat::Interstitial;
     std::string placementId;
-    float elapsed = 0;     // seconds since the show began
-    float closeAfter = 0;  // seconds: from then a close reports Completed
-    float length = 0;      // seconds: the advert closes itself then
-    bool closable = false;  // the close button works now
-    bool skippable = false; // a close now reports Skipped
+    float elapsed = 0;       // seconds since the show began
+    float closeAfter = 0;    // seconds: from then a close reports Completed
+    float length = 0;        // seconds: the advert closes itself then
+    bool closable = false;   // the close button works now
+    bool skippable = false;  // a close now reports Skipped
     bool testMode = false;
     bool bannerVisible = false;
     BannerPosition bannerPosition = BannerPosition::BottomCenter;

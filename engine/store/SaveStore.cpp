@@ -170,7 +170,6 @@ std::string CheckTable(sqlite3* db, const TableSpec& spec, int* rcOut) {
     return std::string("table ") + spec.name + " has columns of another program";
 }
 
-
 }  // namespace
 
 const char* ToString(SaveValueType type) { return kTypeTags[static_cast<int>(type)]; }
@@ -319,9 +318,10 @@ AttemptResult TryOpen(SaveStore::Impl& im) {
     }
     // Tables of another program mean the file is not ours, whatever its id.
     {
-        detail::Statement st(im.db,
-                             "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite\\_%' "
-                             "ESCAPE '\\' AND name NOT IN ('save_values', 'preferences') LIMIT 1");
+        detail::Statement st(
+            im.db,
+            "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite\\_%' "
+            "ESCAPE '\\' AND name NOT IN ('save_values', 'preferences') LIMIT 1");
         if (!st.ok()) return fail(st.prepareCode(), "cannot read the schema");
         rc = st.Step();
         if (rc == SQLITE_ROW) {
@@ -370,7 +370,7 @@ AttemptResult TryOpen(SaveStore::Impl& im) {
         for (const TableSpec& t : kTables)
             if (int c = detail::Exec(im.db, t.create); c != SQLITE_OK) return c;
         const std::string ids = "PRAGMA application_id=" + std::to_string(kApplicationId) +
-                          "; PRAGMA user_version=" + std::to_string(kSchemaVersion);
+                                "; PRAGMA user_version=" + std::to_string(kSchemaVersion);
         return detail::Exec(im.db, ids.c_str());
     });
     if (!w) {

@@ -18,8 +18,8 @@ void SaveStoreService::OpenIn(const std::string& dir) {
     FileLock::Attempt lock = FileLock::TryAcquire(base + "/" + kDataDirLockName);
     ownedElsewhere_ = lock.heldElsewhere;
     lock_ = std::move(lock.lock);  // not taken for another reason (a read-only folder): the store says why
-    const std::string owner = "another game" + (lock.holder.empty() ? "" : " (pid " + lock.holder + ")") +
-                              " owns " + base + "; the boards stay in memory too";
+    const std::string owner = "another game" + (lock.holder.empty() ? "" : " (pid " + lock.holder + ")") + " owns " +
+                              base + "; the boards stay in memory too";
     const StoreOpenResult r = ownedElsewhere_ ? store_->OpenReadOnly(base + "/" + kSaveFileName, owner)
                                               : store_->Open(base + "/" + kSaveFileName);
     Log::Info("save", std::string("store ") + r.path + ": " + ToString(r.status) +

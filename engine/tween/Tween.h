@@ -54,10 +54,10 @@ enum class LoopType {
 // Settings of a tween. The Tweens:: shortcuts make one with defaults and hand
 // back a handle whose setters change it.
 struct TweenDef {
-    float duration = 1;       // seconds of one loop
-    float delay = 0;          // seconds waited before the first loop
+    float duration = 1;  // seconds of one loop
+    float delay = 0;     // seconds waited before the first loop
     Ease ease = Ease::OutQuad;
-    int loops = 1;            // number of plays; -1 = endless; 0 counts as 1
+    int loops = 1;  // number of plays; -1 = endless; 0 counts as 1
     LoopType loopType = LoopType::Restart;
     bool ignoreTimeScale = false;  // true: advances on unscaled time
 };
@@ -109,7 +109,7 @@ private:
 // The value types Tweens::To drives. Color is Vector4.
 template <class T>
 concept Tweenable = std::same_as<T, float> || std::same_as<T, Vector2> || std::same_as<T, Vector3> ||
-                    std::same_as<T, Vector4>;
+    std::same_as<T, Vector4>;
 
 // The world system that advances every tween of one world.
 class TweenSystem final : public WorldSystem {

@@ -385,7 +385,8 @@ std::vector<std::string> UiSystem::ActivePanels() const {
     std::vector<const UIPanel*> live;
     for (auto& r : panels_)
         if (const UIPanel* p = r.get(); p && p->isActiveAndEnabled()) live.push_back(p);
-    std::sort(live.begin(), live.end(), [](const UIPanel* a, const UIPanel* b) { return a->orderSerial() < b->orderSerial(); });
+    std::sort(live.begin(), live.end(),
+              [](const UIPanel* a, const UIPanel* b) { return a->orderSerial() < b->orderSerial(); });
     std::vector<std::string> out;
     for (const UIPanel* p : live) out.push_back(p->name());
     return out;
@@ -456,35 +457,38 @@ namespace Tweens {
 
 TweenHandle AnchorPosTo(RectTransform* rt, Vector2 end, float seconds) {
     if (!rt) return {};
-    return To<Vector2>(rt, [rt] { return rt->anchoredPosition; }, [rt](Vector2 v) { rt->anchoredPosition = v; }, end,
-                       seconds);
+    return To<Vector2>(
+        rt, [rt] { return rt->anchoredPosition; }, [rt](Vector2 v) { rt->anchoredPosition = v; }, end, seconds);
 }
 TweenHandle AnchorPosXTo(RectTransform* rt, float end, float seconds) {
     if (!rt) return {};
-    return To<float>(rt, [rt] { return rt->anchoredPosition.x; }, [rt](float v) { rt->anchoredPosition.x = v; }, end,
-                     seconds);
+    return To<float>(
+        rt, [rt] { return rt->anchoredPosition.x; }, [rt](float v) { rt->anchoredPosition.x = v; }, end, seconds);
 }
 TweenHandle AnchorPosYTo(RectTransform* rt, float end, float seconds) {
     if (!rt) return {};
-    return To<float>(rt, [rt] { return rt->anchoredPosition.y; }, [rt](float v) { rt->anchoredPosition.y = v; }, end,
-                     seconds);
+    return To<float>(
+        rt, [rt] { return rt->anchoredPosition.y; }, [rt](float v) { rt->anchoredPosition.y = v; }, end, seconds);
 }
 TweenHandle SizeDeltaTo(RectTransform* rt, Vector2 end, float seconds) {
     if (!rt) return {};
-    return To<Vector2>(rt, [rt] { return rt->sizeDelta; }, [rt](Vector2 v) { rt->sizeDelta = v; }, end, seconds);
+    return To<Vector2>(
+        rt, [rt] { return rt->sizeDelta; }, [rt](Vector2 v) { rt->sizeDelta = v; }, end, seconds);
 }
 TweenHandle ColorTo(Graphic* g, Color end, float seconds) {
     if (!g) return {};
-    return To<Vector4>(g, [g] { return g->color; }, [g](Vector4 c) { g->color = c; }, end, seconds);
+    return To<Vector4>(
+        g, [g] { return g->color; }, [g](Vector4 c) { g->color = c; }, end, seconds);
 }
 TweenHandle FadeTo(Graphic* g, float endAlpha, float seconds) {
     if (!g) return {};
-    return To<float>(g, [g] { return g->color.a; }, [g](float a) { g->color.a = a; }, endAlpha, seconds);
+    return To<float>(
+        g, [g] { return g->color.a; }, [g](float a) { g->color.a = a; }, endAlpha, seconds);
 }
 TweenHandle FillAmountTo(Image* image, float end, float seconds) {
     if (!image) return {};
-    return To<float>(image, [image] { return image->fillAmount; }, [image](float v) { image->fillAmount = v; }, end,
-                     seconds);
+    return To<float>(
+        image, [image] { return image->fillAmount; }, [image](float v) { image->fillAmount = v; }, end, seconds);
 }
 
 }  // namespace Tweens

@@ -52,7 +52,7 @@ public:
     // was laid out apart at the reference shape stays apart and on screen,
     // upright or wide. matchWidthOrHeight is then unused.
     bool expand = false;
-    float constantScaleFactor = 1;           // screen pixels per reference unit
+    float constantScaleFactor = 1;  // screen pixels per reference unit
     // Grows everything on the canvas about its anchors (a larger-text
     // setting): multiplies the scale factor, so the extent in reference
     // units shrinks by as much and edge-anchored items stay at their edges.
@@ -86,7 +86,10 @@ struct RectDef {
     }
     // Fills the parent, inset by left, bottom, right, top (reference units).
     static RectDef Stretch(Vector4 insets = Vector4(0)) {
-        return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {(insets.x - insets.z) * 0.5f, (insets.y - insets.w) * 0.5f},
+        return {{0, 0},
+                {1, 1},
+                {0.5f, 0.5f},
+                {(insets.x - insets.z) * 0.5f, (insets.y - insets.w) * 0.5f},
                 {-(insets.x + insets.z), -(insets.y + insets.w)}};
     }
 };
@@ -168,16 +171,16 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 // A sprite (or a plain rectangle when sprite is empty) filling the rect.
 class Image : public Graphic {
 public:
-    SpritePtr sprite;               // empty: solid colour
+    SpritePtr sprite;  // empty: solid colour
     ImageType type = ImageType::Simple;
-    bool preserveAspect = false;    // Simple and Filled: fit the sprite's aspect inside the rect
+    bool preserveAspect = false;  // Simple and Filled: fit the sprite's aspect inside the rect
     // Filled (a gauge): fillAmount 0..1 of the picture is drawn.
     FillMethod fillMethod = FillMethod::Horizontal;
     float fillAmount = 1;
     // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top.
     // Radial360: where the sweep starts, 0 bottom, 1 right, 2 top, 3 left.
     int fillOrigin = 0;
-    bool fillClockwise = true;      // Radial360
+    bool fillClockwise = true;  // Radial360
 
     // What to draw for Simple, Sliced and linear Filled images: the screen
     // rect (after preserveAspect and the fill cut) and the part of the
@@ -199,8 +202,17 @@ public:
     Vector4 SlicedBorderPixels() const;
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
-                        LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 // Text in the rect, drawn with DejaVu Sans (Bold when bold). Labels are not
 // raycast targets unless asked: a score over the court must not swallow the
@@ -221,9 +233,9 @@ public:
     float minFontSize = 10;  // reference units
     // Readability over the court: an outline, a drop shadow, or both (alpha 0: off).
     Color outlineColor{0, 0, 0, 0};
-    float outlineWidth = 2;         // reference units
+    float outlineWidth = 2;  // reference units
     Color shadowColor{0, 0, 0, 0};
-    Vector2 shadowOffset{2, -2};    // reference units
+    Vector2 shadowOffset{2, -2};  // reference units
 
     // fontSize in screen pixels.
     float PixelFontSize() const;

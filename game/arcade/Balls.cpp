@@ -5,18 +5,18 @@
 
 #include "engine/pool/Pool.h"
 #include "game/arcade/Map.h"
+#include "game/arcade/ThrowBall.h"
 #include "game/playui/Rim1ShowScorePos.h"
 #include "game/playui/Rim2ShowScorePos.h"
 #include "game/playui/Rim3ShowScorePos.h"
 #include "game/playui/ShowGameScore.h"
-#include "game/arcade/ThrowBall.h"
 #include "game/playui/UIManager.h"
+#include "game/pools/PoolNames.h"
+#include "game/pools/PoolsManager.h"
 #include "game/services/DataManager.h"
 #include "game/shared/BallRules.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/GamePublicObjects.h"
-#include "game/pools/PoolNames.h"
-#include "game/pools/PoolsManager.h"
 
 using namespace eng;
 
@@ -95,9 +95,15 @@ void Balls::OnTriggerEnter(Collider* other) {
 
     // 1: net contact.
     switch (IndexOfTag(tag, kClothTags)) {
-        case 0: if (thrower) thrower->AddToCloth1(colPair); break;
-        case 1: if (thrower) thrower->AddToCloth2(colPair); break;
-        case 2: if (thrower) thrower->AddToCloth3(colPair); break;
+        case 0:
+            if (thrower) thrower->AddToCloth1(colPair);
+            break;
+        case 1:
+            if (thrower) thrower->AddToCloth2(colPair);
+            break;
+        case 2:
+            if (thrower) thrower->AddToCloth3(colPair);
+            break;
         default: break;
     }
     // 2: power volumes, unless the ball has bounced on the floor.
@@ -122,9 +128,15 @@ void Balls::OnTriggerExit(Collider* other) {
     const std::string& tag = volume->tag();
     ThrowBall* thrower = ThrowBall::_instance.get();
     switch (IndexOfTag(tag, kClothTags)) {
-        case 0: if (thrower) thrower->DelToCloth1(colPair); break;
-        case 1: if (thrower) thrower->DelToCloth2(colPair); break;
-        case 2: if (thrower) thrower->DelToCloth3(colPair); break;
+        case 0:
+            if (thrower) thrower->DelToCloth1(colPair);
+            break;
+        case 1:
+            if (thrower) thrower->DelToCloth2(colPair);
+            break;
+        case 2:
+            if (thrower) thrower->DelToCloth3(colPair);
+            break;
         default: break;
     }
     const int k = IndexOfTag(tag, kPass2Tags);
@@ -296,7 +308,8 @@ void Balls::AskNextBall() {
 // ---------------------------------------------------------------- effects
 
 void Balls::ShowFireInEFX() {
-    PlayBasketEffect(objParticlesParent.get(), bIsClear ? PoolNames::EFX_FIREBALL_LEVEL2 : PoolNames::EFX_FIREBALL_LEVEL1);
+    PlayBasketEffect(objParticlesParent.get(),
+                     bIsClear ? PoolNames::EFX_FIREBALL_LEVEL2 : PoolNames::EFX_FIREBALL_LEVEL1);
 }
 
 void Balls::FailedClearFireEFX() { InvokeRepeating("DelFireEFX", 0, BallRules::kFadePeriod); }

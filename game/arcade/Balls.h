@@ -17,7 +17,7 @@
 class Balls : public JudgedBall {
 public:
     // ------------------------------------------------ set on the pool template
-    eng::Ref<eng::GameObject> objParticlesParent;  // fire-ball particles carried by the ball
+    eng::Ref<eng::GameObject> objParticlesParent;   // fire-ball particles carried by the ball
     std::vector<eng::Ref<eng::ParticleSystem>> ps;  // fire-ball systems (start colour fades on failure)
 
     // ------------------------------------------------ run-time
@@ -28,8 +28,8 @@ public:
     bool bPowerFull1 = false, bPowerFull2 = false, bPowerFull3 = false;
     bool bMoveLanban1 = false, bMoveLanban2 = false, bMoveLanban3 = false;
 
-    int nScore = 0;      // working value and result of the last SetScore
-    int nAddBall = 0;    // balls granted by the current basket
+    int nScore = 0;           // working value and result of the last SetScore
+    int nAddBall = 0;         // balls granted by the current basket
     int nLightRedIndex = -1;  // rim index (0..2) of the red rim when created in the light stage; -1 none
 
     eng::Vector3 vecStartPos{0};  // shooting position the ball was created at
@@ -62,7 +62,7 @@ public:
     // the run total, keeps the best, grants balls and advances progress.
     int SetScore(bool bLanban1, bool bLanban2, bool bLanban3, bool bClear, bool bFloor, bool bSpecialFireBall,
                  bool bEasyBall, float fDistanceIn, float fHeight, float fRimH, int nRimIndex);
-    void DelFireEFX();   // by name, every 0.1 s
+    void DelFireEFX();  // by name, every 0.1 s
     void ShowFireInEFX();
     void FailedClearFireEFX();
 

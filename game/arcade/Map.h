@@ -17,23 +17,23 @@ public:
     static inline thread_local eng::Ref<Map> _instance;
 
     // ------------------------------------------------ set in the scene
-    std::vector<eng::Ref<eng::GameObject>> objsStartHid;      // hidden when the board starts
-    std::vector<eng::Ref<eng::GameObject>> objThreeLightOn;   // three-ball progress lamps
+    std::vector<eng::Ref<eng::GameObject>> objsStartHid;          // hidden when the board starts
+    std::vector<eng::Ref<eng::GameObject>> objThreeLightOn;       // three-ball progress lamps
     std::vector<eng::Ref<eng::SpriteRenderer>> sprShowThreeBall;  // grey charging, yellow ready
-    std::vector<eng::Ref<eng::GameObject>> objFireLightOn;    // fire-ball progress lamps
-    eng::Ref<eng::SpriteRenderer> sprShowFireBall;            // grey charging, red ready
-    eng::Ref<eng::GameObject> objFireBallPs;                  // shown while the fire ball is ready
-    eng::Ref<eng::GameObject> objLanbanOpen;                  // rim-opening panel
+    std::vector<eng::Ref<eng::GameObject>> objFireLightOn;        // fire-ball progress lamps
+    eng::Ref<eng::SpriteRenderer> sprShowFireBall;                // grey charging, red ready
+    eng::Ref<eng::GameObject> objFireBallPs;                      // shown while the fire ball is ready
+    eng::Ref<eng::GameObject> objLanbanOpen;                      // rim-opening panel
     std::vector<eng::Ref<eng::GameObject>> objOpenLanbanLightOn;  // rim 2, then rim 3
-    eng::Ref<eng::GameObject> objLanbanMove;                  // moving-rims panel
+    eng::Ref<eng::GameObject> objLanbanMove;                      // moving-rims panel
     std::vector<eng::Ref<eng::GameObject>> objMoveLanbanLightOn;  // rim 3, then 2, then 1
-    eng::Ref<eng::GameObject> objLanbanLight1;                // rim-light panel
+    eng::Ref<eng::GameObject> objLanbanLight1;                    // rim-light panel
     eng::Ref<eng::GameObject> objLanban1LightOn, objLanban2LightOn, objLanban3LightOn;  // lit parts
     eng::Ref<eng::SpriteRenderer> sprLanban1Light, sprLanban2Light, sprLanban3Light;    // rim lamps
-    eng::Ref<eng::GameObject> objADSLight;     // the advert gauge, moved along its local y
+    eng::Ref<eng::GameObject> objADSLight;      // the advert gauge, moved along its local y
     eng::Ref<eng::SpriteRenderer> sprADSLight;  // grey waiting, blue when an advert ball can be had
-    eng::Ref<eng::BoxCollider> colliderADS;    // the tappable offer (tag "ShowADS", layer "SADS")
-    float fADSTime = 30;  // seconds the gauge takes to rise
+    eng::Ref<eng::BoxCollider> colliderADS;     // the tappable offer (tag "ShowADS", layer "SADS")
+    float fADSTime = 30;                        // seconds the gauge takes to rise
 
     // Set in the scene, optional: the rim lamp's picture per state, so that
     // off, green and red differ by shape or symbol as well as by colour (for

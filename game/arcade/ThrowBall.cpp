@@ -110,7 +110,8 @@ void ThrowBall::AimThreeBalls() {
     const Vector3 I = vecInputStartPos;
     const Vector3 M = vecMouseMovePos;
     auto massOf = [this](int i) {
-        const Rigidbody* rb = static_cast<size_t>(i) < ThreeBallsRigidbody.size() ? ThreeBallsRigidbody[i].get() : nullptr;
+        const Rigidbody* rb = static_cast<size_t>(i) < ThreeBallsRigidbody.size() ? ThreeBallsRigidbody[i].get()
+                                                                                  : nullptr;
         return rb && rb->mass() > 0 ? rb->mass() : 1.0f;
     };
     auto aimAt = [&](int i, Vector3 target) {

@@ -31,19 +31,19 @@ public:
     // line it continues.
     eng::Ref<eng::LineRenderer> lineNoScore;
     // Supply and special balls.
-    int nMaxBall = 10;         // supply at the start of a run and its upper limit
-    int nEasyBallNum = 3;      // misses in a row that earn the easy ball
-    int nFireBallNum = 3;      // swishes that earn a fire ball
-    int nThreeBallNum = 3;     // bank shots that earn a three-ball shot
-    int nDistanceBallNum = 5;  // baskets after which the shooting position starts to move
-    eng::Transform* tranShootpos = nullptr;  // shoot-position marker (same scene, never destroyed)
+    int nMaxBall = 10;                          // supply at the start of a run and its upper limit
+    int nEasyBallNum = 3;                       // misses in a row that earn the easy ball
+    int nFireBallNum = 3;                       // swishes that earn a fire ball
+    int nThreeBallNum = 3;                      // bank shots that earn a three-ball shot
+    int nDistanceBallNum = 5;                   // baskets after which the shooting position starts to move
+    eng::Transform* tranShootpos = nullptr;     // shoot-position marker (same scene, never destroyed)
     eng::Ref<eng::GameObject> objDeadZoneBack;  // "deadZone" trigger behind the shooting position
     // Rims.
     eng::Ref<eng::GameObject> objRim1, objRim2, objRim3;  // rims 2 and 3 start inactive
-    eng::Ref<eng::GameObject> objDeadZone;  // "deadZone" trigger beyond the furthest open rim
-    int nOpen2RimNum = 5;       // baskets that open rim 2
-    int nOpen3RimNum = 5;       // baskets after rim 2 opened that open rim 3
-    int nStartMove3RimNum = 3;  // basket counts that start rim 3, rim 2, rim 1 moving
+    eng::Ref<eng::GameObject> objDeadZone;                // "deadZone" trigger beyond the furthest open rim
+    int nOpen2RimNum = 5;                                 // baskets that open rim 2
+    int nOpen3RimNum = 5;                                 // baskets after rim 2 opened that open rim 3
+    int nStartMove3RimNum = 3;                            // basket counts that start rim 3, rim 2, rim 1 moving
     int nStartMove2RimNum = 3;
     int nStartMove1RimNum = 3;
 
@@ -58,20 +58,20 @@ public:
     eng::Vector3 vecTemp{0};
 
     // ------------------------------------------------ run-time: supply
-    int nHaveBall = 0;                   // balls left
-    eng::Vector3 vecCreateBallPos{0};    // shooting position; z always 0
-    int nLevelAddX = 0;                  // x of the shooting position minus 35, 0..50
-    int64_t nInBallCount = 0;            // baskets in this run
-    int nNoIn = 0;                       // misses in a row
-    bool bNextIsNoIn50 = false;          // the next created ball is the easy ball
-    bool bNextIs15 = false;              // the waiting ball is the easy ball
+    int nHaveBall = 0;                 // balls left
+    eng::Vector3 vecCreateBallPos{0};  // shooting position; z always 0
+    int nLevelAddX = 0;                // x of the shooting position minus 35, 0..50
+    int64_t nInBallCount = 0;          // baskets in this run
+    int nNoIn = 0;                     // misses in a row
+    bool bNextIsNoIn50 = false;        // the next created ball is the easy ball
+    bool bNextIs15 = false;            // the waiting ball is the easy ball
     int nFireBallCount = 0;
-    bool bFireBall = false;              // a fire ball is earned and not created yet
-    bool bThrowFireBall = false;         // a fire ball is earned and not launched yet
+    bool bFireBall = false;       // a fire ball is earned and not created yet
+    bool bThrowFireBall = false;  // a fire ball is earned and not launched yet
     int nThreeBallCount = 0;
-    bool bThreeBall = false;             // a three-ball shot is earned
-    bool bShanggeThreeBall = false;      // the balls in play belong to a three-ball shot
-    int nShanggeThreeCount = 0;          // balls of that shot that have finished
+    bool bThreeBall = false;         // a three-ball shot is earned
+    bool bShanggeThreeBall = false;  // the balls in play belong to a three-ball shot
+    int nShanggeThreeCount = 0;      // balls of that shot that have finished
     std::vector<eng::Ref<eng::GameObject>> objThreeBalls;
     std::vector<eng::Ref<eng::Rigidbody>> ThreeBallsRigidbody;
     // What each net's cloth collides with: the balls inside its trigger.

@@ -15,7 +15,7 @@ using namespace eng;
 namespace {
 constexpr float kDeadZoneBeyondRim = 100;  // world units past the furthest open rim
 constexpr float kRimMoveSeconds = 0.5f;
-constexpr float kRimMinY = 1.23f, kRimMaxY = 12;   // heights a moving rim jumps to, world units
+constexpr float kRimMinY = 1.23f, kRimMaxY = 12;  // heights a moving rim jumps to, world units
 constexpr float kLightPulseSeconds = 1;           // one way of a light's pulse
 }  // namespace
 
@@ -79,7 +79,8 @@ void ThrowBall::OpenRim2() {
     if (objRim2) {
         objRim2->SetActive(true);
         if (objDeadZone)
-            objDeadZone->transform()->SetPosition(Vector3(objRim2->transform()->position().x - kDeadZoneBeyondRim, 0, 0));
+            objDeadZone->transform()->SetPosition(
+                Vector3(objRim2->transform()->position().x - kDeadZoneBeyondRim, 0, 0));
         if (VCamController::instance) VCamController::instance->SetRingTarget(objRim2->transform());
     }
     GamePlayDatas::fThrowMaxPower = 15;
@@ -93,7 +94,8 @@ void ThrowBall::OpenRim3() {
     if (objRim3) {
         objRim3->SetActive(true);
         if (objDeadZone)
-            objDeadZone->transform()->SetPosition(Vector3(objRim3->transform()->position().x - kDeadZoneBeyondRim, 0, 0));
+            objDeadZone->transform()->SetPosition(
+                Vector3(objRim3->transform()->position().x - kDeadZoneBeyondRim, 0, 0));
     }
     if (Map::_instance) Map::_instance->ShowMoveRim();
     if (objRim3 && VCamController::instance) VCamController::instance->SetRingTarget(objRim3->transform());
@@ -128,12 +130,9 @@ void ThrowBall::StartMoveRim() {
 
     if (map) {
         const int count = static_cast<int>(nOpenRimBallCount);
-        if (!bUiShowMoveRim3)
-            map->ShowRim3Move(count, nStartMove3RimNum);
-        else if (!bUiShowMoveRim2)
-            map->ShowRim2Move(count, nStartMove2RimNum);
-        else if (!bUiShowMoveRim1)
-            map->ShowRim1Move(count, nStartMove1RimNum);
+        if (!bUiShowMoveRim3) map->ShowRim3Move(count, nStartMove3RimNum);
+        else if (!bUiShowMoveRim2) map->ShowRim2Move(count, nStartMove2RimNum);
+        else if (!bUiShowMoveRim1) map->ShowRim1Move(count, nStartMove1RimNum);
     }
 
     if (bUiShowMoveRim3) MoveRim(objRim3.get());
@@ -183,7 +182,8 @@ void ThrowBall::LightOpen(int n) {
     if (!*flag) {
         *flag = true;
         StopLight(LightSprite(n));
-        SetLightLook(n, LightSprite(n) ? LightSprite(n)->color : Colors::black, Symbol(&GamePublicObjects::sprLightGreen));
+        SetLightLook(n, LightSprite(n) ? LightSprite(n)->color : Colors::black,
+                     Symbol(&GamePublicObjects::sprLightGreen));
         PulseLight(n, Colors::green);
     }
     CheckLanbanLightOpen();

@@ -6,18 +6,18 @@
 #include "engine/pool/Pool.h"
 #include "game/arcade/Balls.h"
 #include "game/arcade/Map.h"
-#include "game/playui/ShowLeftBallNum.h"
 #include "game/arcade/ThrowBall.h"
-#include "game/playui/UIManager.h"
 #include "game/cameras/VCamController.h"
 #include "game/play/PlayRun.h"
+#include "game/playui/ShowLeftBallNum.h"
+#include "game/playui/UIManager.h"
+#include "game/pools/PoolNames.h"
+#include "game/pools/PoolsManager.h"
 #include "game/services/DataManager.h"
 #include "game/shared/BallRules.h"
 #include "game/shared/GamePlayDatas.h"
-#include "game/shared/PlayFeedback.h"
 #include "game/shared/GamePublicObjects.h"
-#include "game/pools/PoolNames.h"
-#include "game/pools/PoolsManager.h"
+#include "game/shared/PlayFeedback.h"
 
 using namespace eng;
 
@@ -183,10 +183,8 @@ void ThrowBall::AddFireBallCount() {
         bThrowFireBall = true;
     }
     if (fb) {
-        if (bFireBall)
-            fb->Callout("FIRE BALL READY", PlayFeedback::kFireReady);
-        else
-            fb->Callout("SWISH!", PlayFeedback::kSwish);
+        if (bFireBall) fb->Callout("FIRE BALL READY", PlayFeedback::kFireReady);
+        else fb->Callout("SWISH!", PlayFeedback::kSwish);
     }
     if (Map::_instance) Map::_instance->ShowFireBallPrg(nFireBallCount, nFireBallNum);
 }
@@ -200,10 +198,8 @@ void ThrowBall::AddThreeBallCount() {
     nThreeBallCount += 1;
     if (nThreeBallCount >= nThreeBallNum) bThreeBall = true;
     if (fb) {
-        if (bThreeBall)
-            fb->Callout("3-BALL SHOT READY", PlayFeedback::kThreeReady);
-        else
-            fb->Callout("BANK!", PlayFeedback::kBank);
+        if (bThreeBall) fb->Callout("3-BALL SHOT READY", PlayFeedback::kThreeReady);
+        else fb->Callout("BANK!", PlayFeedback::kBank);
     }
     if (Map::_instance) Map::_instance->ShowThreeBallPrg(nThreeBallCount, nThreeBallNum);
 }

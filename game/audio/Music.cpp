@@ -53,9 +53,7 @@ void Music::MainUISoundOff() {
 void Music::MainUISoundOn() {
     if (!audioSource) return;
     Tweens::Kill(audioSource.get());
-    if (audioSource->clip)
-        audioSource->Play();
-    else
-        PlayMusic();
+    if (audioSource->clip) audioSource->Play();
+    else PlayMusic();
     Tweens::FadeTo(audioSource.get(), Volume, 0.5f).SetUpdate(true);
 }

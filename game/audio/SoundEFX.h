@@ -12,7 +12,7 @@ public:
     std::vector<eng::AudioClipPtr> AUDIO;    // set in the scene
     float Volume = 1;                        // used when a caller passes 0 or less
     float Pitch = 1;
-    eng::Ref<eng::GameObject> tranT;         // the sound object spawned last
+    eng::Ref<eng::GameObject> tranT;  // the sound object spawned last
 
     virtual void PlayClipNoLoop(int nIndex, float fVolum);
     void PlayLoopClip(int nIndex);

@@ -1,7 +1,7 @@
 #include "game/audio/UISound.h"
 
-#include "game/audio/SoundEFX.h"
 #include "game/audio/AudioSwitches.h"
+#include "game/audio/SoundEFX.h"
 #include "game/pools/PoolNames.h"
 
 using namespace eng;
@@ -15,8 +15,8 @@ void UISound::OnClick() {
 void UIIndexSound::PlayIndexSound(int nIndex) {
     if (UIAUDIO.empty() || !AudioSwitches::effects) return;
     if (nIndex < 0 || nIndex >= static_cast<int>(UIAUDIO.size())) return;
-    audioSource = PlayPooledSound(world(), PoolNames::SOUND, UIAUDIO[static_cast<size_t>(nIndex)], Volume, Pitch,
-                                  false, Vector3(0), &tranT);
+    audioSource = PlayPooledSound(world(), PoolNames::SOUND, UIAUDIO[static_cast<size_t>(nIndex)], Volume, Pitch, false,
+                                  Vector3(0), &tranT);
 }
 
 void PlayOnWake::OnEnable() {

@@ -72,8 +72,8 @@ void AdaptiveCamera::Update() {
     }
 
     if (extraMode) {
-        const bool underBoard =
-            CamExtraMode == Mode::UnderBoard || (CamExtraMode == Mode::RandomChoice && randomInt == 1);
+        const bool underBoard = CamExtraMode == Mode::UnderBoard ||
+                                (CamExtraMode == Mode::RandomChoice && randomInt == 1);
         const bool follow = CamExtraMode == Mode::FollowBall || (CamExtraMode == Mode::RandomChoice && randomInt == 0);
         if (underBoard) UpdateUnderBoardCam();
         else if (follow) UpdateFollowBallCam();
@@ -146,7 +146,8 @@ void AdaptiveCamera::UpdateCamSize() {
     if (e >= 1) needResize = false;
     if (!colorChanged) {
         if (Camera* main = Camera::main(world()); main && !randomColors.empty())
-            main->backgroundColor = randomColors[static_cast<size_t>(Random::Range(0, static_cast<int>(randomColors.size())))];
+            main->backgroundColor =
+                randomColors[static_cast<size_t>(Random::Range(0, static_cast<int>(randomColors.size())))];
         colorChanged = true;
     }
 }

@@ -28,9 +28,9 @@ public:
     Mode CamExtraMode = Mode::Off;            // which special camera to use
 
     static inline thread_local eng::Ref<eng::Camera> thisCamera;
-    static inline thread_local bool extraMode = false;    // the special camera is active
-    static inline thread_local bool needResize = false;   // a zoom is running
-    static inline thread_local float currentLerpTime = 0; // seconds into the zoom
+    static inline thread_local bool extraMode = false;          // the special camera is active
+    static inline thread_local bool needResize = false;         // a zoom is running
+    static inline thread_local float currentLerpTime = 0;       // seconds into the zoom
     static inline thread_local float fromSize = 0, toSize = 0;  // orthographic sizes, world units
     static inline thread_local bool colorChanged = false;
 

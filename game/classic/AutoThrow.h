@@ -24,8 +24,8 @@ public:
     // Launch: impulse (r - 5, r + 9, 0) N·s with one r in [-0.3, 0.3], and the spin.
     void ThrowBall();
 
-    static constexpr float kResetDelay = 3;   // seconds before going back to startPos
-    static constexpr float kThrowDelay = 1;   // seconds waiting there before the throw
+    static constexpr float kResetDelay = 3;  // seconds before going back to startPos
+    static constexpr float kThrowDelay = 1;  // seconds waiting there before the throw
 
 private:
     void StartThrowRoutine();

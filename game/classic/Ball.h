@@ -60,17 +60,17 @@ public:
 
     // ---- flight
     bool thrown = false;
-    bool floored = false;   // has touched the floor once
-    bool passed1 = false;   // entered "trigger1" before "trigger2"
-    bool passed2 = false;   // entered "trigger2"
+    bool floored = false;  // has touched the floor once
+    bool passed1 = false;  // entered "trigger1" before "trigger2"
+    bool passed2 = false;  // entered "trigger2"
     bool failed = false;
     bool goaled = false;
-    bool special = false;   // a high shot that has not touched the floor since
-    bool clear = true;      // has not touched the rim
-    float delayTimer = 0;   // seconds since the outcome
-    eng::Color col{1};      // the ball's colour; alpha fades it out
-    float distance = 0;     // straight-line distance to the rim when activated, world units
-    float maxHeight = 0;    // height record of the flight (see Update), world units
+    bool special = false;            // a high shot that has not touched the floor since
+    bool clear = true;               // has not touched the rim
+    float delayTimer = 0;            // seconds since the outcome
+    eng::Color col{1};               // the ball's colour; alpha fades it out
+    float distance = 0;              // straight-line distance to the rim when activated, world units
+    float maxHeight = 0;             // height record of the flight (see Update), world units
     eng::Ref<eng::GameObject> ring;  // the object tagged "ring"
     eng::Ref<eng::AudioSource> audioSource;
     eng::Ref<eng::Rigidbody> thisRigidbody;
@@ -114,6 +114,6 @@ private:
     // This ball's own copies of the two materials, so that one ball fading
     // does not fade the others.
     eng::MaterialPtr standardCopy_, fadeCopy_;
-    bool insidePlayZone_ = false;  // the engine reports enter and exit; "while inside" is ours
+    bool insidePlayZone_ = false;     // the engine reports enter and exit; "while inside" is ours
     bool launchStepPending_ = false;  // thrown, and the physics has not stepped since
 };

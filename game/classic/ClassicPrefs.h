@@ -46,8 +46,8 @@ inline constexpr const char* kDistanceHideHelp = "distanceHideHelp";
 inline constexpr int kDistanceHideHelpDefault = 0;
 
 inline constexpr std::array<const char*, 7> kAllKeys{kSound,           kInverseAim,          kArcadeBestScore,
-                                                      kArcadeHideHelp,  kTimeAttackBestScore, kDistanceBestScore,
-                                                      kDistanceHideHelp};
+                                                     kArcadeHideHelp,  kTimeAttackBestScore, kDistanceBestScore,
+                                                     kDistanceHideHelp};
 
 }  // namespace ClassicPrefs
 

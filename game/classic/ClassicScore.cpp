@@ -12,8 +12,7 @@ using namespace eng;
 
 namespace ClassicScore {
 
-void AddBasketPoints(int& comboScore, std::string& plusText, float distance, float height, bool floored,
-                     bool special) {
+void AddBasketPoints(int& comboScore, std::string& plusText, float distance, float height, bool floored, bool special) {
     const int d = static_cast<int>(distance);  // towards zero
     comboScore += d;
     plusText = std::string("+").append(std::to_string(comboScore));

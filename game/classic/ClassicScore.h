@@ -28,8 +28,7 @@ inline constexpr float kPulseSeconds = 0.4f;
 // truncated; for a high shot, the height truncated on a new line; for a floor
 // bounce, twice the truncated distance on the same line. comboScore grows by
 // all of them; the text starts "+" and the new comboScore.
-void AddBasketPoints(int& comboScore, std::string& plusText, float distance, float height, bool floored,
-                     bool special);
+void AddBasketPoints(int& comboScore, std::string& plusText, float distance, float height, bool floored, bool special);
 
 // A throw made while the aim bonus runs: after aimThrowsLimit of them the
 // bonus ends and its streak counter starts again from 0.

@@ -71,7 +71,7 @@ void ControllerArcade::ThinFlamesForReducedMotion() {
 
 void ControllerArcade::ShowStartPanel() {
     if (world().System<ClassicPreferences>().GetInt(ClassicPrefs::kArcadeHideHelp,
-                                                     ClassicPrefs::kArcadeHideHelpDefault) != 0) {
+                                                    ClassicPrefs::kArcadeHideHelpDefault) != 0) {
         if (GameController* gc = GameController::data.get()) gc->StartPlay();
         return;
     }
@@ -98,7 +98,7 @@ void ControllerArcade::ResetData() {
     UpdateAimDotsNum();
     if (scoreTxt) scoreTxt->text = std::to_string(score);
     lastRecord = world().System<ClassicPreferences>().GetInt(ClassicPrefs::kArcadeBestScore,
-                                                              ClassicPrefs::kArcadeBestScoreDefault);
+                                                             ClassicPrefs::kArcadeBestScoreDefault);
     if (bestScoreTxt) bestScoreTxt->text = ClassicScore::BestScoreText(lastRecord);
 }
 
@@ -106,8 +106,7 @@ Vector3 ControllerArcade::GetRandomPosInCollider() const { return ClassicScore::
 
 void ControllerArcade::CountBonusThrows() {
     ClassicScore::CountAimBonusThrow(comboGoals_bonusAim, bonusAimThrows, bonusAimActive, bonusAimThrowsLimit);
-    if (ClassicScore::CountRingBonusThrow(comboGoals_bonusRing, bonusRingThrows, bonusRingActive,
-                                          bonusRingThrowsLimit))
+    if (ClassicScore::CountRingBonusThrow(comboGoals_bonusRing, bonusRingThrows, bonusRingActive, bonusRingThrowsLimit))
         Invoke("ResetRing", kRingDelay);
 }
 
@@ -128,8 +127,7 @@ void ControllerArcade::Goal(float distance, float height, bool floored, bool cle
             if (thisAudio && sound) thisAudio->PlayOneShot(sound->bonusOpen);
         }
     }
-    if (ClassicScore::CountRingBonusThrow(comboGoals_bonusRing, bonusRingThrows, bonusRingActive,
-                                          bonusRingThrowsLimit))
+    if (ClassicScore::CountRingBonusThrow(comboGoals_bonusRing, bonusRingThrows, bonusRingActive, bonusRingThrowsLimit))
         Invoke("ResetRing", kRingDelay);
 
     if (clear) {

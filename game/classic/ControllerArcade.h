@@ -25,16 +25,16 @@ public:
 
     // ---- set in the scene
     eng::Ref<eng::GameObject> startPanel;
-    int bonusAimCombo = 5;           // baskets in a row that open the aim bonus
-    int bonusAimThrowsLimit = 3;     // throws the aim bonus lasts
-    int bonusRingThrowsLimit = 3;    // throws the ring bonus lasts
-    int bonusRingClearCombo = 3;     // clean baskets in a row that open the ring bonus
+    int bonusAimCombo = 5;         // baskets in a row that open the aim bonus
+    int bonusAimThrowsLimit = 3;   // throws the aim bonus lasts
+    int bonusRingThrowsLimit = 3;  // throws the ring bonus lasts
+    int bonusRingClearCombo = 3;   // clean baskets in a row that open the ring bonus
     int startBallsCount = 10;
-    int bonusAimMinXpLevel = 5;      // the aim streak counts only above this level
-    int xpScoreStep = 100;           // score per experience level
+    int bonusAimMinXpLevel = 5;  // the aim streak counts only above this level
+    int xpScoreStep = 100;       // score per experience level
     eng::Ref<eng::Label> scoreTxt, bestScoreTxt, plusScoreTxt, plusDotsTxt;
     eng::Ref<eng::Label> ballsCountTxt, plusBallTxt;
-    eng::Ref<eng::Image> superBallIcon;        // filled 0..1 towards the super ball
+    eng::Ref<eng::Image> superBallIcon;         // filled 0..1 towards the super ball
     eng::Ref<eng::GameObject> superBallEffect;  // rides on the ball while the super ball is ready
     eng::Ref<Transformer> ballIcon;             // pulses when a ball is won
     eng::Ref<eng::BoxCollider> spawnCollider;   // where balls are placed

@@ -46,7 +46,7 @@ void ControllerDistance::ResetData() {
     newBallPos = Vector3(x, Random::Range(kMinBallY, kMaxBallY), 0);
     if (distanceTxt) distanceTxt->text = Metres(distance);
     lastRecord = world().System<ClassicPreferences>().GetInt(ClassicPrefs::kDistanceBestScore,
-                                                              ClassicPrefs::kDistanceBestScoreStartDefault);
+                                                             ClassicPrefs::kDistanceBestScoreStartDefault);
     if (bestDistanceTxt) bestDistanceTxt->text = RecordText(lastRecord);
 }
 
@@ -54,7 +54,7 @@ void ControllerDistance::UpdateAimDotsNum() { Shooter::aimDotsNum = debugAim ? 6
 
 void ControllerDistance::ShowStartPanel() {
     if (world().System<ClassicPreferences>().GetInt(ClassicPrefs::kDistanceHideHelp,
-                                                     ClassicPrefs::kDistanceHideHelpDefault) != 0) {
+                                                    ClassicPrefs::kDistanceHideHelpDefault) != 0) {
         if (GameController* gc = GameController::data.get()) gc->StartPlay();
         return;
     }

@@ -83,7 +83,7 @@ void ControllerTimeAttack::ResetData() {
     if (timeSlider) timeSlider->SetValue(timeSlider->maxValue);
     if (scoreTxt) scoreTxt->text = std::to_string(score);
     lastRecord = world().System<ClassicPreferences>().GetInt(ClassicPrefs::kTimeAttackBestScore,
-                                                              ClassicPrefs::kTimeAttackBestScoreDefault);
+                                                             ClassicPrefs::kTimeAttackBestScoreDefault);
     if (bestScoreTxt) bestScoreTxt->text = ClassicScore::BestScoreText(lastRecord);
 }
 
@@ -93,8 +93,7 @@ Vector3 ControllerTimeAttack::GetRandomPosInCollider() const {
 
 void ControllerTimeAttack::CountBonusThrows() {
     ClassicScore::CountAimBonusThrow(comboGoals2bonusAim, bonusAimThrows, bonusAimActive, bonusAimThrowsLimit);
-    if (ClassicScore::CountRingBonusThrow(comboGoals2BonusRing, bonusRingThrows, bonusRingActive,
-                                          bonusRingThrowsLimit))
+    if (ClassicScore::CountRingBonusThrow(comboGoals2BonusRing, bonusRingThrows, bonusRingActive, bonusRingThrowsLimit))
         Invoke("ResetRing", kRingDelay);
 }
 
@@ -116,8 +115,7 @@ void ControllerTimeAttack::Goal(float distance, float height, bool floored, bool
             if (thisAudio && sound) thisAudio->PlayOneShot(sound->bonusOpen);
         }
     }
-    if (ClassicScore::CountRingBonusThrow(comboGoals2BonusRing, bonusRingThrows, bonusRingActive,
-                                          bonusRingThrowsLimit))
+    if (ClassicScore::CountRingBonusThrow(comboGoals2BonusRing, bonusRingThrows, bonusRingActive, bonusRingThrowsLimit))
         Invoke("ResetRing", kRingDelay);
 
     if (clear) {

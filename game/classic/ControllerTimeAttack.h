@@ -26,15 +26,15 @@ public:
     int bonusAimCombo = 5;
     int bonusAimThrowsLimit = 3;
     int bonusRingThrowsLimit = 3;
-    int bonmusRingClearCombo = 3;   // clean baskets in a row that open the ring bonus
+    int bonmusRingClearCombo = 3;  // clean baskets in a row that open the ring bonus
     eng::Ref<eng::Label> scoreTxt, bestScoreTxt, plusScoreTxt, plusDotsTxt;
     eng::Ref<eng::BoxCollider> spawnCollider;
     bool debugAim = false;
-    eng::Ref<Slider> timeSlider;    // the time left; minimum 0
-    float goalTimeScore = 5;        // slider units a basket adds (twice for a clean one)
-    float timerSpeed = 5;           // slider units lost per second
-    float spawnPeriod = 1;          // seconds from a throw to the next ball
-    eng::Ref<Transformer> TimeIcon; // pulses when time is added
+    eng::Ref<Slider> timeSlider;     // the time left; minimum 0
+    float goalTimeScore = 5;         // slider units a basket adds (twice for a clean one)
+    float timerSpeed = 5;            // slider units lost per second
+    float spawnPeriod = 1;           // seconds from a throw to the next ball
+    eng::Ref<Transformer> TimeIcon;  // pulses when time is added
 
     // ---- found when first enabled
     eng::Ref<eng::GameObject> ring;

@@ -53,8 +53,7 @@ void GameController::Update() {
     if (input.GetKeyDown(KeyCode::Escape)) {
         if (settingsPanel && settingsPanel->activeSelf())
             settingsPanel->SetActive(false);  // back to the pause under it
-        else
-            togglePause();
+        else togglePause();
     }
     // The player who switched away comes back to a paused game, not a lost run.
     if (input.focusLost() && gameState == State::InGame) togglePause();
@@ -116,7 +115,8 @@ void GameController::ApplySettings() { ApplyClassicSound(world(), SoundSwitches:
 
 void GameController::switchMaxHeightUI() {
     if (!maxHeightTxt) return;
-    if (Transform* parent = maxHeightTxt->transform()->parent()) parent->gameObject()->SetActive(AdaptiveCamera::extraMode);
+    if (Transform* parent = maxHeightTxt->transform()->parent())
+        parent->gameObject()->SetActive(AdaptiveCamera::extraMode);
 }
 
 void GameController::ClearPreferences() {

@@ -29,7 +29,7 @@ public:
     eng::Ref<eng::GameObject> completePanel;
     eng::Ref<eng::GameObject> pausePanel;
     eng::Ref<eng::GameObject> settingsPanel;  // opened over the pause; the back key closes it first
-    eng::Ref<eng::Label> maxHeightTxt;  // its parent object is the read-out's container
+    eng::Ref<eng::Label> maxHeightTxt;        // its parent object is the read-out's container
 
     // ---- state
     eng::Ref<Shooter> shooter;  // found at creation on the object "Shooter"

@@ -28,10 +28,8 @@ void MenuController::Update() {
     // The back key steps back one level, as on a phone: out of the settings
     // panel first, then out of the classic modes.
     if (input.GetKeyDown(KeyCode::Escape)) {
-        if (panelSettings && panelSettings->activeSelf())
-            panelSettings->SetActive(false);
-        else
-            BackToMain();
+        if (panelSettings && panelSettings->activeSelf()) panelSettings->SetActive(false);
+        else BackToMain();
     }
 }
 

@@ -36,9 +36,9 @@ void Shooter::Awake() {
     isPressed = false;
     isBallThrown = false;
     for (int i = 0; i < kAimDotsMade; ++i) {
-        GameObject* dot = TrajectoryPointPrefab ? world().Instantiate(TrajectoryPointPrefab, Vector3(0), kIdentity,
-                                                                      dots->transform())
-                                                : world().CreateGameObject("Dot", dots->transform());
+        GameObject* dot = TrajectoryPointPrefab
+                              ? world().Instantiate(TrajectoryPointPrefab, Vector3(0), kIdentity, dots->transform())
+                              : world().CreateGameObject("Dot", dots->transform());
         dot->SetActive(false);
         trajectoryPoints.insert(trajectoryPoints.begin() + i, Ref<GameObject>(dot));
     }
@@ -162,9 +162,7 @@ Vector2 Shooter::GetForceFrom(Vector3 fromPos, Vector3 toPos) const {
     return Vector2((toPos.x - fromPos.x) * power, (toPos.y - fromPos.y) * power);
 }
 
-int Shooter::DotsToDraw() const {
-    return std::clamp(aimDotsNum, 0, static_cast<int>(trajectoryPoints.size()));
-}
+int Shooter::DotsToDraw() const { return std::clamp(aimDotsNum, 0, static_cast<int>(trajectoryPoints.size())); }
 
 void Shooter::UpdateTrajectory(Vector3 startPos, Vector3 forceVector) {
     const float s = std::hypot(forceVector.x, forceVector.y);
@@ -176,12 +174,11 @@ void Shooter::UpdateTrajectory(Vector3 startPos, Vector3 forceVector) {
         GameObject* dot = trajectoryPoints[static_cast<size_t>(i)].get();
         if (!dot) continue;
         const float t = kDotTimeStep * static_cast<float>(i + 1);
-        dot->transform()->SetPosition(Vector3(startPos.x + s * t * std::cos(theta),
-                                              startPos.y + s * t * std::sin(theta) - 0.5f * g * t * t, 0));
+        dot->transform()->SetPosition(
+            Vector3(startPos.x + s * t * std::cos(theta), startPos.y + s * t * std::sin(theta) - 0.5f * g * t * t, 0));
         if (Renderer* r = dot->GetComponentInChildren<Renderer>(true)) r->sortingOrder = i;
         dot->SetActive(true);
-        dot->transform()->SetEulerAngles(
-            Vector3(0, 0, std::atan2(forceVector.y - t * g, forceVector.x) * kRad2Deg));
+        dot->transform()->SetEulerAngles(Vector3(0, 0, std::atan2(forceVector.y - t * g, forceVector.x) * kRad2Deg));
     }
     // Dots past the count are hidden: the count can shrink during a drag
     // (a ball in flight finishing changes it) and would leave them standing.

@@ -13,12 +13,12 @@ public:
     float p_lerpTime = 1, r_lerpTime = 1, s_lerpTime = 1;
     float p_currentLerpTime = 0, r_currentLerpTime = 0, s_currentLerpTime = 0;
     bool needMove = false, needRotate = false, needScale = false;
-    bool reverse = false;   // the scale runs back towards fromScale
-    bool pingPong = false;  // the scale swings back and forth without end
-    eng::Vector3 fromPos{0}, toPos{0};       // world units
-    eng::Vector3 fromScale{1}, toScale{1};   // local scale
-    int s_Count = 0;         // pulses wanted (a pulse ends back at fromScale)
-    int s_currentCount = 0;  // pulses done
+    bool reverse = false;                   // the scale runs back towards fromScale
+    bool pingPong = false;                  // the scale swings back and forth without end
+    eng::Vector3 fromPos{0}, toPos{0};      // world units
+    eng::Vector3 fromScale{1}, toScale{1};  // local scale
+    int s_Count = 0;                        // pulses wanted (a pulse ends back at fromScale)
+    int s_currentCount = 0;                 // pulses done
     eng::Quaternion toRot{1, 0, 0, 0};
 
     // Eases (sine ease-out) the world position to targetPos over `time` seconds.

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "engine/pool/Pool.h"
-#include "game/playui/UIManager.h"
 #include "game/distance/DistanceThrowBall.h"
 #include "game/distance/ShowGameMeter.h"
+#include "game/playui/UIManager.h"
+#include "game/pools/PoolNames.h"
+#include "game/pools/PoolsManager.h"
 #include "game/services/DataManager.h"
 #include "game/shared/BallRules.h"
 #include "game/shared/GamePlayDatas.h"
-#include "game/pools/PoolNames.h"
-#include "game/pools/PoolsManager.h"
 
 using namespace eng;
 
@@ -77,7 +77,8 @@ void DistanceBall::Judge(GameObject* volume) {
     if (bIsADSBall) ShowADSInEFX();
     nTemp = AddMeter(bIsLanban1, bIsClear, bIsFloor);
     if (bIsClear)
-        if (ObjectPool* pool = PoolsManager::ScenePool(world())) pool->Spawn(PoolNames::EFX_CLEARBALL, netPos, kIdentity, net);
+        if (ObjectPool* pool = PoolsManager::ScenePool(world()))
+            pool->Spawn(PoolNames::EFX_CLEARBALL, netPos, kIdentity, net);
     if (DistanceThrowBall* t = Thrower()) t->BallIn(nTemp);
     if (ui) {
         if (bIsADSBall) ui->ShowADSScore(net, nTemp, false, false);

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "game/playui/Rim1ShowScorePos.h"
 #include "game/cameras/VCamController.h"
 #include "game/distance/DistanceThrowBall.h"
 #include "game/frontend/FirstGameShow.h"
+#include "game/playui/Rim1ShowScorePos.h"
+#include "game/pools/PoolsManager.h"
 #include "game/services/DataManager.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/GamePublicObjects.h"
-#include "game/pools/PoolsManager.h"
 
 using namespace eng;
 

@@ -19,7 +19,7 @@ public:
     eng::Ref<eng::BoxCollider> colliderADS;     // set in the scene: the offer's tap target ("ShowADS", "SADS")
     eng::Vector3 vecADSStartPos = AdvertGauge::kStartPos;  // the light's local start position, set at creation
     eng::Color colADS = AdvertGauge::kReadyColor;          // blue: the offer is allowed; set at creation
-    float fADSTime = 30;                        // set in the scene: seconds the rise takes
+    float fADSTime = 30;                                   // set in the scene: seconds the rise takes
 
     static constexpr eng::Color colGrey = AdvertGauge::kGrey;
     static constexpr float kTopY = AdvertGauge::kTopY;  // local y where the rise ends

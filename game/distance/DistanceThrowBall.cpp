@@ -10,14 +10,14 @@
 #include "game/distance/DistanceMap.h"
 #include "game/distance/ShowGameMeter.h"
 #include "game/play/PlayRun.h"
-#include "game/services/DataManager.h"
-#include "game/shared/BallRules.h"
-#include "game/services/PlayerSettings.h"
-#include "game/shared/GamePlayDatas.h"
-#include "game/shared/PlayFeedback.h"
-#include "game/shared/GamePublicObjects.h"
 #include "game/pools/PoolNames.h"
 #include "game/pools/PoolsManager.h"
+#include "game/services/DataManager.h"
+#include "game/services/PlayerSettings.h"
+#include "game/shared/BallRules.h"
+#include "game/shared/GamePlayDatas.h"
+#include "game/shared/GamePublicObjects.h"
+#include "game/shared/PlayFeedback.h"
 #include "game/shared/ThrowMath.h"
 
 using namespace eng;
@@ -27,8 +27,8 @@ DistanceBall* BallOf(const Ref<GameObject>& obj) { return obj ? obj->GetComponen
 
 // Heights the shooter is drawn at, world units (the engine's inclusive float range).
 constexpr float kStartMinY = 1.35f, kStartMaxY = 8;
-constexpr float kNearMaxY = 8;          // after a move that leaves it nearer than x = 36
-constexpr float kFarHeightShare = 3;    // beyond: y up to nLevelAddX / 3
+constexpr float kNearMaxY = 8;        // after a move that leaves it nearer than x = 36
+constexpr float kFarHeightShare = 3;  // beyond: y up to nLevelAddX / 3
 }  // namespace
 
 DistanceThrowBall::DistanceThrowBall() : DragGesture(2) {}
@@ -77,8 +77,7 @@ void DistanceThrowBall::CreateBall() {
         tranShootpos->SetPosition(
             Vector3(std::max(vecCreateBallPos.x, kMarkerMinX), vecCreateBallPos.y, vecCreateBallPos.z));
     if (VCamController::instance && t) VCamController::instance->SetMoveTarget(tranShootpos, t);
-    if (objDeadZoneBack)
-        objDeadZoneBack->transform()->SetPosition(Vector3(vecCreateBallPos.x + kDeadZoneBehind, 0, 0));
+    if (objDeadZoneBack) objDeadZoneBack->transform()->SetPosition(Vector3(vecCreateBallPos.x + kDeadZoneBehind, 0, 0));
 
     NewBallRigidbody = objNewBall ? objNewBall->GetComponent<Rigidbody>() : nullptr;
     bIsThrowBall = false;

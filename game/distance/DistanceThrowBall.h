@@ -29,22 +29,22 @@ public:
     eng::Transform* transRim1ViewPos = nullptr;  // set in the scene: the point at the rim the camera frames
     eng::Ref<eng::GameObject> objDeadZoneBack;   // set in the scene: "deadZone" trigger kept 10 units behind
     eng::Transform* tranShootpos = nullptr;      // set in the scene: shoot-position marker (camera target)
-    int nLevelAddX = 0;   // how far the shooting position has moved back from x = 17: 0..101
-    eng::Vector3 vecCreateBallPos{0};  // shooting position: x = 17 + nLevelAddX, z = 0
-    bool bOutScreen = false;    // the latest aim step found the pointer at a screen edge
+    int nLevelAddX = 0;                          // how far the shooting position has moved back from x = 17: 0..101
+    eng::Vector3 vecCreateBallPos{0};            // shooting position: x = 17 + nLevelAddX, z = 0
+    bool bOutScreen = false;                     // the latest aim step found the pointer at a screen edge
     std::vector<eng::ClothColliderPair> lstColPair1;  // balls the net's cloth reacts to
 
     // ------------------------------------------------ the court's constants
-    static constexpr float kStartX = 17;        // nearest shooting x
-    static constexpr int kMaxLevelAddX = 101;   // furthest: x = 118
-    static constexpr float kReframeX = 36;      // from here on the camera re-frames
-    static constexpr float kMarkerMinX = 28;    // the marker never comes nearer than this
+    static constexpr float kStartX = 17;       // nearest shooting x
+    static constexpr int kMaxLevelAddX = 101;  // furthest: x = 118
+    static constexpr float kReframeX = 36;     // from here on the camera re-frames
+    static constexpr float kMarkerMinX = 28;   // the marker never comes nearer than this
     static constexpr float kDeadZoneBehind = 10;
     static constexpr float kStartCap = 10;      // drag cap at x = 17
     static constexpr float kCapGrowth = 6.73f;  // cap = nLevelAddX / 6.73 + 10
     static constexpr int kMissMeters = 2;
-    static constexpr int kMissStepBack = 4;     // units a miss moves the shooter forward
-    static constexpr int kStepPerMeter = 2;     // units a basket moves it back per metre
+    static constexpr int kMissStepBack = 4;  // units a miss moves the shooter forward
+    static constexpr int kStepPerMeter = 2;  // units a basket moves it back per metre
 
     DistanceThrowBall();
     void Awake() override;

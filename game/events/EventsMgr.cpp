@@ -6,6 +6,8 @@
 
 namespace {
 
+// Laid out by hand, as the enum.
+// clang-format off
 constexpr std::array<std::string_view, kEventsKeyCount> kNames = {
     "DoorOpen", "HostageDoorCheckNumOpen", "ReSetViewRange", "ShowMortarRange", "CloseViewRange",
     "OpenFlag", "CloseFlag", "FlagToBase", "FlagToOther",
@@ -22,6 +24,7 @@ constexpr std::array<std::string_view, kEventsKeyCount> kNames = {
     "OpenNewEnemyDoor", "HostageDoorForwardShow", "ReShowWay", "ReSetCameraPanSpeed",
     "ShowAllEnemydoorWay", "CloseDealyUI",
 };
+// clang-format on
 static_assert(static_cast<int>(eEventsKey::CloseDealyUI) == kEventsKeyCount - 1);
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+// Laid out by hand: one group of keys a line.
+// clang-format off
 enum class eEventsKey : int {
     DoorOpen, HostageDoorCheckNumOpen, ReSetViewRange, ShowMortarRange, CloseViewRange,
     OpenFlag, CloseFlag, FlagToBase, FlagToOther,
@@ -28,6 +30,7 @@ enum class eEventsKey : int {
     OpenNewEnemyDoor, HostageDoorForwardShow, ReShowWay, ReSetCameraPanSpeed,
     ShowAllEnemydoorWay, CloseDealyUI,
 };
+// clang-format on
 
 // Number of keys; their values run 0 .. kEventsKeyCount - 1.
 inline constexpr int kEventsKeyCount = 58;
@@ -46,8 +49,9 @@ public:
         using Fn = std::function<void(const std::any& data)>;
         CommonEvent() = default;
         template <class F>
-            requires std::is_invocable_v<F&, const std::any&> && (!std::is_same_v<std::decay_t<F>, CommonEvent>)
-        CommonEvent(F&& f) : members_{std::make_shared<const Fn>(std::forward<F>(f))} {}
+        requires std::is_invocable_v<F&, const std::any&> &&
+            (!std::is_same_v<std::decay_t<F>, CommonEvent>)CommonEvent(F&& f)
+            : members_{std::make_shared<const Fn>(std::forward<F>(f))} {}
 
         // Calls each member in order with the same argument.
         void operator()(const std::any& data) const;

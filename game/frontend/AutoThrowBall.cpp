@@ -7,9 +7,9 @@
 #include "engine/render/Render.h"
 #include "engine/tween/Tween.h"
 #include "game/frontend/AutoBall.h"
-#include "game/shared/BallRules.h"
 #include "game/pools/PoolNames.h"
 #include "game/pools/PoolsManager.h"
+#include "game/shared/BallRules.h"
 #include "game/shared/ThrowMath.h"
 
 using namespace eng;
@@ -69,7 +69,8 @@ void AutoThrowBall::FrameShot(bool snap) {
     const Rect r = rectCourtView;
     const float aspect = std::max(cam->aspect(), 1e-3f);
     const Vector2 box = vecFrameMax - vecFrameMin;
-    const float size = std::max(box.x / (2 * std::max(r.width, 0.05f) * aspect), box.y / (2 * std::max(r.height, 0.05f)));
+    const float size = std::max(box.x / (2 * std::max(r.width, 0.05f) * aspect),
+                                box.y / (2 * std::max(r.height, 0.05f)));
     const float centreX = (vecFrameMin.x + vecFrameMax.x) * 0.5f + (0.5f - (r.x + r.width * 0.5f)) * 2 * size * aspect;
     Tweens::Kill(cam);
     if (snap) {
@@ -83,11 +84,9 @@ void AutoThrowBall::FrameShot(bool snap) {
     Tweens::OrthoSizeTo(cam, size, kSizeTweenTime).SetEase(Ease::InOutQuad);
     if (parent) {
         Ref<AutoThrowBall> self(this);
-        Tweens::MoveXTo(parent, centreX, kPanTweenTime)
-            .SetEase(Ease::InOutQuad)
-            .OnComplete([self] {
-                if (self) self->JSThrow();
-            });
+        Tweens::MoveXTo(parent, centreX, kPanTweenTime).SetEase(Ease::InOutQuad).OnComplete([self] {
+            if (self) self->JSThrow();
+        });
     } else {
         Invoke("JSThrow", kPanTweenTime);
     }

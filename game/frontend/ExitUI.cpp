@@ -8,12 +8,14 @@ void ExitUI::OnEnable() {
     if (bHandlersAttached_) return;
     bHandlersAttached_ = true;
     Ref<ExitUI> self(this);
-    if (btnYes) btnYes->onClick.AddListener([self] {
-        if (self) self->OnQuitYes();
-    });
-    if (btnNo) btnNo->onClick.AddListener([self] {
-        if (self) self->OnQuitNo();
-    });
+    if (btnYes)
+        btnYes->onClick.AddListener([self] {
+            if (self) self->OnQuitYes();
+        });
+    if (btnNo)
+        btnNo->onClick.AddListener([self] {
+            if (self) self->OnQuitNo();
+        });
 }
 
 // The app ends the loop after this frame and sends OnApplicationQuit, on

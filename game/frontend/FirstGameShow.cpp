@@ -6,9 +6,7 @@
 
 using namespace eng;
 
-FirstGameShow::FirstGameShow() {
-    RegisterInvoke("ShowFirstObj", &FirstGameShow::ShowFirstObj);
-}
+FirstGameShow::FirstGameShow() { RegisterInvoke("ShowFirstObj", &FirstGameShow::ShowFirstObj); }
 
 void FirstGameShow::Awake() {
     instance = this;

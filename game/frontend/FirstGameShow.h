@@ -13,7 +13,7 @@ public:
     static inline thread_local eng::Ref<FirstGameShow> instance;
 
     eng::RectTransform* recttranFinger = nullptr;  // set in the scene (child of this object)
-    eng::Vector2 vecStartPos{200, -70};             // anchored position, canvas units
+    eng::Vector2 vecStartPos{200, -70};            // anchored position, canvas units
     eng::Vector2 vecEndPos{-90, 110};
 
     FirstGameShow();

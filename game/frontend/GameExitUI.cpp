@@ -10,12 +10,14 @@ void GameExitUI::OnEnable() {
     if (bHandlersAttached_) return;
     bHandlersAttached_ = true;
     Ref<GameExitUI> self(this);
-    if (btnYes) btnYes->onClick.AddListener([self] {
-        if (self) self->OnYes();
-    });
-    if (btnNo) btnNo->onClick.AddListener([self] {
-        if (self) self->OnNo();
-    });
+    if (btnYes)
+        btnYes->onClick.AddListener([self] {
+            if (self) self->OnYes();
+        });
+    if (btnNo)
+        btnNo->onClick.AddListener([self] {
+            if (self) self->OnNo();
+        });
 }
 
 void GameExitUI::OnYes() {

@@ -4,10 +4,10 @@
 
 #include "engine/audio/Audio.h"
 #include "game/frontend/MainUI.h"
+#include "game/pools/PoolsManager.h"
 #include "game/services/DataManager.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/GamePublicObjects.h"
-#include "game/pools/PoolsManager.h"
 
 using namespace eng;
 

@@ -18,9 +18,10 @@ void MainUI::OnEnable() {
     bHandlersAttached_ = true;
     Ref<MainUI> self(this);
     auto bind = [&self](const Ref<Button>& b, void (MainUI::*fn)()) {
-        if (Button* btn = b.get()) btn->onClick.AddListener([self, fn] {
-            if (MainUI* m = self.get()) (m->*fn)();
-        });
+        if (Button* btn = b.get())
+            btn->onClick.AddListener([self, fn] {
+                if (MainUI* m = self.get()) (m->*fn)();
+            });
     };
     bind(btnArcade, &MainUI::OnStartArcade);
     bind(btnDistance, &MainUI::OnDistance);

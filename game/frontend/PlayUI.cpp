@@ -6,9 +6,10 @@ void GameExitOpener::OnEnable() {
     if (bHandlersAttached_) return;
     bHandlersAttached_ = true;
     Ref<GameExitOpener> self(this);
-    if (btnGameExitUI) btnGameExitUI->onClick.AddListener([self] {
-        if (self) self->OnOpenGameExitUI();
-    });
+    if (btnGameExitUI)
+        btnGameExitUI->onClick.AddListener([self] {
+            if (self) self->OnOpenGameExitUI();
+        });
 }
 
 void GameExitOpener::OnOpenGameExitUI() {

@@ -10,12 +10,14 @@ using namespace eng;
 void ResetAllData::Awake() {
     if (objConfirm) objConfirm->SetActive(false);
     Ref<ResetAllData> self(this);
-    if (btnYes) btnYes->onClick.AddListener([self] {
-        if (self) self->OnYes();
-    });
-    if (btnNo) btnNo->onClick.AddListener([self] {
-        if (self) self->OnNo();
-    });
+    if (btnYes)
+        btnYes->onClick.AddListener([self] {
+            if (self) self->OnYes();
+        });
+    if (btnNo)
+        btnNo->onClick.AddListener([self] {
+            if (self) self->OnNo();
+        });
 }
 
 void ResetAllData::OnClick() {

@@ -40,9 +40,7 @@ void SettingsUI::Changed() {
     Refresh();
 }
 
-bool SettingsUI::PullBack() {
-    return pullBackShown ? pullBackShown() : world().System<PlayerSettings>().bPullBackAim;
-}
+bool SettingsUI::PullBack() { return pullBackShown ? pullBackShown() : world().System<PlayerSettings>().bPullBackAim; }
 
 void SettingsUI::OnMusic() {
     PlayerSettings& s = world().System<PlayerSettings>();
@@ -69,10 +67,8 @@ void SettingsUI::OnText() {
 }
 
 void SettingsUI::OnAim() {
-    if (setPullBack)
-        setPullBack(!PullBack());
-    else
-        world().System<PlayerSettings>().SetPullBackAim(!PullBack());
+    if (setPullBack) setPullBack(!PullBack());
+    else world().System<PlayerSettings>().SetPullBackAim(!PullBack());
     Changed();
 }
 

@@ -1,11 +1,11 @@
 #include "game/play/DragGesture.h"
 
 #include "engine/input/Input.h"
-#include "game/services/PlayerSettings.h"
 #include "game/audio/SoundEFX.h"
 #include "game/playui/ADSBonusBallUI.h"
 #include "game/playui/ShowADS.h"
 #include "game/services/ADSManager.h"
+#include "game/services/PlayerSettings.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/ThrowMath.h"
 
@@ -98,8 +98,7 @@ void DragGesture::AimAtPointer(const Camera& cam, Vector2 pointer) {
     const Vector3 p = cam.ScreenToWorldPoint(Vector3(pointer.x, pointer.y, 0));
     if (world().System<PlayerSettings>().bPullBackAim)
         vecMouseMovePos = Vector3(2 * vecInputStartPos.x - p.x, 2 * vecInputStartPos.y - p.y, 0);
-    else
-        vecMouseMovePos = Vector3(p.x, p.y, 0);
+    else vecMouseMovePos = Vector3(p.x, p.y, 0);
 }
 
 float DragGesture::WaitingMass() const {
@@ -122,7 +121,8 @@ Vector2 DragGesture::GetForceFrom(Vector3 fromPos, Vector3 toPos) {
 // before the shared arithmetic fills it; the working values stay readable.
 void DragGesture::FillTrajectory(Vector3 startPos, Vector3 forceVector) {
     if (nDotsNum < 0) nDotsNum = 0;
-    if (vecLinePos.size() != static_cast<size_t>(nDotsNum)) vecLinePos.assign(static_cast<size_t>(nDotsNum), Vector3(0));
+    if (vecLinePos.size() != static_cast<size_t>(nDotsNum))
+        vecLinePos.assign(static_cast<size_t>(nDotsNum), Vector3(0));
     const float g = glm::length(world().System<PhysicsWorld>().gravity());
     const ThrowMath::TrajectoryWork w = ThrowMath::FillTrajectory(vecLinePos, startPos, forceVector, g);
     velocity = w.velocity, angle = w.angle, timeStep = w.timeStep, dx = w.dx, dy = w.dy, vecDotsPos = w.vecDotsPos;

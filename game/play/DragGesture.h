@@ -23,10 +23,10 @@ public:
     // offerTakenSlot: the slot of the thrower's effects that sounds a taken offer.
     explicit DragGesture(int offerTakenSlot) : offerTakenSlot_(offerTakenSlot) {}
 
-    bool bIsPress = false;             // a press is in progress and aiming
-    bool bIsThrowBall = false;         // the ball (or the three) is launched, the next not created yet
-    eng::Vector3 mouseStartPos{0};     // world point under the pointer at the press (camera depth kept)
-    eng::Vector3 vecInputStartPos{0};  // the same, z = 0
+    bool bIsPress = false;              // a press is in progress and aiming
+    bool bIsThrowBall = false;          // the ball (or the three) is launched, the next not created yet
+    eng::Vector3 mouseStartPos{0};      // world point under the pointer at the press (camera depth kept)
+    eng::Vector3 vecInputStartPos{0};   // the same, z = 0
     eng::Ref<LineFade> lineCancelFade;  // set in the scene: fades a preview the screen edge cancelled
     eng::Ray ray;                       // the advert-offer tap's ray and what it hit
     eng::RaycastHit rayHit;
@@ -39,13 +39,13 @@ public:
     bool bIsCreated = false;    // a ball was created (Arcade: and not launched yet): gates the offer tap
 
     // Its aim.
-    int nDotsNum = 15;    // dots of the preview (the scene's value only sizes the first buffer)
-    float power = 1.1f;   // multiplier of the capped drag vector
-    eng::Ref<eng::LineRenderer> line;  // the single ball's preview, on this object (taken at initialisation)
-    eng::Vector3 vecMouseMovePos{0};   // world point under the pointer at the latest aim step, z = 0
-    eng::Vector3 ThrowForce{0};        // impulse of the waiting ball (z = 0)
+    int nDotsNum = 15;                     // dots of the preview (the scene's value only sizes the first buffer)
+    float power = 1.1f;                    // multiplier of the capped drag vector
+    eng::Ref<eng::LineRenderer> line;      // the single ball's preview, on this object (taken at initialisation)
+    eng::Vector3 vecMouseMovePos{0};       // world point under the pointer at the latest aim step, z = 0
+    eng::Vector3 ThrowForce{0};            // impulse of the waiting ball (z = 0)
     std::vector<eng::Vector3> vecLinePos;  // dot buffer, nDotsNum long (the Arcade fan's lines share it)
-    float fLineLastX = 0;  // x of the last dot of the latest preview (the fan's: of line 0)
+    float fLineLastX = 0;                  // x of the last dot of the latest preview (the fan's: of line 0)
     // Working values of the preview as its last dot left them (angle in degrees).
     float velocity = 0, angle = 0, timeStep = 0, dx = 0, dy = 0;
     eng::Vector3 vecDotsPos{0};

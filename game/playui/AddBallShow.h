@@ -8,8 +8,8 @@
 class AddBallShow : public eng::Component {
 public:
     // Set on the template.
-    eng::Ref<eng::TextMesh> txtBall;       // the world-space text
-    eng::Transform* tranMove = nullptr;    // the moving part carrying the text (a child of this object)
+    eng::Ref<eng::TextMesh> txtBall;     // the world-space text
+    eng::Transform* tranMove = nullptr;  // the moving part carrying the text (a child of this object)
 
     void SetShowBalls(int nBalls);
     void MoveEnd();

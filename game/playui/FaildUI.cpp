@@ -26,9 +26,9 @@ void FaildUI::ShowEndScore() {
     if (!lblBest) return;
     auto value = [arcade](int64_t v) { return arcade ? std::to_string(v) : Metres(v); };
     if (!newBest) {
-        const int64_t best = DataManager::_instance ? (arcade ? DataManager::_instance->lBestScore
-                                                              : DataManager::_instance->lBestMeter)
-                                                    : result;
+        const int64_t best = DataManager::_instance
+                                 ? (arcade ? DataManager::_instance->lBestScore : DataManager::_instance->lBestMeter)
+                                 : result;
         lblBest->text = "BEST " + value(best);
         return;
     }

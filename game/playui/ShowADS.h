@@ -12,7 +12,7 @@ public:
     eng::Ref<eng::GameObject> objCanADSShowParent;  // the offer's visual group
     eng::Transform* tranMoveShow = nullptr;         // the bobbing part (inside the group)
 
-    static constexpr float kBobY = -1.2f;        // local y of the bob's far end, world units
+    static constexpr float kBobY = -1.2f;  // local y of the bob's far end, world units
     static constexpr float kBobSeconds = 0.5f;
 
     void Awake() override;

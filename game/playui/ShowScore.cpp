@@ -2,8 +2,8 @@
 
 #include "engine/pool/Pool.h"
 #include "engine/tween/Tween.h"
-#include "game/services/PlayerSettings.h"
 #include "game/pools/PoolsManager.h"
+#include "game/services/PlayerSettings.h"
 
 using namespace eng;
 
@@ -27,10 +27,8 @@ void ShowScore::SetPos(Transform* transFl, int nScore, bool bIsLightRed, bool bI
     t->SetLocalPosition(Vector3(0));
     // The swell starts from whatever scale the text has; with reduced
     // motion the number stands at its full size at once.
-    if (world().System<PlayerSettings>().bReducedMotion)
-        t->SetLocalScale(Vector3(kSwellScale));
-    else
-        Tweens::ScaleTo(t, kSwellScale, kSwellSeconds);
+    if (world().System<PlayerSettings>().bReducedMotion) t->SetLocalScale(Vector3(kSwellScale));
+    else Tweens::ScaleTo(t, kSwellScale, kSwellSeconds);
     Tweens::LocalMoveYTo(t, kRiseY, kRiseSeconds).OnComplete([this] { MoveEnd(); });
 }
 

@@ -15,7 +15,7 @@ public:
     // Set on the template: what follows the digits (" m" where the pop-up counts metres).
     std::string strUnit;
 
-    static constexpr float kRiseY = 1.2f;          // local y the text rises to, world units
+    static constexpr float kRiseY = 1.2f;  // local y the text rises to, world units
     static constexpr float kRiseSeconds = 0.5f;
     static constexpr float kSwellScale = 1.5f;
     static constexpr float kSwellSeconds = 0.3f;

@@ -1,11 +1,11 @@
 #include "game/playui/UIManager.h"
 
 #include "engine/pool/Pool.h"
+#include "game/audio/SoundEFX.h"
 #include "game/playui/AddBallShow.h"
 #include "game/playui/FaildUI.h"
 #include "game/playui/ShowLeftBallNum.h"
 #include "game/playui/ShowScore.h"
-#include "game/audio/SoundEFX.h"
 #include "game/pools/PoolNames.h"
 #include "game/pools/PoolsManager.h"
 
@@ -43,7 +43,8 @@ void UIManager::ShowScorePopup(const char* item, Transform* transFl, int nScore,
     if (!t) return;
     tranTemp = t->gameObject();
     t->SetEulerAngles(Vector3(0));
-    if (ShowScore* popup = t->gameObject()->GetComponent<ShowScore>()) popup->SetPos(transFl, nScore, bIsLightRed, bIsADS);
+    if (ShowScore* popup = t->gameObject()->GetComponent<ShowScore>())
+        popup->SetPos(transFl, nScore, bIsLightRed, bIsADS);
 }
 
 void UIManager::ShowLv1Score(Transform* transFl, int nScore, bool bIsLightRed, bool bIsADS) {

@@ -27,10 +27,10 @@ public:
     void ShowBadBall();
     void DisableBadBall();  // by name, 2 s after the last ShowBadBall
     // Score pop-ups at transFl (a rim's score anchor; the pass volume in Distance).
-    void ShowLv1Score(eng::Transform* transFl, int nScore, bool bIsLightRed, bool bIsADS);  // plain basket
-    void ShowLv2Score(eng::Transform* transFl, int nScore, bool bIsLightRed, bool bIsADS);  // clean basket
-    void ShowLv3Score(eng::Transform* transFl, int nScore, bool bIsLightRed, bool bIsADS);  // red rim
-    void ShowADSScore(eng::Transform* transFl, int nScore, bool bIsLightRed, bool bIsADS);  // advert ball
+    void ShowLv1Score(eng::Transform* transFl, int nScore, bool bIsLightRed, bool bIsADS);    // plain basket
+    void ShowLv2Score(eng::Transform* transFl, int nScore, bool bIsLightRed, bool bIsADS);    // clean basket
+    void ShowLv3Score(eng::Transform* transFl, int nScore, bool bIsLightRed, bool bIsADS);    // red rim
+    void ShowADSScore(eng::Transform* transFl, int nScore, bool bIsLightRed, bool bIsADS);    // advert ball
     void ShowADSX5Score(eng::Transform* transFl, int nScore, bool bIsLightRed, bool bIsADS);  // advert ball, red rim
     void ShowAddBall(int nAddBall);
     void ShowFailedUI();

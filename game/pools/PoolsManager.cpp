@@ -6,7 +6,8 @@ void PoolsManager::Awake() { _instance = this; }
 
 void PoolsManager::InitPool() {
     POOL_OBJS = world().System<eng::PoolRegistry>().Find(PoolNames::POOL);
-    if (!POOL_OBJS) eng::Log::Error("game", std::string("PoolsManager.InitPool: no pool named \"") + PoolNames::POOL + "\"");
+    if (!POOL_OBJS)
+        eng::Log::Error("game", std::string("PoolsManager.InitPool: no pool named \"") + PoolNames::POOL + "\"");
 }
 
 bool PoolsManager::SpawnBall(const char* name, eng::Vector3 pos, const char* caller, eng::Transform*& spawned) {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "engine/store/Store.h"
 #include "engine/replay/Replay.h"
+#include "engine/store/Store.h"
 #include "game/audio/AudioSwitches.h"
 
 using namespace eng;

@@ -74,7 +74,7 @@ void GoogleManager::PostPendingBests() {
 void GoogleManager::PostTimeAttack() {
     if (!sdk().IsAuthenticated()) return;
     const int64_t best = world().System<ClassicPreferences>().GetInt(ClassicPrefs::kTimeAttackBestScore,
-                                                                      ClassicPrefs::kTimeAttackBestScoreDefault);
+                                                                     ClassicPrefs::kTimeAttackBestScoreDefault);
     // Reported at most once a run per best: the board keeps the best alone,
     // so a report that changes nothing is not worth a request.
     if (best < 1 || best == lPostedTimeAttack_) return;

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/services/Services.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/Services.h"
 #include "game/services/GameBoards.h"
 
 class GoogleManager : public eng::Component {

@@ -1,11 +1,11 @@
 #include "game/services/PlayerSettings.h"
 
 #include "engine/store/Store.h"
+#include "game/audio/AudioSwitches.h"
 #include "game/audio/Music.h"
 #include "game/frontend/MainUI.h"
 #include "game/services/DataManager.h"
 #include "game/services/SoundSwitches.h"
-#include "game/audio/AudioSwitches.h"
 
 using namespace eng;
 
@@ -25,10 +25,8 @@ void PlayerSettings::SetMusic(bool on) {
     SaveRecordSwitches();
     // The tune of this scene follows at once, fading as it does at the menu.
     for (Music* m : world_.FindObjectsOfType<Music>()) {
-        if (on)
-            m->MainUISoundOn();
-        else
-            m->MainUISoundOff();
+        if (on) m->MainUISoundOn();
+        else m->MainUISoundOff();
     }
 }
 

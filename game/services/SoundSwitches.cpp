@@ -1,9 +1,9 @@
 #include "game/services/SoundSwitches.h"
 
 #include "engine/store/Store.h"
+#include "game/audio/AudioSwitches.h"
 #include "game/classic/ClassicPrefs.h"
 #include "game/services/DataManager.h"
-#include "game/audio/AudioSwitches.h"
 
 using namespace eng;
 
@@ -30,7 +30,8 @@ void SetEffects(World& world, bool on) {
     }
     AudioSwitches::effects = on;
     auto& prefs = world.System<ClassicPreferences>();
-    if (prefs.GetInt(ClassicPrefs::kSound, -1) != ClassicValue(on)) prefs.SetInt(ClassicPrefs::kSound, ClassicValue(on));
+    if (prefs.GetInt(ClassicPrefs::kSound, -1) != ClassicValue(on))
+        prefs.SetInt(ClassicPrefs::kSound, ClassicValue(on));
 }
 
 int ClassicSound(World& world) {

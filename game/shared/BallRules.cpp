@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "game/pools/PoolsManager.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/GamePublicObjects.h"
-#include "game/pools/PoolsManager.h"
 
 using namespace eng;
 

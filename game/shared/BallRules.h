@@ -54,9 +54,9 @@ bool EnterNet(bool bPass1, bool& bPass2, eng::Rigidbody* body);
 bool FloorEndsBall(int& nFloorCount, bool& bIsFloor, bool bPass1, bool bIsAny, bool bCreateNew);
 
 enum class Fade {
-    Gone,     // the failed material no longer exists: stop fading, do nothing else
-    Fading,   // one step darker, more to come
-    Faded,    // the alpha has reached 0
+    Gone,    // the failed material no longer exists: stop fading, do nothing else
+    Fading,  // one step darker, more to come
+    Faded,   // the alpha has reached 0
 };
 // One fade step of a failed ball: colour alpha - 0.05 (not below 0), set as
 // "_Color" of the failed material.
@@ -98,7 +98,7 @@ bool FadeAdvertEffects(eng::Color& colADSParticle, const std::vector<eng::Ref<en
 // reset puts it back: the first reset keeps the template's look, every later
 // one restores it.
 struct TrailLook {
-    float time = 0;          // seconds
+    float time = 0;  // seconds
     eng::Color startColor;
     bool bKept = false;
 };
@@ -106,9 +106,7 @@ void RestoreTrail(TrailLook& look, eng::TrailRenderer* trail);
 
 // A net's list of ball collider pairs: add when absent / remove when present,
 // then hand the cloth the whole list. False when nothing changed.
-bool AddToNet(std::vector<eng::ClothColliderPair>& lst, eng::Cloth* cloth,
-              const eng::ClothColliderPair& col);
-bool DelFromNet(std::vector<eng::ClothColliderPair>& lst, eng::Cloth* cloth,
-                const eng::ClothColliderPair& col);
+bool AddToNet(std::vector<eng::ClothColliderPair>& lst, eng::Cloth* cloth, const eng::ClothColliderPair& col);
+bool DelFromNet(std::vector<eng::ClothColliderPair>& lst, eng::Cloth* cloth, const eng::ClothColliderPair& col);
 
 }  // namespace BallRules

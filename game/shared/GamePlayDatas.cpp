@@ -7,10 +7,8 @@ void GamePlayDatas::InitPlayDatas() {
     lScore = 0;
     lMeter = 1;
     lBestMeter = 1;
-    if (DataManager::_instance)
-        b_Sound = DataManager::_instance->bIsSound;
-    else
-        eng::Log::Error("game", "GamePlayDatas.InitPlayDatas: null reference (DataManager._instance)");
+    if (DataManager::_instance) b_Sound = DataManager::_instance->bIsSound;
+    else eng::Log::Error("game", "GamePlayDatas.InitPlayDatas: null reference (DataManager._instance)");
     bCanPlayADS = false;
     bGameOver = false;
     fThrowMaxPower = 13;

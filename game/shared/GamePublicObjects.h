@@ -11,9 +11,9 @@ public:
     static inline thread_local eng::Ref<GamePublicObjects> _instance;
 
     // Set in the scene.
-    eng::Ref<eng::Cloth> clothNet, clothNet2, clothNet3;  // nets of rims 1, 2, 3 (Distance: clothNet only)
-    eng::MaterialPtr matBallNomal;   // every ball takes its own copy
-    eng::MaterialPtr matBallFailed;  // worn by failed, fire and advert balls (own copy)
+    eng::Ref<eng::Cloth> clothNet, clothNet2, clothNet3;           // nets of rims 1, 2, 3 (Distance: clothNet only)
+    eng::MaterialPtr matBallNomal;                                 // every ball takes its own copy
+    eng::MaterialPtr matBallFailed;                                // worn by failed, fire and advert balls (own copy)
     eng::Ref<eng::GameObject> objLanban1, objLanban2, objLanban3;  // backboards of rims 1, 2, 3
     eng::Ref<eng::SpriteRenderer> sprLanban1, sprLanban2, sprLanban3;  // light sprite on each backboard
 

@@ -33,9 +33,9 @@ public:
     bool bIsADSBall = false;
     bool bIsPlayedEFX = false;
     int nFloorCount = 0;
-    int nTemp = 0;                   // points or metres of the current basket, as its pop-up shows them
-    float fLastLineX = 99999;        // x of the aiming line's last dot at launch
-    float fADSTrailTime = 0.5f;      // seconds: the advert trail's length in time
+    int nTemp = 0;               // points or metres of the current basket, as its pop-up shows them
+    float fLastLineX = 99999;    // x of the aiming line's last dot at launch
+    float fADSTrailTime = 0.5f;  // seconds: the advert trail's length in time
     float fADSTrailAlpha = 0.5647f;
     eng::Color colADSParticle = eng::Colors::white;
     eng::Color colADSTrail = eng::Colors::white;

@@ -7,7 +7,9 @@ using namespace eng;
 
 PlayBall::PlayBall() { RegisterInvoke("ShowFailed", &PlayBall::ShowFailed); }
 
-bool PlayBall::IsMouth(const std::string& tag) { return tag == "Rim1Pass1" || tag == "Rim2Pass1" || tag == "Rim3Pass1"; }
+bool PlayBall::IsMouth(const std::string& tag) {
+    return tag == "Rim1Pass1" || tag == "Rim2Pass1" || tag == "Rim3Pass1";
+}
 bool PlayBall::IsNet(const std::string& tag) { return tag == "Rim1Pass2" || tag == "Rim2Pass2" || tag == "Rim3Pass2"; }
 
 GameObject* PlayBall::OtherOf(const Collision& collision) {

@@ -25,16 +25,16 @@ public:
     // reset, destroyed when the ball returns to the pool).
     eng::MaterialPtr matNomal, matFailed;
     eng::Color colMatColor = eng::Colors::white;  // body colour; its alpha fades when the ball fails
-    bool bPass1 = false;      // entered a rim's mouth (before the net)
-    bool bPass2 = false;      // then entered the net
-    bool bFailed = false;     // failure started
-    bool bIsThrow = false;    // launched: the per-step sleep check runs
-    bool bCreateNew = false;  // asked for the next ball
-    eng::ClothColliderPair colPair;  // first: the ball's sphere collider
+    bool bPass1 = false;                          // entered a rim's mouth (before the net)
+    bool bPass2 = false;                          // then entered the net
+    bool bFailed = false;                         // failure started
+    bool bIsThrow = false;                        // launched: the per-step sleep check runs
+    bool bCreateNew = false;                      // asked for the next ball
+    eng::ClothColliderPair colPair;               // first: the ball's sphere collider
 
     PlayBall();
 
-    void FixedUpdate() override;  // a launched ball at rest fails
+    void FixedUpdate() override;                                      // a launched ball at rest fails
     void OnCollisionEnter(const eng::Collision& collision) override;  // the impact sound only
 
     // Failure: fades out (every 0.1 s, "ShowFailed"), then asks for the next

@@ -20,8 +20,18 @@ class PlayFeedback : public eng::Component {
 public:
     // What happened; also the slot of its sound in this object's SoundEFX.
     enum Cue {
-        kSwish, kBank, kRimOpen, kRimsMove, kFireReady, kThreeReady, kEasyBall, kRedRim,
-        kMiss, kLastBall, kGameOver, kNewBest,
+        kSwish,
+        kBank,
+        kRimOpen,
+        kRimsMove,
+        kFireReady,
+        kThreeReady,
+        kEasyBall,
+        kRedRim,
+        kMiss,
+        kLastBall,
+        kGameOver,
+        kNewBest,
         kCueCount
     };
     static constexpr float kCalloutSeconds = 0.9f;  // scaled time: a pause holds it
@@ -38,7 +48,7 @@ public:
     // The run so far.
     int64_t lBestBefore = 0;  // the stored best when the run began
     int nBaskets = 0, nSwishes = 0, nStreak = 0, nBestStreak = 0;
-    bool bNewBest = false;    // set at game over
+    bool bNewBest = false;       // set at game over
     std::string strLastCallout;  // the latest callout's text (shown or gone)
 
     static PlayFeedback* Of(eng::World& world);

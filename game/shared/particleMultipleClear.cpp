@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/pool/Pool.h"
-#include "game/services/PlayerSettings.h"
 #include "game/pools/PoolsManager.h"
+#include "game/services/PlayerSettings.h"
 
 using namespace eng;
 

@@ -14,11 +14,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <httplib.h>
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <httplib.h>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -73,13 +73,15 @@ std::vector<Run> RecordRuns(int wanted, int threads) {
                     if (static_cast<int>(runs.size()) >= wanted) return;
                 }
                 const uint64_t seed = nextSeed++;
-                const std::vector<uint8_t> b = content::RecordHeadlessSession("PlayArcade", seed, parsed.events, 60 * 10);
+                const std::vector<uint8_t> b = content::RecordHeadlessSession("PlayArcade", seed, parsed.events,
+                                                                              60 * 10);
                 const eng::ReplayReadResult r = eng::DecodeReplay(b);
                 if (!r.ok()) continue;
                 const eng::ReplayNamed* claim = r.replay->header.FindClaim(content::claim::kArcadeScore);
                 if (!claim || claim->value < 1) continue;
                 std::lock_guard lock(mu);
-                if (static_cast<int>(runs.size()) < wanted) runs.push_back({std::string(b.begin(), b.end()), claim->value});
+                if (static_cast<int>(runs.size()) < wanted)
+                    runs.push_back({std::string(b.begin(), b.end()), claim->value});
             }
         });
     }
@@ -90,7 +92,7 @@ std::vector<Run> RecordRuns(int wanted, int threads) {
 struct Stats {
     std::mutex mu;
     std::map<std::string, std::vector<double>> ms;  // by kind
-    std::map<std::string, int> statuses;          // "post 200", "read 503", "post error"
+    std::map<std::string, int> statuses;            // "post 200", "read 503", "post error"
     void Add(const std::string& kind, double millis, int status) {
         std::lock_guard lock(mu);
         ms[kind].push_back(millis);
@@ -147,9 +149,13 @@ int main(int argc, char** argv) {
     const auto t0 = Clock::now();
     std::fprintf(stderr, "recording %d runs on %d threads...\n", runsWanted, recordThreads);
     const std::vector<Run> runs = RecordRuns(runsWanted, recordThreads);
-    std::fprintf(stderr, "recorded %zu runs in %.1f s (%.0f bytes each on average)\n", runs.size(),
-                 std::chrono::duration<double>(Clock::now() - t0).count(),
-                 runs.empty() ? 0.0 : [&] { double s = 0; for (const Run& r : runs) s += r.bytes.size(); return s / runs.size(); }());
+    std::fprintf(
+        stderr, "recorded %zu runs in %.1f s (%.0f bytes each on average)\n", runs.size(),
+        std::chrono::duration<double>(Clock::now() - t0).count(), runs.empty() ? 0.0 : [&] {
+            double s = 0;
+            for (const Run& r : runs) s += r.bytes.size();
+            return s / runs.size();
+        }());
 
     pid_t server = 0;
     if (!serverCmd.empty()) server = Spawn(serverCmd);
@@ -181,8 +187,10 @@ int main(int argc, char** argv) {
             while (!stop) {
                 if (id.empty()) {
                     const auto s = Clock::now();
-                    auto r = c.Post("/v1/players", json{{"name", "Load " + std::to_string(i)}}.dump(), "application/json");
-                    stats.Add("signup", std::chrono::duration<double, std::milli>(Clock::now() - s).count(), r ? r->status : 0);
+                    auto r = c.Post("/v1/players", json{{"name", "Load " + std::to_string(i)}}.dump(),
+                                    "application/json");
+                    stats.Add("signup", std::chrono::duration<double, std::milli>(Clock::now() - s).count(),
+                              r ? r->status : 0);
                     if (r && r->status == 201) {
                         const json j = json::parse(r->body);
                         id = j["id"];
@@ -203,9 +211,12 @@ int main(int argc, char** argv) {
                     }
                     const Run& run = runs[k];
                     httplib::Headers h{{"Authorization", "Bearer " + token}};
-                    auto r = c.Post(("/v1/boards/swish.board.arcade/scores?player=" + id + "&score=" + std::to_string(run.score)).c_str(),
-                                    h, run.bytes, "application/octet-stream");
-                    stats.Add("post", std::chrono::duration<double, std::milli>(Clock::now() - s).count(), r ? r->status : 0);
+                    auto r = c.Post(
+                        ("/v1/boards/swish.board.arcade/scores?player=" + id + "&score=" + std::to_string(run.score))
+                            .c_str(),
+                        h, run.bytes, "application/octet-stream");
+                    stats.Add("post", std::chrono::duration<double, std::milli>(Clock::now() - s).count(),
+                              r ? r->status : 0);
                     if (r && r->status == 200) {
                         ++accepted;
                         std::lock_guard lock(acceptedMu);
@@ -214,7 +225,8 @@ int main(int argc, char** argv) {
                     }
                 } else {
                     auto r = c.Get(("/v1/boards/swish.board.arcade?top=10&reach=2&around=" + id).c_str());
-                    stats.Add("read", std::chrono::duration<double, std::milli>(Clock::now() - s).count(), r ? r->status : 0);
+                    stats.Add("read", std::chrono::duration<double, std::milli>(Clock::now() - s).count(),
+                              r ? r->status : 0);
                 }
             }
         });

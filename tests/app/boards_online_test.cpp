@@ -37,8 +37,8 @@ struct BoardServer {
     pid_t pid = 0;
     int port = FreePort();
     explicit BoardServer(const std::string& db) {
-        std::vector<std::string> args = {SWISH_BOARDS_BIN, "--db", "sqlite:" + db, "--listen",
-                                         "127.0.0.1:" + std::to_string(port), "--quiet"};
+        std::vector<std::string> args = {
+            SWISH_BOARDS_BIN, "--db", "sqlite:" + db, "--listen", "127.0.0.1:" + std::to_string(port), "--quiet"};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -69,13 +69,14 @@ TEST_P(ClassicFromTheMainMenu, TimeAttackRunAndBackWithTheScenesInTheLog) {
     EXPECT_NE(std::find(buttons.begin(), buttons.end(), "btnClassic"), buttons.end());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Back, ClassicFromTheMainMenu,
-    ::testing::Values(BackCase{"ByTheBackButton", "24.0 tap BackButton\n"},
-                      // The first press of the key closes the settings panel, the second leaves.
-                      BackCase{"ByTheBackKey", "24.0 tap SettingsButton\n24.5 key escape down\n24.6 key escape up\n"
+INSTANTIATE_TEST_SUITE_P(Back, ClassicFromTheMainMenu,
+                         ::testing::Values(BackCase{"ByTheBackButton", "24.0 tap BackButton\n"},
+                                           // The first press of the key closes the settings panel, the second leaves.
+                                           BackCase{
+                                               "ByTheBackKey",
+                                               "24.0 tap SettingsButton\n24.5 key escape down\n24.6 key escape up\n"
                                                "25.0 key escape down\n25.1 key escape up\n"}),
-    [](const ::testing::TestParamInfo<BackCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<BackCase>& i) { return std::string(i.param.name); });
 
 // The effects switch, changed on one side in one run of the program, is
 // found on both sides in the next, on one data directory.

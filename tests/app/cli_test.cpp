@@ -30,27 +30,28 @@ TEST_P(BadArguments, ExitTwoWithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadArguments,
-    ::testing::Values(BadArgs{"UnknownOption", "--bogus", "--bogus"},
-                      BadArgs{"BadSeed", "--seed banana", "--seed"},
-                      BadArgs{"NegativeSeconds", "--seconds -3", "--seconds"},
-                      BadArgs{"NanSeconds", "--seconds nan", "--seconds: 'nan' is not a finite number"},
-                      BadArgs{"NegativeNanSeconds", "--seconds -nan", "--seconds: '-nan' is not a finite"},
-                      BadArgs{"InfiniteSeconds", "--seconds inf", "--seconds: 'inf' is not a finite"},
-                      BadArgs{"SeedPastTwoToThe64", "--seed 18446744073709551616", "--seed: '18446744073709551616' is out of range"},
-                      BadArgs{"FramesPastTwoToThe70", "--frames 1180591620717411303424", "--frames: '1180591620717411303424' is out of range"},
-                      BadArgs{"ZeroFrames", "--frames 0", "--frames: '0' is out of range"},
-                      BadArgs{"InputIsADevice", "--input /dev/zero", "--input: /dev/zero: the input script must be a regular file"},
-                      BadArgs{"StateOutInAMissingFolder", "--state-out /nonexistent/dir/s.json", "--state-out: cannot write /nonexistent/dir/s.json"},
-                      BadArgs{"StateOutIsAFolder", "--state-out /tmp", "--state-out: cannot write /tmp: Is a directory"},
-                      BadArgs{"RecordInAMissingFolder", "--record /nonexistent/dir/r.replay", "--record: cannot write /nonexistent/dir/r.replay"},
-                      BadArgs{"LogInAMissingFolder", "--log /nonexistent/dir/x.log", "--log: cannot write /nonexistent/dir/x.log"},
-                      BadArgs{"SecondsAndFrames", "--seconds 1 --frames 1", "excludes"},
-                      BadArgs{"UnknownScene", "--scene Nowhere", "Nowhere"},
-                      BadArgs{"MalformedSize", "--size 12x", "--size"},
-                      BadArgs{"TinySize", "--size 10x10", "--size"},
-                      BadArgs{"HugeSize", "--size 9000x9000", "out of range"},
-                      BadArgs{"MissingInputFile", "--input /nonexistent/script.txt", "--input"},
-                      BadArgs{"HeadlessScreenshot", "--screenshot /tmp/x.png", "--screenshot"}),
+    ::testing::Values(
+        BadArgs{"UnknownOption", "--bogus", "--bogus"}, BadArgs{"BadSeed", "--seed banana", "--seed"},
+        BadArgs{"NegativeSeconds", "--seconds -3", "--seconds"},
+        BadArgs{"NanSeconds", "--seconds nan", "--seconds: 'nan' is not a finite number"},
+        BadArgs{"NegativeNanSeconds", "--seconds -nan", "--seconds: '-nan' is not a finite"},
+        BadArgs{"InfiniteSeconds", "--seconds inf", "--seconds: 'inf' is not a finite"},
+        BadArgs{"SeedPastTwoToThe64", "--seed 18446744073709551616", "--seed: '18446744073709551616' is out of range"},
+        BadArgs{"FramesPastTwoToThe70", "--frames 1180591620717411303424",
+                "--frames: '1180591620717411303424' is out of range"},
+        BadArgs{"ZeroFrames", "--frames 0", "--frames: '0' is out of range"},
+        BadArgs{"InputIsADevice", "--input /dev/zero", "--input: /dev/zero: the input script must be a regular file"},
+        BadArgs{"StateOutInAMissingFolder", "--state-out /nonexistent/dir/s.json",
+                "--state-out: cannot write /nonexistent/dir/s.json"},
+        BadArgs{"StateOutIsAFolder", "--state-out /tmp", "--state-out: cannot write /tmp: Is a directory"},
+        BadArgs{"RecordInAMissingFolder", "--record /nonexistent/dir/r.replay",
+                "--record: cannot write /nonexistent/dir/r.replay"},
+        BadArgs{"LogInAMissingFolder", "--log /nonexistent/dir/x.log", "--log: cannot write /nonexistent/dir/x.log"},
+        BadArgs{"SecondsAndFrames", "--seconds 1 --frames 1", "excludes"},
+        BadArgs{"UnknownScene", "--scene Nowhere", "Nowhere"}, BadArgs{"MalformedSize", "--size 12x", "--size"},
+        BadArgs{"TinySize", "--size 10x10", "--size"}, BadArgs{"HugeSize", "--size 9000x9000", "out of range"},
+        BadArgs{"MissingInputFile", "--input /nonexistent/script.txt", "--input"},
+        BadArgs{"HeadlessScreenshot", "--screenshot /tmp/x.png", "--screenshot"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, MalformedInputLineNamesFileAndLine) {
@@ -115,8 +116,8 @@ TEST(Cli, SameSeedSameStateByteForByte) {
 TEST(Cli, EngineTestSceneThrowsThroughItsTrigger) {
     TempDir dir("cli-enginetest");
     const std::string out = dir / "s.json";
-    RunResult r = RunSwish("--headless --scene EngineTest --seconds 10 --data-dir " + (dir / "data") +
-                           " --state-out " + out);
+    RunResult r = RunSwish("--headless --scene EngineTest --seconds 10 --data-dir " + (dir / "data") + " --state-out " +
+                           out);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     auto j = nlohmann::json::parse(ReadFile(out));
     const auto& t = j["EngineTest"];

@@ -22,8 +22,8 @@ TEST(Debug, ExtrasSwitchedOnLeaveTheGameStateAsItIs) {
                              "3.2 press 0.8 0.2\n3.4 move 0.6 0.4\n3.6 release 0.6 0.4\n";
     const auto run = [&](const std::string& name, const std::string& extra) {
         const std::string out = dir / (name + ".json");
-        RunResult r = RunSwish("--headless --seed 7 --scene PlayArcade --seconds 8 --input " + script +
-                               " --data-dir " + (dir / name) + " --state-out " + out + extra);
+        RunResult r = RunSwish("--headless --seed 7 --scene PlayArcade --seconds 8 --input " + script + " --data-dir " +
+                               (dir / name) + " --state-out " + out + extra);
         EXPECT_EQ(r.exitCode, 0) << r.output;
         return ReadFile(out);
     };
@@ -32,9 +32,9 @@ TEST(Debug, ExtrasSwitchedOnLeaveTheGameStateAsItIs) {
     auto withDebug = nlohmann::ordered_json::parse(debug);
     auto& labels = withDebug["ui"]["labels"];
     const auto before = labels.size();
-    labels.erase(std::remove_if(labels.begin(), labels.end(),
-                                [](const auto& l) { return l["name"] == "DebugOverlayText"; }),
-                 labels.end());
+    labels.erase(
+        std::remove_if(labels.begin(), labels.end(), [](const auto& l) { return l["name"] == "DebugOverlayText"; }),
+        labels.end());
     EXPECT_EQ(labels.size(), before - 1) << "the overlay is up";
     EXPECT_EQ(nlohmann::ordered_json::parse(plain), withDebug);
 }

@@ -17,8 +17,8 @@ nlohmann::json ReadJson(const std::string& path) {
 
 TEST(FrontEndProgram, BareStartLandsInTheMenu) {
     TempDir dir("front-bare");
-    RunResult r = RunSwish("--headless --seconds 1 --data-dir " + dir.path.string() + " --state-out " + (dir / "s.json") +
-                           " --log " + (dir / "log.txt"));
+    RunResult r = RunSwish("--headless --seconds 1 --data-dir " + dir.path.string() + " --state-out " +
+                           (dir / "s.json") + " --log " + (dir / "log.txt"));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const nlohmann::json s = ReadJson(dir / "s.json");
     EXPECT_EQ(s["scene"], "Main");

@@ -58,8 +58,8 @@ struct FuzzRun {
     std::string output;
 };
 
-FuzzRun RunScript(const std::string& scene, const std::string& script, double seconds, uint64_t seed, const TempDir& dir,
-            const std::string& tag) {
+FuzzRun RunScript(const std::string& scene, const std::string& script, double seconds, uint64_t seed,
+                  const TempDir& dir, const std::string& tag) {
     const std::string scriptFile = dir / (tag + ".txt"), stateFile = dir / (tag + ".json");
     std::ofstream(scriptFile) << script;
     // The data directory is fresh per run, so that a run and its shorter twin start alike.
@@ -97,7 +97,8 @@ TEST_P(SceneFuzz, ScriptsNeverCrashHangOrBreakAnInvariant) {
         }
         if (half.state.contains("DataManager") && full.state.contains("DataManager")) {
             for (const char* best : {"lBestScore", "lBestMeter"}) {
-                EXPECT_GE(full.state["DataManager"][best].get<int64_t>(), half.state["DataManager"][best].get<int64_t>())
+                EXPECT_GE(full.state["DataManager"][best].get<int64_t>(),
+                          half.state["DataManager"][best].get<int64_t>())
                     << best << " went down: " << context;
             }
         }
@@ -108,8 +109,7 @@ TEST_P(SceneFuzz, ScriptsNeverCrashHangOrBreakAnInvariant) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScene, SceneFuzz,
-                         ::testing::ValuesIn(fuzzscript::kScenes),
+INSTANTIATE_TEST_SUITE_P(EveryScene, SceneFuzz, ::testing::ValuesIn(fuzzscript::kScenes),
                          [](const auto& info) { return std::string(info.param); });
 
 // The game killed at random moments while it plays (and saves at run ends
@@ -141,7 +141,8 @@ TEST(StoreKill, SigkillNeverCostsTheStore) {
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        RunResult next = RunSwish("--headless --seconds 0.1 --data-dir " + data + " --log " + log + " --state-out " + state);
+        RunResult next = RunSwish("--headless --seconds 0.1 --data-dir " + data + " --log " + log + " --state-out " +
+                                  state);
         ASSERT_EQ(next.exitCode, 0) << next.output;
         const std::string said = ReadFile(log);
         const bool opened = said.find("swish.db: opened") != std::string::npos ||

@@ -22,7 +22,9 @@ std::vector<std::string> Names(const nlohmann::json& list, const char* key = nul
     return out;
 }
 
-bool Has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+bool Has(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
 
 TEST(LeaderboardProgram, MenuButtonOpensTheBoardWhichBlocksTheMenuUntilClosed) {
     TempDir dir("leaderboard");

@@ -9,8 +9,8 @@
 #include <set>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sqlite3.h>
+#include <nlohmann/json.hpp>
 
 #include "RunSwish.h"
 #include "engine/replay/Replay.h"
@@ -23,8 +23,8 @@ std::vector<uint8_t> Bytes(const std::string& path) {
 }
 
 void Write(const std::string& path, const std::vector<uint8_t>& b) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(b.data()),
-                                                                   static_cast<std::streamsize>(b.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 std::string Data(const char* name) { return std::string(SWISH_SOURCE_DIR) + "/tests/scenes/data/" + name; }
@@ -206,7 +206,7 @@ TEST(ReplayProgram, RecordToAFileThatCannotBeWrittenStopsBeforeTheRun) {
 
 TEST(ReplayProgram, ReplayTakesNoInputScriptSceneOrSeed) {
     for (const std::string& extra : {"--input " + Data("arcade_screenshot.input"), std::string("--scene Main"),
-                                    std::string("--seed 4"), std::string("--record /tmp/x.rpl")}) {
+                                     std::string("--seed 4"), std::string("--record /tmp/x.rpl")}) {
         RunResult r = RunSwish("--headless --replay " + HonestRun() + " " + extra);
         EXPECT_EQ(r.exitCode, 2) << extra << ": " << r.output;
     }
@@ -290,7 +290,8 @@ TEST(ReplayProgram, TheBestRunIsKeptWithTheBestAndProvesItsPost) {
     EXPECT_NE(v.output.find("arcade score " + best + " (claimed " + best + ")"), std::string::npos) << v.output;
 
     // The menu of the next session signs in and posts the pending best.
-    RunResult second = RunSwish("--headless --seed 9 --seconds 9 --data-dir " + data + " --record " + (dir / "second.rpl"));
+    RunResult second = RunSwish("--headless --seed 9 --seconds 9 --data-dir " + data + " --record " +
+                                (dir / "second.rpl"));
     EXPECT_NE(second.output.find("score " + best + " reported to 'swish.board.arcade'"), std::string::npos)
         << second.output;
     EXPECT_EQ(RunSwish("--verify " + (dir / "second.rpl")).exitCode, 0);
@@ -301,7 +302,8 @@ TEST(ReplayProgram, TheBestRunIsKeptWithTheBestAndProvesItsPost) {
     tampered[tampered.size() / 2] ^= 1;
     SetStored(db, "replayBestScore", eng::ReplayToText(tampered));
     SetStored(db, "bPostScore", "1", true);
-    RunResult third = RunSwish("--headless --seed 9 --seconds 9 --data-dir " + data + " --record " + (dir / "third.rpl"));
+    RunResult third = RunSwish("--headless --seed 9 --seconds 9 --data-dir " + data + " --record " +
+                               (dir / "third.rpl"));
     EXPECT_NE(third.output.find("score " + best + " for 'swish.board.arcade' rejected: replay: checksum"),
               std::string::npos)
         << third.output;
@@ -318,7 +320,8 @@ std::string StoreRows(const std::string& db) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(h, "SELECT key, type, quote(value) FROM save_values ORDER BY key", -1, &st, nullptr);
         while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < 3; ++c) out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c))) + "|";
+            for (int c = 0; c < 3; ++c)
+                out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c))) + "|";
         sqlite3_finalize(st);
     }
     sqlite3_close(h);
@@ -342,9 +345,7 @@ TEST(ReplayProgram, WatchingTheBestRunFromTheMenuShowsItToTheEndAndChangesNoReco
     const std::string before = StoreRows(db);
     ASSERT_NE(before.find("replayBestScore"), std::string::npos);
 
-    {
-        std::ofstream(dir / "watch.input") << "3.0 tap btnWatchBestScore\n";
-    }
+    { std::ofstream(dir / "watch.input") << "3.0 tap btnWatchBestScore\n"; }
     RunResult watch = RunSwish("--headless --seconds 6 --data-dir " + data + " --input " + (dir / "watch.input") +
                                " --state-out " + (dir / "state.json"));
     ASSERT_EQ(watch.exitCode, 0) << watch.output;

@@ -40,8 +40,7 @@ TEST_P(StopSignal, SavesTheRecord) {
     ASSERT_GT(pid, 0);
     // Well past the tap: the simulated clock runs far ahead of the wall clock.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (ReadFile(log).find("first frame of Main") == std::string::npos &&
-           std::chrono::steady_clock::now() < giveUp)
+    while (ReadFile(log).find("first frame of Main") == std::string::npos && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(pid, GetParam().number);

@@ -51,8 +51,8 @@ const std::vector<uint8_t>& ArcadeRun() {
 // A classic Time Attack session: PLAY, then two baskets against the clock.
 const std::vector<uint8_t>& TimeAttackRun() {
     static const std::vector<uint8_t> bytes = [] {
-        const std::filesystem::path script =
-            std::filesystem::path(SWISH_SOURCE_DIR) / "tests/scenes/data/classic_timeattack.input";
+        const std::filesystem::path script = std::filesystem::path(SWISH_SOURCE_DIR) /
+                                             "tests/scenes/data/classic_timeattack.input";
         auto parsed = ScriptedInput::ParseFile(script.string());
         EXPECT_TRUE(parsed.ok()) << parsed.error;
         const Log::ThreadMute mute;
@@ -132,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
         Tamper{"FrameDropped", [](Replay& r) { r.frames.erase(r.frames.begin() + 100); }, VerifyStatus::Mismatch,
                "frames: simulated"},
         Tamper{"BestStartedHigher",
-               [](Replay& r) { r.header.stored.push_back({"lBestScore", ReplayStoredValue::Type::Int64, 99999, 0, {}}); },
+               [](Replay& r) {
+                   r.header.stored.push_back({"lBestScore", ReplayStoredValue::Type::Int64, 99999, 0, {}});
+               },
                VerifyStatus::Mismatch, "final state differs"},
         Tamper{"ClaimMissing", [](Replay& r) { r.header.claims.pop_back(); }, VerifyStatus::Mismatch, "no claim of"},
         Tamper{"UnknownScene", [](Replay& r) { r.header.scene = "Nowhere"; }, VerifyStatus::Unreadable,
@@ -147,17 +149,18 @@ INSTANTIATE_TEST_SUITE_P(
                VerifyStatus::Mismatch, "final state differs", TimeAttackRun},
         Tamper{"TimeAttackFrameDropped", [](Replay& r) { r.frames.erase(r.frames.begin() + 100); },
                VerifyStatus::Mismatch, "frames: simulated", TimeAttackRun},
-        Tamper{"TimeAttackAimInvertedAtStart",
-               [](Replay& r) {
-                   r.header.stored.push_back({std::string(content::kPreferencePrefix) + "inverseAim",
-                                              ReplayStoredValue::Type::Int64, 1, 0, {}});
-               },
-               VerifyStatus::Mismatch, "final state differs", TimeAttackRun}),
+        Tamper{
+            "TimeAttackAimInvertedAtStart",
+            [](Replay& r) {
+                r.header.stored.push_back(
+                    {std::string(content::kPreferencePrefix) + "inverseAim", ReplayStoredValue::Type::Int64, 1, 0, {}});
+            },
+            VerifyStatus::Mismatch, "final state differs", TimeAttackRun}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReplayVerify, GivesUpAtTheDeadline) {
-    const content::VerifyResult r =
-        content::VerifyReplay(ArcadeRun(), {}, std::chrono::steady_clock::now() - std::chrono::seconds(1));
+    const content::VerifyResult r = content::VerifyReplay(ArcadeRun(), {},
+                                                          std::chrono::steady_clock::now() - std::chrono::seconds(1));
     EXPECT_EQ(r.status, VerifyStatus::OutOfTime);
     EXPECT_EQ(r.Reason(), "time budget");
 }
@@ -239,7 +242,8 @@ TEST(ReplayVerify, MutatedReplaysNeverCrashTheVerifier) {
 // the flags they set (a best still waiting to be posted) are not part of
 // what a replay must reproduce: without the verdict it still matches.
 TEST(ReplayVerify, APostsVerdictChangesNothingAReplayProves) {
-    const std::filesystem::path script = std::filesystem::path(SWISH_SOURCE_DIR) / "tests/scenes/data/menu_to_arcade.input";
+    const std::filesystem::path script = std::filesystem::path(SWISH_SOURCE_DIR) /
+                                         "tests/scenes/data/menu_to_arcade.input";
     auto menuToArcade = ScriptedInput::ParseFile(script.string());
     ASSERT_TRUE(menuToArcade.ok()) << menuToArcade.error;
     std::vector<uint8_t> first;

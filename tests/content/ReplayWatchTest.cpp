@@ -45,7 +45,8 @@ struct KeptRun {
 };
 const KeptRun& Kept() {
     static const KeptRun kept = [] {
-        const std::filesystem::path script = std::filesystem::path(SWISH_SOURCE_DIR) / "tests/scenes/data/menu_to_arcade.input";
+        const std::filesystem::path script = std::filesystem::path(SWISH_SOURCE_DIR) /
+                                             "tests/scenes/data/menu_to_arcade.input";
         auto parsed = ScriptedInput::ParseFile(script.string());
         EXPECT_TRUE(parsed.ok()) << parsed.error;
         KeptRun k;
@@ -204,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, LeavingTheWatch,
     ::testing::Values(Hold{"Escape", InputEvent::KeyDown(KeyCode::Escape), InputEvent::KeyUp(KeyCode::Escape)},
                       Hold{"ExitCornerMouse", InputEvent::MouseDown({1270, 10}), InputEvent::MouseUp({1270, 10})},
-                      Hold{"ExitCornerFinger", InputEvent::TouchDown({1200, 40}, 3), InputEvent::TouchUp({1200, 40}, 3)}),
+                      Hold{"ExitCornerFinger", InputEvent::TouchDown({1200, 40}, 3),
+                           InputEvent::TouchUp({1200, 40}, 3)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A press beside the exit corner is a hold, not an exit.

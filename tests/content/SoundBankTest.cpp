@@ -21,7 +21,8 @@ const SoundBank& Bank() { return SoundBank::Shared(); }
 // One channel of a clip.
 Signal Channel(const AudioClip& c, int ch) {
     Signal s(c.samples());
-    for (size_t i = 0; i < s.size(); ++i) s[i] = c.data()[i * static_cast<size_t>(c.channels()) + static_cast<size_t>(ch)];
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = c.data()[i * static_cast<size_t>(c.channels()) + static_cast<size_t>(ch)];
     return s;
 }
 
@@ -34,6 +35,8 @@ struct ClipCase {
 };
 void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.name; }
 
+// Laid out by hand: several clips a line.
+// clang-format off
 const ClipCase kClips[] = {
     {"floor1", 0.15f, 0.6f, false},   {"floor2", 0.15f, 0.6f, false},   {"floor3", 0.15f, 0.6f, false},
     {"floor4", 0.15f, 0.6f, false},   {"net1", 0.25f, 0.8f, false},     {"net2", 0.25f, 0.8f, false},
@@ -52,6 +55,7 @@ const ClipCase kClips[] = {
     {"calloutRedRim", 0.4f, 1.0f, false}, {"calloutLastBall", 0.4f, 1.0f, false},
     {"playMusic", 8.0f, 16.0f, true},
 };
+// clang-format on
 
 class BankClip : public ::testing::TestWithParam<ClipCase> {};
 
@@ -114,18 +118,42 @@ INSTANTIATE_TEST_SUITE_P(SoundBank, BankClip, ::testing::ValuesIn(kClips),
 
 TEST(SoundBank, ListsAndSinglesTheGameNamesAreFilled) {
     const SoundBank& b = Bank();
-    for (const SoundBank::ClipList* list : {&b.ballImpactFloor, &b.ballImpactNet, &b.ballImpactRing,
-                                            &b.ballImpactSheet, &b.ballImpactPole, &b.ballWoofs}) {
+    for (const SoundBank::ClipList* list : {&b.ballImpactFloor, &b.ballImpactNet, &b.ballImpactRing, &b.ballImpactSheet,
+                                            &b.ballImpactPole, &b.ballWoofs}) {
         ASSERT_GE(list->size(), 2u);
         for (const auto& c : *list) ASSERT_NE(c, nullptr);
         // Variants differ: repeated bounces must not be one sample copied.
         EXPECT_NE((*list)[0]->data(), (*list)[1]->data());
     }
-    for (const auto& c : {b.ballInWind, b.goal, b.goalClear, b.goalClearSpecial, b.bonusOpen, b.newRecord, b.gameOver,
-                          b.uiClick, b.basket, b.basketClean, b.basketFire, b.basketX5, b.basketJackpot, b.basketBonus,
-                          b.advertOffer, b.badBall, b.miss, b.jingleStart, b.jingleWin, b.jingleLose, b.jingleBonus,
-                          b.calloutBank, b.calloutFireReady, b.calloutThreeReady, b.calloutEasyBall, b.calloutRedRim,
-                          b.calloutLastBall, b.menuMusic, b.playMusic})
+    for (const auto& c : {b.ballInWind,
+                          b.goal,
+                          b.goalClear,
+                          b.goalClearSpecial,
+                          b.bonusOpen,
+                          b.newRecord,
+                          b.gameOver,
+                          b.uiClick,
+                          b.basket,
+                          b.basketClean,
+                          b.basketFire,
+                          b.basketX5,
+                          b.basketJackpot,
+                          b.basketBonus,
+                          b.advertOffer,
+                          b.badBall,
+                          b.miss,
+                          b.jingleStart,
+                          b.jingleWin,
+                          b.jingleLose,
+                          b.jingleBonus,
+                          b.calloutBank,
+                          b.calloutFireReady,
+                          b.calloutThreeReady,
+                          b.calloutEasyBall,
+                          b.calloutRedRim,
+                          b.calloutLastBall,
+                          b.menuMusic,
+                          b.playMusic})
         EXPECT_NE(c, nullptr);
     EXPECT_EQ(b.menuMusic->channels(), 2);
     EXPECT_EQ(b.ballImpactFloor[0]->channels(), 1);

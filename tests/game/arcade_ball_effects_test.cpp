@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Balls, ResetAfterSpecialBall, ::testing::ValuesIn(kRese
 struct PopupCase {
     const char* name;
     bool advert = false;
-    bool redRim = false;   // the basket is in the lit red rim
-    bool ring = false;     // the ball touched the ring
+    bool redRim = false;  // the basket is in the lit red rim
+    bool ring = false;    // the ball touched the ring
     const char* popup;
 };
 void PrintTo(const PopupCase& c, std::ostream* os) { *os << c.name; }

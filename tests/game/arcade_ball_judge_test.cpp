@@ -20,19 +20,19 @@ const Vector3 kAboveMouth{10, 11, 0};
 struct JudgeCase {
     const char* name;
     // Court.
-    bool net = true;                // the pass-2 volume is there
-    bool powerAbove = false;        // "Powerfull1" above the mouth
-    float deadZoneY = 0;            // 0: none; else a "deadZone" volume at (10, y)
+    bool net = true;          // the pass-2 volume is there
+    bool powerAbove = false;  // "Powerfull1" above the mouth
+    float deadZoneY = 0;      // 0: none; else a "deadZone" volume at (10, y)
     // Ball.
     Vector3 start{10, 12, 0};
     Vector3 velocity{0, -1, 0};
-    float lastLineX = 99999;        // where the aiming line ended
+    float lastLineX = 99999;  // where the aiming line ended
     bool threeBall = false;
     bool easy = false;
     // Expected.
     int baskets = 0, misses = 0;
     bool badNotice = false;
-    bool vanishesAtOnce = false;    // returned to the pool in the step it failed
+    bool vanishesAtOnce = false;  // returned to the pool in the step it failed
 };
 
 void PrintTo(const JudgeCase& c, std::ostream* os) { *os << c.name; }

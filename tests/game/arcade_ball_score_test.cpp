@@ -18,15 +18,17 @@ struct ScoreCase {
     bool redOn = false;         // ThrowBall.bRedLightOpen
     int redRim = -1;            // the ball's nLightRedIndex
     // Hand-worked results.
-    int points = 0;             // S, what the pop-up shows
-    int64_t runTotal = 0;       // S x m
+    int points = 0;        // S, what the pop-up shows
+    int64_t runTotal = 0;  // S x m
     int ballsGranted = 0;
     int fireProgress = 0, threeProgress = 0;
-    std::vector<int> slots;     // effect slots in order
+    std::vector<int> slots;  // effect slots in order
 };
 
 void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.name; }
 
+// Laid out by hand: two lines a case.
+// clang-format off
 const ScoreCase kCases[] = {
     // D + H + M = 33.4 through moving rim 2, clean: 33, x3 = 99, x2 = 198, + trunc(79.2) = 277.
     {.name = "WorkedExampleSwishMovingRim2", .clean = true, .d = 20, .h = 3.4f, .m = 10, .rim = 1, .moving = true,
@@ -84,6 +86,7 @@ const ScoreCase kCases[] = {
     {.name = "AdvertBallOtherRimRed", .ads = true, .d = 10, .h = 0.9f, .m = 10, .redOn = true, .redRim = 1,
      .points = 20, .runTotal = 100, .ballsGranted = 1, .slots = {0, 3, 5}},
 };
+// clang-format on
 
 class ScoreTable : public BallFixture, public ::testing::WithParamInterface<ScoreCase> {};
 

@@ -3,8 +3,8 @@
 // advert gauge's rise and poll, and the moving-rim collider follower.
 #include <gtest/gtest.h>
 
-#include "engine/services/Services.h"
 #include "engine/render/Render.h"
+#include "engine/services/Services.h"
 #include "engine/tween/Tween.h"
 #include "game/arcade/Map.h"
 #include "game/arcade/RingColliders.h"
@@ -51,9 +51,7 @@ protected:
         world.EndBatch();
     }
 
-    GameObject* Child(const std::string& name) {
-        return world.CreateGameObject(name, map->transform());
-    }
+    GameObject* Child(const std::string& name) { return world.CreateGameObject(name, map->transform()); }
     SpriteRenderer* Sprite(const std::string& name) {
         auto* s = Child(name)->AddComponent<SpriteRenderer>();
         s->color = Colors::white;

@@ -4,11 +4,13 @@
 // notice and the effect clean-up.
 #include <gtest/gtest.h>
 
-#include "engine/services/Services.h"
 #include "engine/pool/Pool.h"
 #include "engine/render/Render.h"
+#include "engine/services/Services.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
+#include "game/arcade/TweenDelThis.h"
+#include "game/frontend/SceneGlobal.h"
 #include "game/playui/ADSBonusBallUI.h"
 #include "game/playui/AddBallShow.h"
 #include "game/playui/FaildUI.h"
@@ -16,15 +18,13 @@
 #include "game/playui/ShowGameScore.h"
 #include "game/playui/ShowLeftBallNum.h"
 #include "game/playui/ShowScore.h"
-#include "game/arcade/TweenDelThis.h"
 #include "game/playui/UIManager.h"
-#include "game/shared/particleMultipleClear.h"
-#include "game/services/PlayerSettings.h"
-#include "game/frontend/SceneGlobal.h"
-#include "game/services/ADSManager.h"
-#include "game/shared/GamePlayDatas.h"
 #include "game/pools/PoolNames.h"
 #include "game/pools/PoolsManager.h"
+#include "game/services/ADSManager.h"
+#include "game/services/PlayerSettings.h"
+#include "game/shared/GamePlayDatas.h"
+#include "game/shared/particleMultipleClear.h"
 
 namespace {
 
@@ -226,8 +226,7 @@ TEST_F(HudFixture, InterstitialChanceIsAboutThreeInTenWhenOneIsLoaded) {
     ASSERT_TRUE(ads->GetInterstitialADReady());
     std::vector<std::string> lines;
     const int sink = Log::AddSink([&](const LogLine& l) {
-        if (l.text.rfind("Showing InterstitialAd", 0) == 0)
-            lines.push_back(l.text);
+        if (l.text.rfind("Showing InterstitialAd", 0) == 0) lines.push_back(l.text);
     });
     int shown = 0;
     Random::Seed(11);

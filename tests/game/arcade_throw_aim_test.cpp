@@ -16,9 +16,9 @@ constexpr float kG = 9.81f;
 // ---------------------------------------------------------------- drag to force
 struct ForceCase {
     std::string name;
-    float cap;        // GamePlayDatas.fThrowMaxPower, world units
-    Vector2 drag;     // pointer movement, world units
-    Vector2 expected; // 1.2 x 1.1 x the drag capped to `cap`, worked by hand
+    float cap;         // GamePlayDatas.fThrowMaxPower, world units
+    Vector2 drag;      // pointer movement, world units
+    Vector2 expected;  // 1.2 x 1.1 x the drag capped to `cap`, worked by hand
 };
 void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.name; }
 
@@ -52,24 +52,23 @@ TEST_P(DragToForce, AimStepTurnsTheCappedDragIntoTheImpulse) {
     EXPECT_NEAR(body->velocity().y, c.expected.y - kG * Time::kFixedDeltaTime, 2e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DragToForce,
-    ::testing::Values(
-        // (3, 4) is 5 long: under every cap, 1.32 x (3, 4).
-        ForceCase{"ShortDragCap13", 13, {3, 4}, {3.96f, 5.28f}},
-        // (5, 12) is exactly 13 long: kept as it is.
-        ForceCase{"EqualToCap13", 13, {5, 12}, {6.6f, 15.84f}},
-        // (10, 24) is 26 long: halved to (5, 12).
-        ForceCase{"TwiceTheCap13", 13, {10, 24}, {6.6f, 15.84f}},
-        // (-18, 24) is 30 long: to (-9, 12) under cap 15.
-        ForceCase{"LongDragCap15", 15, {-18, 24}, {-11.88f, 15.84f}},
-        // (-16, 30) is 34 long: to (-8, 15) under cap 17.
-        ForceCase{"LongDragCap17", 17, {-16, 30}, {-10.56f, 19.8f}},
-        // The same drag under cap 13 goes to (-6.1176, 11.4706).
-        ForceCase{"SameDragCap13", 13, {-16, 30}, {-8.0753f, 15.1412f}},
-        // No movement: a zero impulse, no division by a zero length; its release is a tap.
-        ForceCase{"ZeroDrag", 13, {0, 0}, {0, 0}}),
-    [](const ::testing::TestParamInfo<ForceCase>& i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, DragToForce,
+                         ::testing::Values(
+                             // (3, 4) is 5 long: under every cap, 1.32 x (3, 4).
+                             ForceCase{"ShortDragCap13", 13, {3, 4}, {3.96f, 5.28f}},
+                             // (5, 12) is exactly 13 long: kept as it is.
+                             ForceCase{"EqualToCap13", 13, {5, 12}, {6.6f, 15.84f}},
+                             // (10, 24) is 26 long: halved to (5, 12).
+                             ForceCase{"TwiceTheCap13", 13, {10, 24}, {6.6f, 15.84f}},
+                             // (-18, 24) is 30 long: to (-9, 12) under cap 15.
+                             ForceCase{"LongDragCap15", 15, {-18, 24}, {-11.88f, 15.84f}},
+                             // (-16, 30) is 34 long: to (-8, 15) under cap 17.
+                             ForceCase{"LongDragCap17", 17, {-16, 30}, {-10.56f, 19.8f}},
+                             // The same drag under cap 13 goes to (-6.1176, 11.4706).
+                             ForceCase{"SameDragCap13", 13, {-16, 30}, {-8.0753f, 15.1412f}},
+                             // No movement: a zero impulse, no division by a zero length; its release is a tap.
+                             ForceCase{"ZeroDrag", 13, {0, 0}, {0, 0}}),
+                         [](const ::testing::TestParamInfo<ForceCase>& i) { return i.param.name; });
 
 TEST_F(ThrowFixture, GetForceFromKeepsTheCappedDragAndIgnoresDepth) {
     GamePlayDatas::fThrowMaxPower = 13;
@@ -96,7 +95,8 @@ class TrajectoryLine : public ThrowFixture, public ::testing::WithParamInterface
 TEST_P(TrajectoryLine, DotsFollowTheParabolaWithThe198Divisor) {
     const LineCase& c = GetParam();
     thrower->InitThrowBall();
-    if (c.dots == 100) thrower->InitLine50(); else thrower->InitLine15();
+    if (c.dots == 100) thrower->InitLine50();
+    else thrower->InitLine15();
     const Vector3 start(35, 3, 0);
     thrower->UpdateTrajectory(start, c.velocity);
 
@@ -136,8 +136,8 @@ TEST_F(ThrowFixture, AimLineStartsAtTheBallAndUsesTheLaunchVelocityOfItsMass) {
 // ---------------------------------------------------------------- three-ball fan
 struct FanCase {
     std::string name;
-    Vector2 drag;             // M - I, world units
-    Vector2 expected[3];      // impulses of balls 0, 1, 2
+    Vector2 drag;         // M - I, world units
+    Vector2 expected[3];  // impulses of balls 0, 1, 2
 };
 void PrintTo(const FanCase& c, std::ostream* os) { *os << c.name; }
 
@@ -166,16 +166,16 @@ TEST_P(ThreeBallFan, EachBallAimsAtItsTarget) {
 // offy = |dx| / 4, d = |drag|; target k (1, 2) sits at
 // x = I.x + d cos(A - k offx + k offy), y = M.y + 0.4 (k = 1) or 0.8716 (k = 2),
 // and its impulse is 1.32 x (target - press point).
-INSTANTIATE_TEST_SUITE_P(
-    Table, ThreeBallFan,
-    ::testing::Values(
-        // A = 143.1301, offx 1.2, offy 1.0, d 5.
-        FanCase{"UpAndBack", {-4, 3}, {{-5.28f, 3.96f}, {-5.2661f, 4.488f}, {-5.2522f, 5.1105f}}},
-        // A = 165.9638, offx 0.8, offy 2.0, d 8.2462.
-        FanCase{"LongAndFlat", {-8, 2}, {{-10.56f, 2.64f}, {-10.613f, 3.168f}, {-10.6613f, 3.7905f}}},
-        // A = 108.4349, offx 2.4, offy 0.5, d 6.3246.
-        FanCase{"Steep", {-2, 6}, {{-2.64f, 7.92f}, {-2.376f, 8.448f}, {-2.1093f, 9.0705f}}}),
-    [](const ::testing::TestParamInfo<FanCase>& i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, ThreeBallFan,
+                         ::testing::Values(
+                             // A = 143.1301, offx 1.2, offy 1.0, d 5.
+                             FanCase{"UpAndBack", {-4, 3}, {{-5.28f, 3.96f}, {-5.2661f, 4.488f}, {-5.2522f, 5.1105f}}},
+                             // A = 165.9638, offx 0.8, offy 2.0, d 8.2462.
+                             FanCase{
+                                 "LongAndFlat", {-8, 2}, {{-10.56f, 2.64f}, {-10.613f, 3.168f}, {-10.6613f, 3.7905f}}},
+                             // A = 108.4349, offx 2.4, offy 0.5, d 6.3246.
+                             FanCase{"Steep", {-2, 6}, {{-2.64f, 7.92f}, {-2.376f, 8.448f}, {-2.1093f, 9.0705f}}}),
+                         [](const ::testing::TestParamInfo<FanCase>& i) { return i.param.name; });
 
 TEST_F(ThrowFixture, ThreeBallLaunchCostsOneBallAndClearsTheShot) {
     thrower->InitThrowBall();
@@ -228,7 +228,8 @@ TEST_F(ThrowFixture, ReleaseLaunchesOnceAndHidesTheLine) {
 TEST_F(ThrowFixture, LaunchSpinsTheBallAndWhooshesOnlyWithSoundOn) {
     GameObject* bank = world.CreateGameObject("SoundController");
     bank->AddComponent<AudioSource>();
-    bank->AddComponent<SoundController>()->ballWoofs = {AudioClip::FromFloat("woof", 1, std::vector<float>(4410, 0.1f))};
+    bank->AddComponent<SoundController>()->ballWoofs = {
+        AudioClip::FromFloat("woof", 1, std::vector<float>(4410, 0.1f))};
     SilentBackend* silent = world.System<AudioSystem>().silentBackend();
     ASSERT_NE(silent, nullptr);
     auto woofs = [&] {
@@ -262,7 +263,7 @@ TEST_F(ThrowFixture, QuickFlickLaunchesWithTheForceOfItsOwnDrag) {
     input->Queue(InputEvent::TouchDown(PixelOf({60, 40})));
     Frame();
     input->Queue(InputEvent::TouchUp(PixelOf({60, 44})));  // straight up, past the tap threshold
-    world.Tick(0.01f);  // no physics step in this frame
+    world.Tick(0.01f);                                     // no physics step in this frame
     ASSERT_FALSE(thrower->bCanThrow) << "the flick did not launch";
     Frame();
     EXPECT_NEAR(body->velocity().x, 0, 1e-3f) << "the previous throw's force was reused";
@@ -361,7 +362,9 @@ TEST_F(ThrowFixture, PressOnAUiElementNeitherAimsNorThrows) {
     Frame();
 
     std::vector<std::string> lines;
-    const int sink = Log::AddSink([&](const LogLine& l) { if (l.tag == "game") lines.push_back(l.text); });
+    const int sink = Log::AddSink([&](const LogLine& l) {
+        if (l.tag == "game") lines.push_back(l.text);
+    });
     Press({60, 40});  // the button's centre
     Log::RemoveSink(sink);
     EXPECT_FALSE(thrower->bIsPress);
@@ -377,7 +380,9 @@ TEST_F(ThrowFixture, UiTestAnswersOnlyInThePressFrame) {
     auto* check = CheckIsClickUGUI::instance.get();
     ASSERT_NE(check, nullptr);
     std::vector<std::string> lines;
-    const int sink = Log::AddSink([&](const LogLine& l) { if (l.tag == "game") lines.push_back(l.text); });
+    const int sink = Log::AddSink([&](const LogLine& l) {
+        if (l.tag == "game") lines.push_back(l.text);
+    });
     input->Queue(InputEvent::TouchDown(PixelOf({60, 40})));
     Frame();
     const bool inPressFrame = check->CheckIsInUGUI();
@@ -419,7 +424,7 @@ TEST_F(ThrowFixture, PressHeldAcrossTheNextBallAimsItFromTheFirstPressPoint) {
     thrower->InitThrowBall();
     Drag({60, 40}, {55, 48});
     Press({60, 40});   // pressed while the ball flies
-    FinishBall();       // the next ball arrives under the held finger
+    FinishBall();      // the next ball arrives under the held finger
     MoveTo({57, 44});  // drag (-3, 4) from the first press point
     EXPECT_NEAR(thrower->ThrowForce.x, -3.96f, 2e-3f);
     EXPECT_NEAR(thrower->ThrowForce.y, 5.28f, 2e-3f);

@@ -11,21 +11,21 @@
 #include "engine/render/Render.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
+#include "game/arcade/Balls.h"
+#include "game/arcade/Map.h"
+#include "game/arcade/ThrowBall.h"
 #include "game/playui/ADSBonusBallUI.h"
 #include "game/playui/AddBallShow.h"
-#include "game/arcade/Balls.h"
 #include "game/playui/FaildUI.h"
-#include "game/arcade/Map.h"
 #include "game/playui/ShowADS.h"
 #include "game/playui/ShowLeftBallNum.h"
-#include "game/arcade/ThrowBall.h"
 #include "game/playui/UIManager.h"
+#include "game/pools/PoolNames.h"
+#include "game/pools/PoolsManager.h"
 #include "game/services/DataManager.h"
 #include "game/shared/CheckIsClickUGUI.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/GamePublicObjects.h"
-#include "game/pools/PoolNames.h"
-#include "game/pools/PoolsManager.h"
 #include "tests/game/play_fixture.h"
 
 namespace throwtest {
@@ -178,9 +178,7 @@ protected:
         thrower->nStartMove1RimNum = 1;
     }
 
-    Balls* WaitingBall() const {
-        return thrower->objNewBall ? thrower->objNewBall->GetComponent<Balls>() : nullptr;
-    }
+    Balls* WaitingBall() const { return thrower->objNewBall ? thrower->objNewBall->GetComponent<Balls>() : nullptr; }
 
     // Throws the waiting ball, then the next creation makes a three-ball shot.
     void StartThreeBallShot() {

@@ -26,9 +26,13 @@ protected:
     SpriteRenderer* Light(int n) const {
         return (n == 1 ? pub->sprLanban1 : n == 2 ? pub->sprLanban2 : pub->sprLanban3).get();
     }
-    std::array<bool, 3> Lit() const { return {thrower->bRim1LightOpen, thrower->bRim2LightOpen, thrower->bRim3LightOpen}; }
+    std::array<bool, 3> Lit() const {
+        return {thrower->bRim1LightOpen, thrower->bRim2LightOpen, thrower->bRim3LightOpen};
+    }
     void LightOn(int n) {
-        n == 1 ? thrower->SetLanbanLight1Open() : n == 2 ? thrower->SetLanbanLight2Open() : thrower->SetLanbanLight3Open();
+        n == 1   ? thrower->SetLanbanLight1Open()
+        : n == 2 ? thrower->SetLanbanLight2Open()
+                 : thrower->SetLanbanLight3Open();
     }
 };
 
@@ -68,8 +72,8 @@ TEST_F(Rims, TheRaisedCapAppliesToTheNextThrow) {
 // ---------------------------------------------------------------- moving rims
 struct MoveCase {
     std::string name;
-    int move3, move2, move1;     // nStartMove3RimNum, nStartMove2RimNum, nStartMove1RimNum
-    std::array<int, 3> startsAt; // basket after rim 3 opened at which rim 1, 2, 3 starts moving
+    int move3, move2, move1;      // nStartMove3RimNum, nStartMove2RimNum, nStartMove1RimNum
+    std::array<int, 3> startsAt;  // basket after rim 3 opened at which rim 1, 2, 3 starts moving
 };
 void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 class MovingRims : public Rims, public ::testing::WithParamInterface<MoveCase> {};
@@ -93,16 +97,15 @@ TEST_P(MovingRims, EachRimStartsAtItsBasket) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MovingRims,
-    ::testing::Values(MoveCase{"OneEach", 1, 1, 1, {3, 2, 1}},
-                      MoveCase{"RisingThresholds", 1, 2, 3, {6, 3, 1}},
-                      // No test waits for another rim: rim 1's low threshold starts it first.
-                      MoveCase{"Rim1First", 3, 2, 1, {1, 3, 6}},
-                      MoveCase{"ZeroStartsWithTheRimBefore", 1, 0, 0, {1, 1, 1}},
-                      // Rim 2's 0 starts it (and rim 1) on the first basket; rim 3 needs two more.
-                      MoveCase{"Rim3Last", 2, 0, 0, {1, 1, 3}}),
-    [](const ::testing::TestParamInfo<MoveCase>& i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, MovingRims,
+                         ::testing::Values(MoveCase{"OneEach", 1, 1, 1, {3, 2, 1}},
+                                           MoveCase{"RisingThresholds", 1, 2, 3, {6, 3, 1}},
+                                           // No test waits for another rim: rim 1's low threshold starts it first.
+                                           MoveCase{"Rim1First", 3, 2, 1, {1, 3, 6}},
+                                           MoveCase{"ZeroStartsWithTheRimBefore", 1, 0, 0, {1, 1, 1}},
+                                           // Rim 2's 0 starts it (and rim 1) on the first basket; rim 3 needs two more.
+                                           MoveCase{"Rim3Last", 2, 0, 0, {1, 1, 3}}),
+                         [](const ::testing::TestParamInfo<MoveCase>& i) { return i.param.name; });
 
 TEST_F(Rims, NoRimMovesBeforeRims2And3AreOpenWhateverTheThresholds) {
     thrower->nStartMove3RimNum = thrower->nStartMove2RimNum = thrower->nStartMove1RimNum = 0;
@@ -122,7 +125,11 @@ TEST_F(Rims, AMovingRimJumpsVerticallyToAHeightFrom123To12) {
         thrower->BallIn(false);
         Frames(26);  // the 0.5 s move is over
         for (int r = 0; r < 3; ++r) {
-            const Vector3 p = (r == 0 ? thrower->objRim1 : r == 1 ? thrower->objRim2 : thrower->objRim3)->transform()->position();
+            const Vector3 p = (r == 0   ? thrower->objRim1
+                               : r == 1 ? thrower->objRim2
+                                        : thrower->objRim3)
+                                  ->transform()
+                                  ->position();
             EXPECT_FLOAT_EQ(p.x, kRimPos[r].x);
             EXPECT_FLOAT_EQ(p.z, kRimPos[r].z);
             EXPECT_GE(p.y, 1.23f);

@@ -217,7 +217,7 @@ TEST_F(Supply, WithMovingRimsTheBallAfterAThreeBallShotComes03sLater) {
     EXPECT_TRUE(Tweens::IsTweening(thrower->objRim3->transform()));
     Frames(14);  // 0.28 s
     EXPECT_FALSE(thrower->objNewBall);
-    Frames(2);   // 0.32 s
+    Frames(2);  // 0.32 s
     EXPECT_TRUE(thrower->objNewBall);
     Frames(15);  // the rim's 0.5 s move has ended at the height drawn
     EXPECT_FLOAT_EQ(thrower->objRim3->transform()->position().y, thrower->fTemp);
@@ -342,7 +342,7 @@ TEST_F(Supply, HeightsAreDrawnInTheirRanges) {
     }
     EXPECT_GE(lo, 0.0f);
     EXPECT_LE(hi, 12.0f);
-    EXPECT_LT(lo, 1.0f);   // the range is used, not one value
+    EXPECT_LT(lo, 1.0f);  // the range is used, not one value
     EXPECT_GT(hi, 11.0f);
     lo = 1e9f, hi = -1e9f;
     for (int i = 0; i < 300; ++i) {

@@ -61,7 +61,7 @@ TEST_F(CameraFixture, ReSetCameraZoomsToAQuarterOfTheSpanAndPansPastTheMiddle) {
     EXPECT_GT(cam->orthographicSize, 10.5f);
     EXPECT_LT(cam->orthographicSize, 13.9f);
     Run(0.6f);
-    EXPECT_NEAR(cam->orthographicSize, 14.0f, 1e-3);  // |60 - 4| / 4
+    EXPECT_NEAR(cam->orthographicSize, 14.0f, 1e-3);                 // |60 - 4| / 4
     EXPECT_NEAR(camParent->transform()->position().x, 34.0f, 1e-3);  // (60 + 4) / 2 + 2
     EXPECT_NEAR(camParent->transform()->position().y, 4.0f, 1e-6) << "y and z stay";
     EXPECT_NEAR(cam->transform()->localPosition().x, 0.0f, 1e-6) << "the parent moves, not the camera";

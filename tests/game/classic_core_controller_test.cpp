@@ -56,14 +56,24 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"PauseBeforeStartIsIgnored", {Act::TogglePause}, State::StartUp, false, 1.5f, false, false},
         StateCase{"Started", {Act::StartPlay}, State::InGame, true, 1.5f, false, false},
         StateCase{"Paused", {Act::StartPlay, Act::TogglePause}, State::Paused, false, 0, true, false},
-        StateCase{"Resumed", {Act::StartPlay, Act::TogglePause, Act::TogglePause}, State::InGame, true, 1.5f, false,
-                  false},
+        StateCase{
+            "Resumed", {Act::StartPlay, Act::TogglePause, Act::TogglePause}, State::InGame, true, 1.5f, false, false},
         StateCase{"Completed", {Act::StartPlay, Act::Complete}, State::Complete, false, 1.5f, false, true},
-        StateCase{"PauseAfterCompleteIsIgnored", {Act::StartPlay, Act::Complete, Act::TogglePause}, State::Complete,
-                  false, 1.5f, false, true},
+        StateCase{"PauseAfterCompleteIsIgnored",
+                  {Act::StartPlay, Act::Complete, Act::TogglePause},
+                  State::Complete,
+                  false,
+                  1.5f,
+                  false,
+                  true},
         // Complete leaves the time scale alone: completed while paused, it stays stopped.
-        StateCase{"CompletedWhilePaused", {Act::StartPlay, Act::TogglePause, Act::Complete}, State::Complete, false, 0,
-                  true, true}),
+        StateCase{"CompletedWhilePaused",
+                  {Act::StartPlay, Act::TogglePause, Act::Complete},
+                  State::Complete,
+                  false,
+                  0,
+                  true,
+                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ClassicFixture, EscapePausesOnlyARunInGame) {
@@ -287,8 +297,8 @@ TEST_F(ClassicMenuFixture, ModeButtonsLoadTheirScenesAndSettingsToggleThePanel) 
 // The preferences live in the save store's file: a best and a switch written
 // in one run of the game are there in the next.
 TEST(ClassicPreferencesStore, WritesSurviveARestartOfTheGame) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("swish_classic_prefs_" + std::to_string(::getpid()));
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("swish_classic_prefs_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     {
         World w;

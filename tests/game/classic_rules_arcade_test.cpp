@@ -89,14 +89,14 @@ TEST_P(ArcadePoints, HighShotsFloorBouncesAndTheSuperBallAddToTheBasket) {
 
 INSTANTIATE_TEST_SUITE_P(
     Baskets, ArcadePoints,
-    ::testing::Values(
-        PointsCase{"Plain", 12.7f, 14.9f, false, false, false, 12, "+12"},
-        PointsCase{"HighShotAddsItsHeightOnANewLine", 12.7f, 14.9f, false, true, false, 26, "+12\n+14"},
-        PointsCase{"FloorBounceAddsTwiceTheDistance", 12.7f, 14.9f, true, false, false, 36, "+12+24"},
-        PointsCase{"BothInThatOrder", 12.7f, 14.9f, true, true, false, 50, "+12\n+14+24"},
-        // 12.7 x 14.9 x 10 = 1892.3
-        PointsCase{"SuperBallPaysDistanceTimesHeightTimesTen", 12.7f, 14.9f, false, false, true, 1904, "+12+1892"},
-        PointsCase{"ShortShotTruncatesTowardsZero", 0.99f, 3.5f, false, false, false, 0, "+0"}),
+    ::testing::Values(PointsCase{"Plain", 12.7f, 14.9f, false, false, false, 12, "+12"},
+                      PointsCase{"HighShotAddsItsHeightOnANewLine", 12.7f, 14.9f, false, true, false, 26, "+12\n+14"},
+                      PointsCase{"FloorBounceAddsTwiceTheDistance", 12.7f, 14.9f, true, false, false, 36, "+12+24"},
+                      PointsCase{"BothInThatOrder", 12.7f, 14.9f, true, true, false, 50, "+12\n+14+24"},
+                      // 12.7 x 14.9 x 10 = 1892.3
+                      PointsCase{"SuperBallPaysDistanceTimesHeightTimesTen", 12.7f, 14.9f, false, false, true, 1904,
+                                 "+12+1892"},
+                      PointsCase{"ShortShotTruncatesTowardsZero", 0.99f, 3.5f, false, false, false, 0, "+0"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ArcadeRules, ACleanBasketWinsABallAMissLosesOneAndTheLastMissEndsTheRun) {
@@ -151,20 +151,19 @@ TEST_P(ArcadeLevels, TheScoreSetsTheLevelTheAimingLineAndTheSpawnArea) {
     EXPECT_TRUE(next.x >= 0 && next.x <= p.spawnWidth && next.y >= 1 && next.y <= 7) << "the next ball goes in it too";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scores, ArcadeLevels,
-                         ::testing::Values(LevelCase{0, 1, 30, 20}, LevelCase{200, 1, 30, 20},
-                                           LevelCase{201, 2, 30, 21}, LevelCase{399, 3, 30, 22},
-                                           LevelCase{400, 4, 29, 23}, LevelCase{600, 6, 28, 25},
-                                           LevelCase{1600, 16, 23, 35}, LevelCase{1799, 17, 23, 35},
-                                           LevelCase{4500, 45, 9, 35}, LevelCase{4600, 46, 8, 35},
-                                           LevelCase{100000, 1000, 8, 35}),
-                         [](const auto& info) { return std::string("Score").append(std::to_string(info.param.score)); });
+INSTANTIATE_TEST_SUITE_P(
+    Scores, ArcadeLevels,
+    ::testing::Values(LevelCase{0, 1, 30, 20}, LevelCase{200, 1, 30, 20}, LevelCase{201, 2, 30, 21},
+                      LevelCase{399, 3, 30, 22}, LevelCase{400, 4, 29, 23}, LevelCase{600, 6, 28, 25},
+                      LevelCase{1600, 16, 23, 35}, LevelCase{1799, 17, 23, 35}, LevelCase{4500, 45, 9, 35},
+                      LevelCase{4600, 46, 8, 35}, LevelCase{100000, 1000, 8, 35}),
+    [](const auto& info) { return std::string("Score").append(std::to_string(info.param.score)); });
 
 TEST_F(ArcadeRules, TheAimBonusStreakCountsOnlyAboveLevelFiveAndLastsThreeThrows) {
     ControllerArcade* c = BuildArcade();
     gc->StartPlay();
     c->score = 500;
-    c->BallCompleted();  // level 5
+    c->BallCompleted();                          // level 5
     for (int i = 0; i < 5; ++i) Plain(c, 1.5f);  // one point each: the level stays 5
     ASSERT_EQ(c->xpLevel, 5);
     EXPECT_FALSE(c->bonusAimActive);

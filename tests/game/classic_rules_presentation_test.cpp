@@ -33,8 +33,8 @@ struct ClassicPresentation : ::testing::Test {
 struct PulseCase {
     std::string name;
     int count;
-    int steps;       // steps after ScaleImpulse(kPulse, 0.4 s, count) from scale 1
-    float expectX;   // local scale x then (z stays 1)
+    int steps;      // steps after ScaleImpulse(kPulse, 0.4 s, count) from scale 1
+    float expectX;  // local scale x then (z stays 1)
 };
 void PrintTo(const PulseCase& c, std::ostream* os) { *os << c.name; }
 
@@ -51,17 +51,16 @@ TEST_P(TransformerPulse, GrowsAndShrinksLinearlyAndEndsAtTheStartScale) {
     EXPECT_FLOAT_EQ(s.z, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pulses, TransformerPulse,
-    ::testing::Values(PulseCase{"OneQuarterWayUp", 1, 10, 1.15f},       // 0.2 / 0.4 of 0.3
-                      PulseCase{"OneAtThePeak", 1, 20, 1.3f},
-                      PulseCase{"OneHalfWayBack", 1, 30, 1.15f},
-                      PulseCase{"OneDoneAndStill", 1, 60, 1.0f},
-                      PulseCase{"TwoBackDownBetweenPulses", 2, 41, 1.0f + 0.3f * 0.05f},
-                      PulseCase{"TwoAtTheSecondPeak", 2, 60, 1.3f},
-                      PulseCase{"TwoDoneAndStill", 2, 100, 1.0f},
-                      PulseCase{"ThreeStillGoingAfterTwo", 3, 90, 1.0f + 0.3f * 0.5f}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Pulses, TransformerPulse,
+                         ::testing::Values(PulseCase{"OneQuarterWayUp", 1, 10, 1.15f},  // 0.2 / 0.4 of 0.3
+                                           PulseCase{"OneAtThePeak", 1, 20, 1.3f},
+                                           PulseCase{"OneHalfWayBack", 1, 30, 1.15f},
+                                           PulseCase{"OneDoneAndStill", 1, 60, 1.0f},
+                                           PulseCase{"TwoBackDownBetweenPulses", 2, 41, 1.0f + 0.3f * 0.05f},
+                                           PulseCase{"TwoAtTheSecondPeak", 2, 60, 1.3f},
+                                           PulseCase{"TwoDoneAndStill", 2, 100, 1.0f},
+                                           PulseCase{"ThreeStillGoingAfterTwo", 3, 90, 1.0f + 0.3f * 0.5f}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(ClassicPresentation, APulseStopsAfterItsCountAndAPulseDuringAPulseKeepsTheEnlargedSize) {
     Transformer* t = w.CreateGameObject("Score")->AddComponent<Transformer>();

@@ -58,16 +58,34 @@ const MetreCase kMetreCases[] = {
     {.name = "Swish", .metres = 3, .popup = PoolNames::uisShowScoreLv2, .slots = {{2, 0.2f}}},
     {.name = "RingTouched", .ring = true, .metres = 1, .popup = PoolNames::uisShowScoreLv1},
     {.name = "CleanBankShot", .board = true, .metres = 2, .popup = PoolNames::uisShowScoreLv2, .slots = {{2, 0.2f}}},
-    {.name = "CleanBankAfterAFloorBounce", .board = true, .floorBounce = true, .metres = 3,
-     .popup = PoolNames::uisShowScoreLv2, .slots = {{2, 0.2f}}},
-    {.name = "CleanAfterAFloorBounce", .floorBounce = true, .metres = 3, .popup = PoolNames::uisShowScoreLv2,
+    {.name = "CleanBankAfterAFloorBounce",
+     .board = true,
+     .floorBounce = true,
+     .metres = 3,
+     .popup = PoolNames::uisShowScoreLv2,
+     .slots = {{2, 0.2f}}},
+    {.name = "CleanAfterAFloorBounce",
+     .floorBounce = true,
+     .metres = 3,
+     .popup = PoolNames::uisShowScoreLv2,
      .slots = {{2, 0.2f}}},
     {.name = "BoardThenRing", .ring = true, .board = true, .metres = 1, .popup = PoolNames::uisShowScoreLv1},
-    {.name = "AdvertBallRing", .ring = true, .advert = true, .metres = 4, .popup = PoolNames::uisShowScoreADS,
+    {.name = "AdvertBallRing",
+     .ring = true,
+     .advert = true,
+     .metres = 4,
+     .popup = PoolNames::uisShowScoreADS,
      .slots = {{0, 1.0f}, {1, 1.0f}}},
-    {.name = "AdvertBallClean", .advert = true, .metres = 8, .popup = PoolNames::uisShowScoreADS,
+    {.name = "AdvertBallClean",
+     .advert = true,
+     .metres = 8,
+     .popup = PoolNames::uisShowScoreADS,
      .slots = {{2, 0.2f}, {0, 1.0f}, {1, 1.0f}}},
-    {.name = "AdvertBallCleanBank", .board = true, .advert = true, .metres = 8, .popup = PoolNames::uisShowScoreADS,
+    {.name = "AdvertBallCleanBank",
+     .board = true,
+     .advert = true,
+     .metres = 8,
+     .popup = PoolNames::uisShowScoreADS,
      .slots = {{2, 0.2f}, {0, 1.0f}, {1, 1.0f}}},
 };
 
@@ -152,14 +170,13 @@ TEST_P(DistanceBadBall, AimLineBeyondOrCloseToTheRimCountsNothingBeyondX35) {
     EXPECT_EQ(NextBallRequests(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DistanceBadBall,
-    ::testing::Values(BadCase{"LineEndedBehindTheShooterCounts", 40, 99999, false},
-                      BadCase{"LineEndedBeyondTheRimIsBad", 40, 39, true},
-                      BadCase{"LineEndedWithin3OfTheRimIsBad", 40, 42, true},
-                      BadCase{"LineEnded35AwayCounts", 40, 43.5f, false},
-                      BadCase{"AtX35OrLessTheTestDoesNotApply", 30, 29, false}),
-    [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, DistanceBadBall,
+                         ::testing::Values(BadCase{"LineEndedBehindTheShooterCounts", 40, 99999, false},
+                                           BadCase{"LineEndedBeyondTheRimIsBad", 40, 39, true},
+                                           BadCase{"LineEndedWithin3OfTheRimIsBad", 40, 42, true},
+                                           BadCase{"LineEnded35AwayCounts", 40, 43.5f, false},
+                                           BadCase{"AtX35OrLessTheTestDoesNotApply", 30, 29, false}),
+                         [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------- misses and the dead zone
 TEST_F(DistanceRimCourt, IntoTheNetFromBelowIsAMiss) {

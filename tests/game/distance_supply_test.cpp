@@ -32,7 +32,8 @@ TEST_P(DistanceLadder, ShootingPositionCapMarkerDeadZoneAndCamera) {
     GamePlayDatas::lMeter = 50;  // enough metres that no miss ends the run
     for (int o : c.outcomes) {
         const float yBefore = thrower->vecCreateBallPos.y;
-        if (o == M) thrower->BallNoIn(); else thrower->BallIn(o);
+        if (o == M) thrower->BallNoIn();
+        else thrower->BallIn(o);
         const Vector3 p = thrower->vecCreateBallPos;
         // The heights drawn: up to 8 while nearer than x = 36, up to
         // nLevelAddX / 3 beyond after a basket; a miss beyond keeps the height.
@@ -74,21 +75,20 @@ TEST_P(DistanceLadder, ShootingPositionCapMarkerDeadZoneAndCamera) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DistanceLadder,
-    ::testing::Values(
-        // 3 m each: 6, 12, 18 units back, x 23, 29, 35.
-        LadderCase{"ThreeSwishesStayNearerThan36", {3, 3, 3}, 18, 12.67459f, false},
-        // Any fourth basket passes x = 36: 1 m more is x = 37.
-        LadderCase{"FourthBasketReframes", {3, 3, 3, 1}, 20, 12.97177f, true},
-        LadderCase{"MissAtTheStartStaysAt17", {M}, 0, 10, false},
-        LadderCase{"MissMovesFourUnitsForward", {3, M}, 2, 10.29718f, false},
-        LadderCase{"MissesNeverGoBelow17", {1, M, M}, 0, 10, false},
-        // 7 x 16 would be 112: stops at 101, x = 118, cap about 25.0.
-        LadderCase{"NeverBeyond118", {8, 8, 8, 8, 8, 8, 8}, 101, 25.00743f, true},
-        // 48 - 4 = 44, x = 61: still re-framed, the height kept.
-        LadderCase{"MissFarAwayReframesAndKeepsTheHeight", {8, 8, 8, M}, 44, 16.53789f, true}),
-    [](const ::testing::TestParamInfo<LadderCase>& i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, DistanceLadder,
+                         ::testing::Values(
+                             // 3 m each: 6, 12, 18 units back, x 23, 29, 35.
+                             LadderCase{"ThreeSwishesStayNearerThan36", {3, 3, 3}, 18, 12.67459f, false},
+                             // Any fourth basket passes x = 36: 1 m more is x = 37.
+                             LadderCase{"FourthBasketReframes", {3, 3, 3, 1}, 20, 12.97177f, true},
+                             LadderCase{"MissAtTheStartStaysAt17", {M}, 0, 10, false},
+                             LadderCase{"MissMovesFourUnitsForward", {3, M}, 2, 10.29718f, false},
+                             LadderCase{"MissesNeverGoBelow17", {1, M, M}, 0, 10, false},
+                             // 7 x 16 would be 112: stops at 101, x = 118, cap about 25.0.
+                             LadderCase{"NeverBeyond118", {8, 8, 8, 8, 8, 8, 8}, 101, 25.00743f, true},
+                             // 48 - 4 = 44, x = 61: still re-framed, the height kept.
+                             LadderCase{"MissFarAwayReframesAndKeepsTheHeight", {8, 8, 8, M}, 44, 16.53789f, true}),
+                         [](const ::testing::TestParamInfo<LadderCase>& i) { return i.param.name; });
 
 TEST_F(DistanceFixture, StartHeightIsDrawnBetween135And8) {
     for (int i = 0; i < 50; ++i) {

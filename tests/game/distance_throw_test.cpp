@@ -57,22 +57,21 @@ TEST_P(DistanceDragUnderTheCap, LaunchImpulseIsTheCappedDragTimes132) {
     EXPECT_NEAR(body->velocity().y, c.expected.y - kG * Time::kFixedDeltaTime, 2e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ladder, DistanceDragUnderTheCap,
-    ::testing::Values(
-        // x = 17: cap 10, (-6, 8) x 1.32.
-        CapCase{"StartCap10", {}, 10, {-24, 32}, {-7.92f, 10.56f}},
-        // (-3, 4) is 5 long, under the cap: kept as it is.
-        CapCase{"ShortDragUncapped", {}, 10, {-3, 4}, {-3.96f, 5.28f}},
-        // 16 + 4 = 20 units back, x = 37: 20 / 6.73 + 10 = 12.97177.
-        CapCase{"X37", {8, 2}, 12.97177f, {-24, 32}, {-10.27364f, 13.69818f}},
-        // 3 x 16 + 2 x 6 = 60, x = 77: 18.91530.
-        CapCase{"X77", {8, 8, 8, 3, 3}, 18.91530f, {-24, 32}, {-14.98092f, 19.97456f}},
-        // 7 x 16 = 112 stops at 101, x = 118: 25.00743.
-        CapCase{"X118", {8, 8, 8, 8, 8, 8, 8}, 25.00743f, {-24, 32}, {-19.80588f, 26.40784f}},
-        // No movement: a zero impulse, no division by a zero length; its release is a tap.
-        CapCase{"ZeroDrag", {}, 10, {0, 0}, {0, 0}}),
-    [](const ::testing::TestParamInfo<CapCase>& i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(Ladder, DistanceDragUnderTheCap,
+                         ::testing::Values(
+                             // x = 17: cap 10, (-6, 8) x 1.32.
+                             CapCase{"StartCap10", {}, 10, {-24, 32}, {-7.92f, 10.56f}},
+                             // (-3, 4) is 5 long, under the cap: kept as it is.
+                             CapCase{"ShortDragUncapped", {}, 10, {-3, 4}, {-3.96f, 5.28f}},
+                             // 16 + 4 = 20 units back, x = 37: 20 / 6.73 + 10 = 12.97177.
+                             CapCase{"X37", {8, 2}, 12.97177f, {-24, 32}, {-10.27364f, 13.69818f}},
+                             // 3 x 16 + 2 x 6 = 60, x = 77: 18.91530.
+                             CapCase{"X77", {8, 8, 8, 3, 3}, 18.91530f, {-24, 32}, {-14.98092f, 19.97456f}},
+                             // 7 x 16 = 112 stops at 101, x = 118: 25.00743.
+                             CapCase{"X118", {8, 8, 8, 8, 8, 8, 8}, 25.00743f, {-24, 32}, {-19.80588f, 26.40784f}},
+                             // No movement: a zero impulse, no division by a zero length; its release is a tap.
+                             CapCase{"ZeroDrag", {}, 10, {0, 0}, {0, 0}}),
+                         [](const ::testing::TestParamInfo<CapCase>& i) { return i.param.name; });
 
 TEST_F(DistanceFixture, GetForceFromKeepsTheCappedDragAndIgnoresDepth) {
     GamePlayDatas::fDistanceThrowMaxPower = 10;
@@ -197,7 +196,7 @@ TEST_F(DistanceFixture, QuickFlickLaunchesWithTheForceOfItsOwnDrag) {
     input->Queue(InputEvent::TouchDown(PixelOf({60, 40})));
     Frame();
     input->Queue(InputEvent::TouchUp(PixelOf({60, 44})));  // straight up, past the tap threshold
-    world.Tick(0.01f);  // no physics step in this frame
+    world.Tick(0.01f);                                     // no physics step in this frame
     ASSERT_FALSE(thrower->bCanThrow) << "the flick did not launch";
     Frame();
     EXPECT_NEAR(body->velocity().x, 0, 1e-3f) << "the previous throw's force was reused";

@@ -19,10 +19,10 @@
 #include "game/audio/SoundController.h"
 #include "game/frontend/AutoBall.h"
 #include "game/frontend/AutoThrowBall.h"
-#include "game/shared/GamePlayDatas.h"
-#include "game/shared/GamePublicObjects.h"
 #include "game/pools/PoolNames.h"
 #include "game/pools/PoolsManager.h"
+#include "game/shared/GamePlayDatas.h"
+#include "game/shared/GamePublicObjects.h"
 
 namespace {
 
@@ -271,14 +271,13 @@ TEST_P(ChangePowerTable, SetsTheEntryOrLeavesThePowerAlone) {
 }
 
 // Entries as the distance table lists them.
-INSTANTIATE_TEST_SUITE_P(
-    AttractPower, ChangePowerTable,
-    ::testing::Values(PowerCase{0, 9, 1.0f, "first"}, PowerCase{7, 9, 1.128f, "row0"},
-                      PowerCase{19, 9, 1.31f, "row1_end"}, PowerCase{25, 9, 1.395f, "middle"},
-                      PowerCase{43, 9, 1.622f, "row4"}, PowerCase{49, 9, 1.685f, "last_drawn"},
-                      PowerCase{50, 9, 1.7f, "fifty"}, PowerCase{51, 1.3f, 1.3f, "past_end"},
-                      PowerCase{-1, 1.3f, 1.3f, "negative"}),
-    [](const ::testing::TestParamInfo<PowerCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(AttractPower, ChangePowerTable,
+                         ::testing::Values(PowerCase{0, 9, 1.0f, "first"}, PowerCase{7, 9, 1.128f, "row0"},
+                                           PowerCase{19, 9, 1.31f, "row1_end"}, PowerCase{25, 9, 1.395f, "middle"},
+                                           PowerCase{43, 9, 1.622f, "row4"}, PowerCase{49, 9, 1.685f, "last_drawn"},
+                                           PowerCase{50, 9, 1.7f, "fifty"}, PowerCase{51, 1.3f, 1.3f, "past_end"},
+                                           PowerCase{-1, 1.3f, 1.3f, "negative"}),
+                         [](const ::testing::TestParamInfo<PowerCase>& i) { return std::string(i.param.name); });
 
 TEST_F(AttractRoom, WithoutSpreadTwoShotsFromOneStepAreTheSameAndWithItTheyVary) {
     Load();
@@ -327,14 +326,13 @@ TEST_P(AttractPasses, MouthThenNetIsTheOnlyWayToTheNet) {
     EXPECT_FALSE(b->bFailed) << "passes never end the ball";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Attract, AttractPasses,
-    ::testing::Values(PassCase{{"Rim1Pass1", "Rim1Pass2"}, true, true, "mouth_then_net"},
-                      PassCase{{"Rim2Pass1", "Rim3Pass2"}, true, true, "any_rim_counts"},
-                      PassCase{{"Rim1Pass2"}, false, false, "net_from_below"},
-                      PassCase{{"Rim1Pass2", "Rim1Pass1"}, true, false, "net_then_mouth"},
-                      PassCase{{"ring", "AddClo1"}, false, false, "other_volumes"}),
-    [](const ::testing::TestParamInfo<PassCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Attract, AttractPasses,
+                         ::testing::Values(PassCase{{"Rim1Pass1", "Rim1Pass2"}, true, true, "mouth_then_net"},
+                                           PassCase{{"Rim2Pass1", "Rim3Pass2"}, true, true, "any_rim_counts"},
+                                           PassCase{{"Rim1Pass2"}, false, false, "net_from_below"},
+                                           PassCase{{"Rim1Pass2", "Rim1Pass1"}, true, false, "net_then_mouth"},
+                                           PassCase{{"ring", "AddClo1"}, false, false, "other_volumes"}),
+                         [](const ::testing::TestParamInfo<PassCase>& i) { return std::string(i.param.name); });
 
 TEST_F(AttractRoom, TheNetSlowsTheBallByHalfItsSpeedUntilItLeaves) {
     Load();

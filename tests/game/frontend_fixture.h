@@ -46,18 +46,15 @@ protected:
     void TearDown() override { Log::RemoveSink(sink); }
 
     // The holder on its own object in the current scene, enabled.
-    SceneGlobal* MakeHolder() {
-        return world.CreateGameObject("SceneGlobal")->AddComponent<SceneGlobal>();
-    }
+    SceneGlobal* MakeHolder() { return world.CreateGameObject("SceneGlobal")->AddComponent<SceneGlobal>(); }
     void Frames(int n, float dt = 1.0f / 100) {
         for (int i = 0; i < n; ++i) world.Tick(dt);
     }
     // Runs until the scaled clock has advanced by seconds (100 frames a second).
     void Run(float seconds) { Frames(static_cast<int>(seconds * 100 + 0.5f)); }
     int CountLines(const std::string& needle) const {
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-            return l.find(needle) != std::string::npos;
-        }));
+        return static_cast<int>(std::count_if(
+            lines.begin(), lines.end(), [&](const std::string& l) { return l.find(needle) != std::string::npos; }));
     }
     int CountLoads(const std::string& scene) const {
         return static_cast<int>(std::count(loads.begin(), loads.end(), scene));

@@ -21,15 +21,16 @@ TEST_P(CaptionCycle, AdvancesOneStepOrStays) {
     EXPECT_EQ(LoadingScene::NextCaption(GetParam().current), GetParam().next);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, CaptionCycle,
-    ::testing::Values(CaptionCase{"NoDot", "Loading", "Loading."}, CaptionCase{"OneDot", "Loading.", "Loading.."},
-                      CaptionCase{"TwoDots", "Loading..", "Loading..."},
-                      CaptionCase{"ThreeDotsWrap", "Loading...", "Loading"},
-                      CaptionCase{"FourDotsStay", "Loading....", "Loading...."},
-                      CaptionCase{"LowerCaseStays", "loading", "loading"}, CaptionCase{"EmptyStays", "", ""},
-                      CaptionCase{"TrailingSpaceStays", "Loading ", "Loading "}),
-    [](const ::testing::TestParamInfo<CaptionCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, CaptionCycle,
+                         ::testing::Values(CaptionCase{"NoDot", "Loading", "Loading."},
+                                           CaptionCase{"OneDot", "Loading.", "Loading.."},
+                                           CaptionCase{"TwoDots", "Loading..", "Loading..."},
+                                           CaptionCase{"ThreeDotsWrap", "Loading...", "Loading"},
+                                           CaptionCase{"FourDotsStay", "Loading....", "Loading...."},
+                                           CaptionCase{"LowerCaseStays", "loading", "loading"},
+                                           CaptionCase{"EmptyStays", "", ""},
+                                           CaptionCase{"TrailingSpaceStays", "Loading ", "Loading "}),
+                         [](const ::testing::TestParamInfo<CaptionCase>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------- loading screen
 using LoadingScreen = FrontFixture;

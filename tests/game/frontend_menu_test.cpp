@@ -9,10 +9,10 @@
 #include "game/frontend/MainUI.h"
 #include "game/frontend/PlayUI.h"
 #include "game/frontend/ResetAllData.h"
+#include "game/pools/PoolsManager.h"
 #include "game/services/DataManager.h"
 #include "game/shared/GamePlayDatas.h"
 #include "game/shared/GamePublicObjects.h"
-#include "game/pools/PoolsManager.h"
 #include "tests/game/frontend_fixture.h"
 
 namespace fronttest {
@@ -74,7 +74,9 @@ protected:
         panel->AddComponent<MainSceneManager>();
         world.EndBatch();
     }
-    bool IconsSay(bool on) const { return menu->sprAudioOn->activeSelf() == on && menu->sprAudioOff->activeSelf() == !on; }
+    bool IconsSay(bool on) const {
+        return menu->sprAudioOn->activeSelf() == on && menu->sprAudioOff->activeSelf() == !on;
+    }
 };
 
 TEST_F(Menu, SetUpLoadsTheRecordBeforeTheSoundSwitchIsCopiedAndShown) {
@@ -122,16 +124,16 @@ TEST_P(BestLines, ShownFromOneWithPlainDigits) {
     EXPECT_EQ(menu->txtBestMeters->text, c.meterText);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, BestLines,
-    ::testing::Values(BestCase{"FreshInstall", 0, 0, false, false, "untouched", "untouched"},
-                      BestCase{"One", 1, 1, true, true, "Best 1", "Best 1m"},
-                      BestCase{"ScoreOnly", 4521, 0, true, false, "Best 4521", "untouched"},
-                      BestCase{"NoGrouping", 1234567, 100000, true, true, "Best 1234567", "Best 100000m"},
-                      BestCase{"Beyond32Bits", 5000000000LL, 4294967297LL, true, true, "Best 5000000000",
-                               "Best 4294967297m"},
-                      BestCase{"NegativeHides", -3, -1, false, false, "untouched", "untouched"}),
-    [](const ::testing::TestParamInfo<BestCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, BestLines,
+                         ::testing::Values(BestCase{"FreshInstall", 0, 0, false, false, "untouched", "untouched"},
+                                           BestCase{"One", 1, 1, true, true, "Best 1", "Best 1m"},
+                                           BestCase{"ScoreOnly", 4521, 0, true, false, "Best 4521", "untouched"},
+                                           BestCase{"NoGrouping", 1234567, 100000, true, true, "Best 1234567",
+                                                    "Best 100000m"},
+                                           BestCase{"Beyond32Bits", 5000000000LL, 4294967297LL, true, true,
+                                                    "Best 5000000000", "Best 4294967297m"},
+                                           BestCase{"NegativeHides", -3, -1, false, false, "untouched", "untouched"}),
+                         [](const ::testing::TestParamInfo<BestCase>& i) { return std::string(i.param.name); });
 
 // The classic bests come from the classic modes' own preferences.
 struct ClassicBestCase {
@@ -156,15 +158,15 @@ TEST_P(ClassicBestLines, ListTheBestsOfAtLeastOneInModeOrder) {
     EXPECT_EQ(menu->txtBestClassic->text, c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ClassicBestLines,
-    ::testing::Values(ClassicBestCase{"NeverPlayed", -1, -1, -1, false, "untouched"},
-                      ClassicBestCase{"AllZero", 0, 0, 0, false, "untouched"},
-                      ClassicBestCase{"TimeAttackOnly", 0, 45, -1, true, "Time Attack 45"},
-                      ClassicBestCase{"DistanceOfOne", -1, -1, 1, true, "Distance 1m"},
-                      ClassicBestCase{"All", 120, 45, 7, true, "Arcade 120\nTime Attack 45\nDistance 7m"},
-                      ClassicBestCase{"NegativeSkipped", -5, 3, 0, true, "Time Attack 3"}),
-    [](const ::testing::TestParamInfo<ClassicBestCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, ClassicBestLines,
+                         ::testing::Values(ClassicBestCase{"NeverPlayed", -1, -1, -1, false, "untouched"},
+                                           ClassicBestCase{"AllZero", 0, 0, 0, false, "untouched"},
+                                           ClassicBestCase{"TimeAttackOnly", 0, 45, -1, true, "Time Attack 45"},
+                                           ClassicBestCase{"DistanceOfOne", -1, -1, 1, true, "Distance 1m"},
+                                           ClassicBestCase{"All", 120, 45, 7, true,
+                                                           "Arcade 120\nTime Attack 45\nDistance 7m"},
+                                           ClassicBestCase{"NegativeSkipped", -5, 3, 0, true, "Time Attack 3"}),
+                         [](const ::testing::TestParamInfo<ClassicBestCase>& i) { return std::string(i.param.name); });
 
 TEST_F(Menu, BackKeyHeldShowsTheQuitDialogOnceAndKeepsIt) {
     Build();

@@ -14,8 +14,8 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
-#include "game/playui/ShowScore.h"
 #include "game/audio/SoundEFX.h"
+#include "game/playui/ShowScore.h"
 
 namespace playtest {
 

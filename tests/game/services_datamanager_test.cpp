@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kKeys[] = {"bFirstGame", "bIsSound", "bIsMusic", "bPostScore", "bPostMeter", "lBestScore",
-                             "lBestMeter"};
+const char* const kKeys[] = {"bFirstGame", "bIsSound",   "bIsMusic",  "bPostScore",
+                             "bPostMeter", "lBestScore", "lBestMeter"};
 
 struct RecordFixture : ::testing::Test {
     fs::path dir;

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "engine/services/Services.h"
 #include "engine/pool/Pool.h"
 #include "engine/render/Render.h"
+#include "engine/services/Services.h"
 #include "game/arcade/Map.h"
 #include "game/distance/DistanceMap.h"
+#include "game/pools/PoolsManager.h"
 #include "game/services/ADSManager.h"
 #include "game/shared/GamePlayDatas.h"
-#include "game/pools/PoolsManager.h"
 
 namespace {
 

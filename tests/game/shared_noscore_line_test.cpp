@@ -30,10 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rim1, Zone,
     ::testing::Values(ZoneCase{"ShortOfTheDistance", 30.5f, false, false},  // 3.5 short
                       ZoneCase{"AtTheDistance", 30, false, false},          // d = 3 is not < 3
-                      ZoneCase{"WithinBeforeTheRim", 29, false, true},
-                      ZoneCase{"WithinBeyondTheRim", 25, false, true},
-                      ZoneCase{"FarBeyondTheRim", 10, false, true},
-                      ZoneCase{"ThreeBallWithin", 25, true, true},
+                      ZoneCase{"WithinBeforeTheRim", 29, false, true}, ZoneCase{"WithinBeyondTheRim", 25, false, true},
+                      ZoneCase{"FarBeyondTheRim", 10, false, true}, ZoneCase{"ThreeBallWithin", 25, true, true},
                       ZoneCase{"ThreeBallFarBeyond", 10, true, false},  // a fan may fly past the rim
                       ZoneCase{"ThreeBallShort", 31, true, false}),
     [](const auto& info) { return std::string(info.param.name); });

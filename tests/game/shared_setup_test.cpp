@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "game/arcade/GameMianManager.h"
-#include "game/playui/Rim1ShowScorePos.h"
 #include "game/cameras/VCamController.h"
 #include "game/frontend/FirstGameShow.h"
+#include "game/playui/Rim1ShowScorePos.h"
 #include "tests/game/arcade_throw_fixture.h"
 
 namespace throwtest {

@@ -9,10 +9,10 @@ namespace {
 
 struct Reach {
     const char* name;
-    int rim;      // 0, 1, 2
-    float cap;    // throw cap, world units of drag
+    int rim;    // 0, 1, 2
+    float cap;  // throw cap, world units of drag
     Vector2 shoot;
-    float rimY;   // ring height; 0 keeps the scene's own
+    float rimY;  // ring height; 0 keeps the scene's own
 };
 void PrintTo(const Reach& r, std::ostream* os) { *os << r.name; }
 

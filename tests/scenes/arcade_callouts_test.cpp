@@ -43,7 +43,12 @@ public:
         ASSERT_EQ(run.thrower().nThreeBallCount, before + 1) << "throw " << throws.size() << " was no bank shot";
     }
     void Miss() {
-        Throw([&] { run.ThrowWithVelocity({-3, 2}); return true; }, false);  // lands short
+        Throw(
+            [&] {
+                run.ThrowWithVelocity({-3, 2});
+                return true;
+            },
+            false);  // lands short
     }
 
 private:
@@ -60,8 +65,18 @@ private:
             if (fb->objCallout->activeSelf()) seen.texts.insert(fb->lblCallout->text);
         };
         ASSERT_TRUE(aim()) << "no throw within the cap";
-        ASSERT_TRUE(run.RunUntil([&] { look(); return GamePlayDatas::bGameOver || run.thrower().bCanThrow; }, 12));
-        run.RunUntil([&] { look(); return false; }, 0.5);
+        ASSERT_TRUE(run.RunUntil(
+            [&] {
+                look();
+                return GamePlayDatas::bGameOver || run.thrower().bCanThrow;
+            },
+            12));
+        run.RunUntil(
+            [&] {
+                look();
+                return false;
+            },
+            0.5);
         for (size_t i = from; i < plays.size(); ++i) seen.clips.insert(plays[i].clip);
         ASSERT_EQ(run.thrower().nInBallCount > baskets, mustScore) << "throw " << throws.size();
         throws.push_back(std::move(seen));

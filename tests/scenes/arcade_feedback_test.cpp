@@ -35,9 +35,9 @@ std::multiset<std::string> Heard(ArcadeRun& run, F throwIt) {
     return PlayedSince(run.world, from);
 }
 
-const std::vector<std::string> kCalloutClips = {"jingleWin", "calloutBank", "jingleBonus", "jingleStart",
-                                                "calloutFireReady", "calloutThreeReady", "calloutEasyBall",
-                                                "calloutRedRim", "calloutLastBall"};
+const std::vector<std::string> kCalloutClips = {"jingleWin",       "calloutBank",      "jingleBonus",
+                                                "jingleStart",     "calloutFireReady", "calloutThreeReady",
+                                                "calloutEasyBall", "calloutRedRim",    "calloutLastBall"};
 int Callouts(const std::multiset<std::string>& heard) {
     int n = 0;
     for (const auto& c : kCalloutClips) n += static_cast<int>(heard.count(c));

@@ -36,41 +36,45 @@ TEST(HonestAim, TheMarkedPreviewAgreesWithTheJudgementOverAGridOfThrows) {
     // Rim 1's grid runs from flat and fast to the first clean lobs; rim 2's
     // while the rims stand still (aimed at where the mouth is now).
     for (const int rim : {0, 1})
-    for (int n = rim == 0 ? 28 : 48; n <= (rim == 0 ? 64 : 100); n += 4) {
-        for (float dx : {-0.4f, 0.3f}) {
-            if (GamePlayDatas::bGameOver) break;
-            ThrowBall& t = run.thrower();
-            t.nHaveBall = 50;  // the grid, not the supply, decides how many throws
-            if (rim == 1 && (!t.bOpen2Rim || t.bIsStartMoveRim)) break;
-            const Vector3 from = run.ballPos();
-            const Vector2 v = VelocityFor(from, run.mouth(rim) + Vector3(dx, 0, 0), n);
-            if (glm::length(v) > 0.97f * GamePlayDatas::fThrowMaxPower * kForcePerDrag) continue;
-            const int64_t inBefore = t.nInBallCount;
-            const int buzzBefore = Plays(run.world, "badBall");
-            Ref<Balls> ball(run.waitingBall());
-            run.ThrowWithVelocity(v);
-            ASSERT_TRUE(t.bIsThrowBall) << "n=" << n << ": the drag threw nothing";
-            const bool showed = t.bLineNoScore;
-            ASSERT_TRUE(run.WaitForNext());
-            const bool scored = t.nInBallCount > inBefore;
-            const std::string net = ball && ball->transNet ? ball->transNet->name() : "-";
-            const bool buzzed = Plays(run.world, "badBall") > buzzBefore;
-            ASSERT_FALSE(scored && buzzed);
-            table += "rim " + std::to_string(rim + 1) + " n=" + std::to_string(n) + " dx=" + std::to_string(dx) + (showed ? " marked" : " clean") +
-                     (scored ? " scored" : buzzed ? " bad" : " missed") + " in " + net + " aim " + std::to_string(t.nLineAimRim) + "\n";
-            if (!scored && !buzzed) continue;  // no judgement to foretell
-            // A rebound into another rim (off rim 2 back into rim 1) is judged
-            // by that rim; the preview foretells the rim the throw comes down
-            // through, and only that.
-            if (net != "Rim" + std::to_string(t.nLineAimRim + 1) + "Pass2") continue;
-            ++judged;
-            bad += buzzed;
-            marked += showed;
-            EXPECT_EQ(showed, buzzed) << "rim " << rim + 1 << " n=" << n << " dx=" << dx;
-            rimTwoJudged += rim == 1;
-            run.RunFor(0.3);
+        for (int n = rim == 0 ? 28 : 48; n <= (rim == 0 ? 64 : 100); n += 4) {
+            for (float dx : {-0.4f, 0.3f}) {
+                if (GamePlayDatas::bGameOver) break;
+                ThrowBall& t = run.thrower();
+                t.nHaveBall = 50;  // the grid, not the supply, decides how many throws
+                if (rim == 1 && (!t.bOpen2Rim || t.bIsStartMoveRim)) break;
+                const Vector3 from = run.ballPos();
+                const Vector2 v = VelocityFor(from, run.mouth(rim) + Vector3(dx, 0, 0), n);
+                if (glm::length(v) > 0.97f * GamePlayDatas::fThrowMaxPower * kForcePerDrag) continue;
+                const int64_t inBefore = t.nInBallCount;
+                const int buzzBefore = Plays(run.world, "badBall");
+                Ref<Balls> ball(run.waitingBall());
+                run.ThrowWithVelocity(v);
+                ASSERT_TRUE(t.bIsThrowBall) << "n=" << n << ": the drag threw nothing";
+                const bool showed = t.bLineNoScore;
+                ASSERT_TRUE(run.WaitForNext());
+                const bool scored = t.nInBallCount > inBefore;
+                const std::string net = ball && ball->transNet ? ball->transNet->name() : "-";
+                const bool buzzed = Plays(run.world, "badBall") > buzzBefore;
+                ASSERT_FALSE(scored && buzzed);
+                table += "rim " + std::to_string(rim + 1) + " n=" + std::to_string(n) + " dx=" + std::to_string(dx) +
+                         (showed ? " marked" : " clean") +
+                         (scored   ? " scored"
+                          : buzzed ? " bad"
+                                   : " missed") +
+                         " in " + net + " aim " + std::to_string(t.nLineAimRim) + "\n";
+                if (!scored && !buzzed) continue;  // no judgement to foretell
+                // A rebound into another rim (off rim 2 back into rim 1) is judged
+                // by that rim; the preview foretells the rim the throw comes down
+                // through, and only that.
+                if (net != "Rim" + std::to_string(t.nLineAimRim + 1) + "Pass2") continue;
+                ++judged;
+                bad += buzzed;
+                marked += showed;
+                EXPECT_EQ(showed, buzzed) << "rim " << rim + 1 << " n=" << n << " dx=" << dx;
+                rimTwoJudged += rim == 1;
+                run.RunFor(0.3);
+            }
         }
-    }
     // Both outcomes must be in the table for the agreement to mean anything.
     EXPECT_GE(bad, 3) << table;
     EXPECT_GE(judged - bad, 3) << table;

@@ -25,8 +25,9 @@ int BaseScore(const Balls& b, Vector3 pass2) {
 
 Vector3 Pass2Of(ArcadeRun& run, int rim) {
     const std::string n = std::to_string(rim + 1);
-    GameObject* r = rim == 0 ? run.thrower().objRim1.get() : rim == 1 ? run.thrower().objRim2.get()
-                                                                       : run.thrower().objRim3.get();
+    GameObject* r = rim == 0   ? run.thrower().objRim1.get()
+                    : rim == 1 ? run.thrower().objRim2.get()
+                               : run.thrower().objRim3.get();
     return r->transform()->Find("Rim" + n + "Pass2")->position();
 }
 
@@ -150,8 +151,8 @@ void EnteringFromBelowDoesNotCount(ArcadeRun& run) {
         run, 10,
         [&](int i) -> std::optional<Vector2> {
             const Vector3 m = run.mouth(0);
-            const Vector2 v = VelocityFor(run.ballPos(), {m.x - 1.5f + 0.25f * (i % 3), T::kFloorTop + T::kBallRadius, 0},
-                                          84 + 4 * (i / 3));
+            const Vector2 v = VelocityFor(
+                run.ballPos(), {m.x - 1.5f + 0.25f * (i % 3), T::kFloorTop + T::kBallRadius, 0}, 84 + 4 * (i / 3));
             if (glm::length(v) > 0.97f * 13 * kForcePerDrag) return std::nullopt;
             return v;
         },
@@ -305,7 +306,9 @@ void FireBallAfterTheSwishCount(ArcadeRun& run) {
     ASSERT_TRUE(b->bPass2 && b->bNoScore);
     EXPECT_EQ(b->nTemp % 5, 0);
     EXPECT_EQ(GamePlayDatas::lScore - before, b->nTemp);
-    EXPECT_EQ(run.world.System<PoolRegistry>().Find(PoolNames::POOL)->InstanceCount(b->bIsClear ? PoolNames::EFX_FIREBALL_LEVEL2 : PoolNames::EFX_FIREBALL_LEVEL1),
+    EXPECT_EQ(run.world.System<PoolRegistry>()
+                  .Find(PoolNames::POOL)
+                  ->InstanceCount(b->bIsClear ? PoolNames::EFX_FIREBALL_LEVEL2 : PoolNames::EFX_FIREBALL_LEVEL1),
               1);
 }
 

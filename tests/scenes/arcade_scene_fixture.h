@@ -19,16 +19,16 @@
 #include "content/arcade/ArcadeScene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
-#include "engine/services/Services.h"
 #include "engine/pool/Pool.h"
 #include "engine/render/Render.h"
+#include "engine/services/Services.h"
 #include "engine/ui/UI.h"
 #include "game/arcade/Balls.h"
 #include "game/arcade/ThrowBall.h"
 #include "game/frontend/SceneGlobal.h"
+#include "game/pools/PoolNames.h"
 #include "game/services/DataManager.h"
 #include "game/shared/GamePlayDatas.h"
-#include "game/pools/PoolNames.h"
 #include "tests/scenes/play_scene_fixture.h"
 
 namespace arcadescene {

@@ -15,9 +15,9 @@
 #include "game/frontend/AutoBall.h"
 #include "game/frontend/AutoThrowBall.h"
 #include "game/frontend/MainUI.h"
-#include "game/shared/GamePlayDatas.h"
 #include "game/pools/PoolNames.h"
 #include "game/pools/PoolsManager.h"
+#include "game/shared/GamePlayDatas.h"
 #include "tests/scenes/frontend_scene_fixture.h"
 
 namespace frontscene {
@@ -112,7 +112,8 @@ TEST_P(AttractMain, TheComputerPlayerScoresMostShotsThroughTheRealRimAndMovesThe
     while (g.now() < 180) {
         g.RunFor(GameRun::kDt);
         watch.Step();
-        for (size_t i = 0; i < rest.size(); ++i) netSwing = std::max(netSwing, glm::length(net->vertices()[i] - rest[i]));
+        for (size_t i = 0; i < rest.size(); ++i)
+            netSwing = std::max(netSwing, glm::length(net->vertices()[i] - rest[i]));
     }
 
     const int shots = static_cast<int>(watch.shots.size());

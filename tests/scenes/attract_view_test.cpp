@@ -51,14 +51,13 @@ TEST_P(AttractView, TheFlyingBallStaysOnScreenAndClearOfTheButtons) {
                                        << (worst.empty() ? "" : "; last behind " + worst);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, AttractView,
-    ::testing::Values(ViewCase{1280, 720, 1}, ViewCase{1280, 720, 2}, ViewCase{1280, 720, 3},
-                      ViewCase{720, 1280, 1}, ViewCase{720, 1280, 2}, ViewCase{720, 1280, 3}),
-    [](const ::testing::TestParamInfo<ViewCase>& i) {
-        return std::to_string(i.param.width) + "x" + std::to_string(i.param.height) + "_seed" +
-               std::to_string(i.param.seed);
-    });
+INSTANTIATE_TEST_SUITE_P(Screens, AttractView,
+                         ::testing::Values(ViewCase{1280, 720, 1}, ViewCase{1280, 720, 2}, ViewCase{1280, 720, 3},
+                                           ViewCase{720, 1280, 1}, ViewCase{720, 1280, 2}, ViewCase{720, 1280, 3}),
+                         [](const ::testing::TestParamInfo<ViewCase>& i) {
+                             return std::to_string(i.param.width) + "x" + std::to_string(i.param.height) + "_seed" +
+                                    std::to_string(i.param.seed);
+                         });
 
 // The window turns upright while the computer player's ball flies: the shot
 // is framed again in the very next frame, the ball on screen and clear of

@@ -253,7 +253,8 @@ protected:
                run.world.time().timeScale == 0;
     }
     int StoredAim() {
-        return run.world.System<ClassicPreferences>().GetInt(ClassicPrefs::kInverseAim, ClassicPrefs::kInverseAimDefault);
+        return run.world.System<ClassicPreferences>().GetInt(ClassicPrefs::kInverseAim,
+                                                             ClassicPrefs::kInverseAimDefault);
     }
     std::string AimRow() {
         GameObject* row = run.world.Find("btnSetAim");

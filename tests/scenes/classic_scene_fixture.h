@@ -105,7 +105,8 @@ protected:
         Input& in = run.world.System<Input>();
         const Vector2 press0 = in.ViewportToScreen({0.5f, 0.5f});
         const Vector2 span = run.PixelAt(press0, drag) - press0;  // pixels of the drag
-        const Vector2 screen{static_cast<float>(run.world.screen().width), static_cast<float>(run.world.screen().height)};
+        const Vector2 screen{static_cast<float>(run.world.screen().width),
+                             static_cast<float>(run.world.screen().height)};
         // Centre the drag on the screen.
         const Vector2 press = screen * 0.5f - span * 0.5f;
         ASSERT_LT(std::fabs(span.x), screen.x * 0.9f);

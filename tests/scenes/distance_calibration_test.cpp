@@ -24,9 +24,9 @@ struct Spot {
 void PrintTo(const Spot& s, std::ostream* os) { *os << s.name; }
 
 const Spot kSpots[] = {
-    {"StartLow", 0, false},   {"StartHigh", 0, true},   {"X23Low", 6, false},    {"X37Low", 20, false},
-    {"X37High", 20, true},    {"X57Low", 40, false},    {"X57High", 40, true},   {"X77Low", 60, false},
-    {"X77High", 60, true},    {"X97Low", 80, false},    {"X97High", 80, true},   {"X118Low", 101, false},
+    {"StartLow", 0, false},  {"StartHigh", 0, true}, {"X23Low", 6, false},  {"X37Low", 20, false},
+    {"X37High", 20, true},   {"X57Low", 40, false},  {"X57High", 40, true}, {"X77Low", 60, false},
+    {"X77High", 60, true},   {"X97Low", 80, false},  {"X97High", 80, true}, {"X118Low", 101, false},
     {"X118High", 101, true},
 };
 
@@ -98,7 +98,8 @@ TEST(DistanceLadder, RealLobsClimbFromTheNearestToTheFurthestPosition) {
         if (before == 101) break;
         ASSERT_TRUE(run.ThrowInto()) << "no lob from x = " << 17 + before;
         ASSERT_TRUE(run.WaitForNext());
-        ASSERT_GT(GamePlayDatas::lMeter, meters) << "missed from x = " << 17 + before << ", y = " << run.thrower().vecCreateBallPos.y;
+        ASSERT_GT(GamePlayDatas::lMeter, meters)
+            << "missed from x = " << 17 + before << ", y = " << run.thrower().vecCreateBallPos.y;
         const int gained = static_cast<int>(GamePlayDatas::lMeter - meters);
         ASSERT_EQ(run.thrower().nLevelAddX, std::min(before + 2 * gained, 101));
         ++baskets;

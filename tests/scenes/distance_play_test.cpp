@@ -8,15 +8,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/pool/Pool.h"
+#include "game/distance/DistanceMap.h"
+#include "game/distance/ShowGameMeter.h"
 #include "game/playui/FaildUI.h"
 #include "game/playui/ShowADS.h"
 #include "game/playui/ShowScore.h"
 #include "game/playui/UIManager.h"
-#include "game/distance/DistanceMap.h"
-#include "game/distance/ShowGameMeter.h"
-#include "game/services/DataManager.h"
 #include "game/pools/PoolNames.h"
 #include "game/pools/PoolsManager.h"
+#include "game/services/DataManager.h"
 
 namespace distancescene {
 namespace {
@@ -85,9 +85,7 @@ TEST_P(DistanceBasket, AddsItsMetresAndMovesTheShooterBack) {
     const auto court = run.court();
     const float cap = GamePlayDatas::fDistanceThrowMaxPower;
     switch (k.shot) {
-        case Shot::Swish:
-            ASSERT_TRUE(run.ThrowInto());
-            break;
+        case Shot::Swish: ASSERT_TRUE(run.ThrowInto()); break;
         case Shot::Bank: {
             // The play courts' bank-shot solver (the same hoop as the Arcade's), with this
             // ball's speed per drag: 1.32 / mass per unit of the cap.
@@ -110,8 +108,9 @@ TEST_P(DistanceBasket, AddsItsMetresAndMovesTheShooterBack) {
     ASSERT_TRUE(run.RunUntil([] { return GamePlayDatas::lMeter != 1; }, 8));
     EXPECT_EQ(Spawned(k.popup), 1);
     ASSERT_TRUE(UIManager::_instance && UIManager::_instance->tranTemp);
-    EXPECT_EQ(UIManager::_instance->tranTemp->GetComponent<ShowScore>()->txtScore->text,
-              std::string("+").append(std::to_string(k.meters)) + " m")  // not "+" + string: GCC 12's -Wrestrict misfires
+    EXPECT_EQ(
+        UIManager::_instance->tranTemp->GetComponent<ShowScore>()->txtScore->text,
+        std::string("+").append(std::to_string(k.meters)) + " m")  // not "+" + string: GCC 12's -Wrestrict misfires
         << "the pop-up counts metres and says so";
     EXPECT_EQ(Spawned(PoolNames::EFX_CLEARBALL), k.clean ? 1 : 0);
     ASSERT_TRUE(run.WaitForNext());
@@ -221,11 +220,11 @@ TEST(DistanceScene, ExitStateHasTheThrowerAndTheCourt) {
 // ---------------------------------------------------------------- end of the run
 struct RunEnd {
     const char* name;
-    int swishes;           // made from the start, then misses until no metre is left
-    int64_t storedBest;    // the record's best distance before the run
-    const char* endText;   // what the end panel shows: the run's highest count, with its unit
-    int64_t wantStored;    // the record's best distance after the run
-    bool wantPost;         // marked for posting
+    int swishes;          // made from the start, then misses until no metre is left
+    int64_t storedBest;   // the record's best distance before the run
+    const char* endText;  // what the end panel shows: the run's highest count, with its unit
+    int64_t wantStored;   // the record's best distance after the run
+    bool wantPost;        // marked for posting
 };
 void PrintTo(const RunEnd& r, std::ostream* os) { *os << r.name; }
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "engine/audio/Audio.h"
-#include "engine/store/Store.h"
 #include "engine/render/Render.h"
-#include "game/playui/FaildUI.h"
+#include "engine/store/Store.h"
 #include "game/frontend/FirstGameShow.h"
 #include "game/frontend/MainUI.h"
+#include "game/playui/FaildUI.h"
 #include "game/services/ADSManager.h"
 #include "game/services/DataManager.h"
 #include "game/shared/GamePlayDatas.h"
@@ -36,8 +36,7 @@ TEST(FrontEndScenes, BareStartReachesTheMenu) {
     g.Start();
     g.RunUntil(0.5);
     EXPECT_EQ(g.scenes, (std::vector<std::string>{"Start", "Main"}));
-    for (const char* b : {"btnArcade", "btnDistance", "btnAudio", "btnGoogle"})
-        EXPECT_TRUE(g.ButtonReachable(b)) << b;
+    for (const char* b : {"btnArcade", "btnDistance", "btnAudio", "btnGoogle"}) EXPECT_TRUE(g.ButtonReachable(b)) << b;
     EXPECT_TRUE(g.panels().empty()) << "no dialog up";
     ASSERT_TRUE(SceneGlobal::_instance);
     EXPECT_EQ(SceneGlobal::_instance->gameObject()->sceneName(), "DontDestroyOnLoad");

@@ -62,10 +62,8 @@ public:
     // The app's loop at 60 frames a second until the unscaled clock reaches `until`.
     void RunUntil(double until) {
         while (world.time().unscaledTime < until - 1e-9 && !world.quitRequested()) {
-            if (suspension_.Update(world, *ads))
-                RunSuspendedFrame(world, kDt);
-            else
-                world.Tick(kDt);
+            if (suspension_.Update(world, *ads)) RunSuspendedFrame(world, kDt);
+            else world.Tick(kDt);
         }
     }
     void RunFor(double seconds) { RunUntil(world.time().unscaledTime + seconds); }
@@ -81,9 +79,8 @@ public:
         return world.System<UiSystem>().ButtonCentreViewport(name).has_value();
     }
     int Count(const std::string& needle) const {
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-            return l.find(needle) != std::string::npos;
-        }));
+        return static_cast<int>(std::count_if(
+            lines.begin(), lines.end(), [&](const std::string& l) { return l.find(needle) != std::string::npos; }));
     }
     int Loads(const std::string& name) const {
         return static_cast<int>(std::count(scenes.begin(), scenes.end(), name));

@@ -11,17 +11,17 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/physics/Physics.h"
-#include "engine/store/Store.h"
-#include "engine/replay/Replay.h"
 #include "content/shared/LayoutRects.h"
 #include "content/shared/SceneParts.h"
+#include "engine/physics/Physics.h"
+#include "engine/replay/Replay.h"
+#include "engine/store/Store.h"
 #include "engine/ui/UI.h"
-#include "game/playui/UIManager.h"
 #include "game/classic/ClassicPrefs.h"
 #include "game/frontend/MainUI.h"
-#include "game/services/DataManager.h"
+#include "game/playui/UIManager.h"
 #include "game/services/ADSManager.h"
+#include "game/services/DataManager.h"
 #include "game/services/PlayerSettings.h"
 #include "tests/scenes/arcade_scene_fixture.h"
 #include "tests/scenes/frontend_scene_fixture.h"
@@ -32,7 +32,7 @@ namespace {
 struct Size {
     int w, h;
 };
-constexpr Size kSizes[] = {{720, 1280}, {1080, 2400}, {800, 600},  {1024, 768},  {1280, 720},
+constexpr Size kSizes[] = {{720, 1280},  {1080, 2400}, {800, 600}, {1024, 768},  {1280, 720},
                            {1920, 1080}, {2560, 1080}, {640, 480}, {1080, 2520}, {3840, 2160}};
 
 struct Screen {
@@ -86,7 +86,8 @@ constexpr Screen kScreens[] = {
     {"DistancePaused", "Distance", "2.0 key escape down\n2.05 key escape up\n", 3.0, nullptr},
     {"ClassicMenu", "Menu", "", 2.0, nullptr},
     {"ClassicArcade", "gameArcade", "", 2.0, nullptr},
-    {"ClassicArcadePaused", "gameArcade", "1.0 tap StartButton\n1.5 key escape down\n1.55 key escape up\n", 2.5, nullptr},
+    {"ClassicArcadePaused", "gameArcade", "1.0 tap StartButton\n1.5 key escape down\n1.55 key escape up\n", 2.5,
+     nullptr},
     {"ClassicArcadePausedSettings", "gameArcade",
      "1.0 tap StartButton\n1.5 key escape down\n1.55 key escape up\n2.0 tap SettingsButton\n", 2.5, nullptr},
     {"ClassicTimeAttack", "gameTimeAttack", "", 2.0, nullptr},
@@ -143,7 +144,8 @@ nlohmann::json ExpectLaidOut(World& world) {
         if (Transform* card = panel->gameObject()->activeInHierarchy() ? panel->transform()->Find("Card") : nullptr)
             if (auto* rt = card->gameObject()->GetComponent<RectTransform>()) {
                 if (auto* image = card->gameObject()->GetComponent<Image>()) {
-                    EXPECT_FLOAT_EQ(image->color.a, 1) << panel->gameObject()->name() << "'s card lets the scene through";
+                    EXPECT_FLOAT_EQ(image->color.a, 1)
+                        << panel->gameObject()->name() << "'s card lets the scene through";
                 }
                 const Rect r = rt->GetViewportRect();
                 EXPECT_TRUE(r.x >= -1e-4f && r.y >= -1e-4f && r.x + r.width <= 1 + 1e-4f && r.y + r.height <= 1 + 1e-4f)
@@ -239,7 +241,8 @@ void ExpectScreenLaidOut(const Screen& screen, Size size, bool largerText) {
     if (name == "Leaderboards") {
         EXPECT_TRUE(g.PanelShown("LeaderboardScreen"));
     }
-    if (name == "QuitDialog" || name == "Settings" || name == "ResetConfirmation" || name == "ArcadeEnd" || name == "Advert" || name.ends_with("Paused")) {
+    if (name == "QuitDialog" || name == "Settings" || name == "ResetConfirmation" || name == "ArcadeEnd" ||
+        name == "Advert" || name.ends_with("Paused")) {
         EXPECT_FALSE(j["ui"]["panelRects"].empty()) << "the dialog is up";
     }
     if (name.ends_with("Settings")) {
@@ -280,8 +283,9 @@ TEST(LayoutResize, AResizeMidThrowReLaysAtOnceAndBadSizesPassHarmlessly) {
     TempStore store;
     GameRun g(store.str(), 3);
     // A real throw at 16:9 (the first drag of the Arcade screenshot script).
-    g.Script("2.7010 press 0.86 0.12\n2.7177 move 0.836326 0.208379\n2.7343 move 0.812653 0.296759\n"
-             "2.7510 move 0.788979 0.385138\n2.7677 move 0.765306 0.473518\n2.8010 release 0.765306 0.473518\n");
+    g.Script(
+        "2.7010 press 0.86 0.12\n2.7177 move 0.836326 0.208379\n2.7343 move 0.812653 0.296759\n"
+        "2.7510 move 0.788979 0.385138\n2.7677 move 0.765306 0.473518\n2.8010 release 0.765306 0.473518\n");
     g.Start("PlayArcade");
     g.RunUntil(3.2);
     bool flying = false;

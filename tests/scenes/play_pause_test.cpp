@@ -7,9 +7,9 @@
 #include <string>
 
 #include "game/arcade/ThrowBall.h"
-#include "game/playui/UIManager.h"
 #include "game/audio/Music.h"
 #include "game/distance/DistanceThrowBall.h"
+#include "game/playui/UIManager.h"
 #include "game/services/PlayerSettings.h"
 #include "tests/scenes/arcade_scene_fixture.h"
 #include "tests/scenes/distance_scene_fixture.h"

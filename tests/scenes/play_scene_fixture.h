@@ -22,8 +22,8 @@
 
 #include "content/Scenes.h"
 #include "engine/input/Input.h"
-#include "engine/services/Services.h"
 #include "engine/render/Render.h"
+#include "engine/services/Services.h"
 #include "engine/ui/UI.h"
 #include "game/frontend/SceneGlobal.h"
 
@@ -31,8 +31,8 @@ namespace playscene {
 
 using namespace eng;
 
-inline constexpr float kDt = 1.0f / 60;    // the app's headless frame
-inline constexpr float kStep = 0.02f;      // physics step
+inline constexpr float kDt = 1.0f / 60;  // the app's headless frame
+inline constexpr float kStep = 0.02f;    // physics step
 inline constexpr float kG = 9.81f;
 
 // A value of the player record as the save file in dataDir holds it, read on
@@ -144,10 +144,8 @@ public:
 
     // One frame of the app.
     void Frame() {
-        if (suspension_.Update(world, *ads))
-            RunSuspendedFrame(world, kDt);
-        else
-            world.Tick(kDt);
+        if (suspension_.Update(world, *ads)) RunSuspendedFrame(world, kDt);
+        else world.Tick(kDt);
     }
     void RunFor(double seconds) {
         const double until = now() + seconds;
@@ -166,9 +164,8 @@ public:
 
     Camera& camera() { return *Camera::main(world); }
     int Count(const std::string& needle) const {
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-            return l.find(needle) != std::string::npos;
-        }));
+        return static_cast<int>(std::count_if(
+            lines.begin(), lines.end(), [&](const std::string& l) { return l.find(needle) != std::string::npos; }));
     }
     bool PanelShown(const std::string& name) {
         auto p = world.System<UiSystem>().ActivePanels();
@@ -198,7 +195,8 @@ public:
         if (!record) return;
         const Vector2 vp = world.System<Input>().ScreenToViewport(e.position);
         const char* verb = e.type == InputEvent::Type::PointerDown ? "press"
-                           : e.type == InputEvent::Type::PointerUp ? "release" : "move";
+                           : e.type == InputEvent::Type::PointerUp ? "release"
+                                                                   : "move";
         char line[128];
         std::snprintf(line, sizeof line, "%.4f %s %.6f %.6f\n", now() + 0.001, verb, vp.x, vp.y);
         *record += line;

@@ -83,8 +83,7 @@ std::string CheckFrame(World& world, Watch& w) {
         if (waiting > 1) why << waiting << " Distance balls wait";
         if (GamePlayDatas::lMeter < 0) why << "metres " << GamePlayDatas::lMeter;
         if (GamePlayDatas::lBestMeter < w.bestMeterOfRun)
-            why << "the run's best metres went down from " << w.bestMeterOfRun << " to "
-                << GamePlayDatas::lBestMeter;
+            why << "the run's best metres went down from " << w.bestMeterOfRun << " to " << GamePlayDatas::lBestMeter;
         w.bestMeterOfRun = GamePlayDatas::lBestMeter;
         w.peak = std::max(w.peak, GamePlayDatas::lBestMeter - 1);
     }
@@ -112,8 +111,8 @@ std::string CheckFrame(World& world, Watch& w) {
     }
     if (DataManager* d = DataManager::_instance.get()) {
         if (!w.reset && (d->lBestScore < w.bestScore || d->lBestMeter < w.bestMeter))
-            why << "a best went down: score " << w.bestScore << " -> " << d->lBestScore << ", metres "
-                << w.bestMeter << " -> " << d->lBestMeter;
+            why << "a best went down: score " << w.bestScore << " -> " << d->lBestScore << ", metres " << w.bestMeter
+                << " -> " << d->lBestMeter;
         w.bestScore = d->lBestScore;
         w.bestMeter = d->lBestMeter;
     }
@@ -186,8 +185,8 @@ TEST_P(SceneFuzzFrames, EveryFrameKeepsTheInvariants) {
         if (!broken.empty()) {
             const std::string kept = ::testing::TempDir() + "swish-fuzz-frames-failed-" + scene + ".txt";
             std::ofstream(kept) << script;
-            ADD_FAILURE() << scene << " run " << i << " seed " << seed << ": " << broken
-                          << " (script kept in " << kept << ")";
+            ADD_FAILURE() << scene << " run " << i << " seed " << seed << ": " << broken << " (script kept in " << kept
+                          << ")";
             break;
         }
     }
@@ -206,9 +205,7 @@ struct ScoringStart {
     uint64_t seed;
     const char* script;  // tests/scenes/data/
 };
-void PrintTo(const ScoringStart& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const ScoringStart& c, std::ostream* os) { *os << c.name; }
 
 class SceneFuzzAfterScoring : public ::testing::TestWithParam<ScoringStart> {};
 
@@ -222,10 +219,9 @@ TEST_P(SceneFuzzAfterScoring, EveryFrameKeepsTheInvariants) {
     const auto parsed = ScriptedInput::Parse(start);
     ASSERT_TRUE(parsed.ok() && !parsed.events.empty()) << parsed.error;
     const double end = parsed.events.back().time + 1.5;  // the recorded run scored by then
-    const std::string data =
-        (std::filesystem::temp_directory_path() /
-         ("swish-fuzz-scoring-" + std::string(c.name) + "-" + std::to_string(::getpid())))
-            .string();
+    const std::string data = (std::filesystem::temp_directory_path() /
+                              ("swish-fuzz-scoring-" + std::string(c.name) + "-" + std::to_string(::getpid())))
+                                 .string();
     std::mt19937 rng(static_cast<uint32_t>(c.seed));
     for (int i = 0; i < fuzzscript::RunsPerScene(); ++i) {
         const double seconds = end + 8 + static_cast<double>(rng() % 13);
@@ -246,8 +242,7 @@ TEST_P(SceneFuzzAfterScoring, EveryFrameKeepsTheInvariants) {
 INSTANTIATE_TEST_SUITE_P(RecordedBaskets, SceneFuzzAfterScoring,
                          ::testing::Values(ScoringStart{"Arcade", "PlayArcade", 3, "arcade_screenshot.input"},
                                            ScoringStart{"Distance", "Distance", 5, "distance_throw.input"},
-                                           ScoringStart{"Classic", "gameArcade", 20261222,
-                                                        "classic_arcade.input"}),
+                                           ScoringStart{"Classic", "gameArcade", 20261222, "classic_arcade.input"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

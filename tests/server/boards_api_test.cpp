@@ -1,8 +1,8 @@
 // The board server's API, the same suite on each store: SQLite in a
 // temporary file, and PostgreSQL when the test cluster runs.
 #include <atomic>
-#include <future>
 #include <fstream>
+#include <future>
 #include <iterator>
 
 #include "tests/server/BoardsHarness.h"
@@ -19,7 +19,8 @@ protected:
     void SetUp() override {
         scratch_ = std::make_unique<ScratchStore>(GetParam());
         if (!scratch_->available())
-            GTEST_SKIP() << "no PostgreSQL test cluster (scripts/pg-cluster.sh start it; SWISH_TEST_PG_URL_FILE names it)";
+            GTEST_SKIP()
+                << "no PostgreSQL test cluster (scripts/pg-cluster.sh start it; SWISH_TEST_PG_URL_FILE names it)";
     }
     RunningServer& Start(ServerSettings settings = OpenSettings(), VerifyPoolSettings pool = {}) {
         server_ = std::make_unique<RunningServer>(scratch_->store(), verifier_, settings, pool);
@@ -61,10 +62,10 @@ TEST_P(BoardsApi, SignInGivesAnIdAndATokenKeptOnlyAsItsHash) {
 TEST_P(BoardsApi, SignInRefusesBadNames) {
     Start();
     auto c = Client();
-    for (const std::string body : {R"({"name":"Al"})", R"({"name":"Twenty-one characters"})", R"({"name":" Sam"})",
-                                   R"({"name":"Sam "})", R"({"name":"Sam  Two"})", R"({"name":"<script>"})",
-                                   R"({"name":"Tab\tName"})", R"({"name":"Zoë Three"})", R"({"name":"a\u0000bcd"})",
-                                   R"({"name":42})", R"({"nom":"Sam"})", R"(["Sam"])", "not json"}) {
+    for (const std::string body :
+         {R"({"name":"Al"})", R"({"name":"Twenty-one characters"})", R"({"name":" Sam"})", R"({"name":"Sam "})",
+          R"({"name":"Sam  Two"})", R"({"name":"<script>"})", R"({"name":"Tab\tName"})", R"({"name":"Zoë Three"})",
+          R"({"name":"a\u0000bcd"})", R"({"name":42})", R"({"nom":"Sam"})", R"(["Sam"])", "not json"}) {
         auto r = c.Post("/v1/players", body, "application/json");
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 400) << body;
@@ -142,16 +143,21 @@ TEST_P(BoardsApi, ForgedPostsAreRefusedWithTheirStatus) {
                            ArcadeRun(1, "n"), "application/octet-stream");
          }},
         {{"unknown player", 401, "unauthorized"},
-         [&] { return PostRun(c, kArcade, Player{std::string(32, 'a'), "", p.token}, 400, ArcadeRun(400, "u")); }},
+         [&] {
+             return PostRun(c, kArcade, Player{std::string(32, 'a'), "", p.token}, 400, ArcadeRun(400, "u"));
+         }},
         {{"another player's replay", 409, "replay_taken"},
          [&] { return PostRun(c, kArcade, p, 800, ArcadeRun(800, "theirs")); }},
-        {{"unknown board", 404, "unknown_board"}, [&] { return PostRun(c, "swish.board.moon", p, 4, ArcadeRun(4, "m")); }},
+        {{"unknown board", 404, "unknown_board"},
+         [&] { return PostRun(c, "swish.board.moon", p, 4, ArcadeRun(4, "m")); }},
         {{"negative score", 400, "bad_request"}, [&] { return PostRun(c, kArcade, p, -5, ArcadeRun(-5, "neg")); }},
         {{"zero, which any replay of another board reaches", 400, "bad_request"},
          [&] { return PostRun(c, kMetres, p, 0, ArcadeRun(400, "zero")); }},
         {{"empty replay", 400, "bad_request"}, [&] { return PostRun(c, kArcade, p, 0, ""); }},
         {{"player id with a quote", 400, "bad_request"},
-         [&] { return PostRun(c, kArcade, Player{"x' OR '1'='1", "", p.token}, 1, ArcadeRun(1, "q")); }},
+         [&] {
+             return PostRun(c, kArcade, Player{"x' OR '1'='1", "", p.token}, 1, ArcadeRun(1, "q"));
+         }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.f.name);
@@ -224,7 +230,8 @@ TEST_P(BoardsApi, RateLimitsAnswer429WithRetryAfter) {
     EXPECT_EQ(Json(third)["error"], "rate_limited");
     EXPECT_TRUE(third->has_header("Retry-After"));
 
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(PostRun(c, kArcade, p, i, ArcadeRun(i, "q" + std::to_string(i)))->status, 200);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(PostRun(c, kArcade, p, i, ArcadeRun(i, "q" + std::to_string(i)))->status, 200);
     auto over = PostRun(c, kArcade, p, 99, ArcadeRun(99, "q99"));
     EXPECT_EQ(over->status, 429);
     EXPECT_GE(std::stoi(over->get_header_value("Retry-After")), 1);
@@ -297,7 +304,8 @@ TEST_P(BoardsApi, RacingPostsKeepEachPlayersHighest) {
             const Player& p = players[t % kPlayers];
             for (int k = 0; k < kPosts; ++k) {
                 const int score = (k * 7 + t * 3) % 50 + 10 * (t % kPlayers) + 1;
-                const auto r = PostRun(c, kArcade, p, score, ArcadeRun(score, std::to_string(t) + "-" + std::to_string(k)));
+                const auto r = PostRun(c, kArcade, p, score,
+                                       ArcadeRun(score, std::to_string(t) + "-" + std::to_string(k)));
                 if (!r || r->status != 200) ++failures;
             }
         });

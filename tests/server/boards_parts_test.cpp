@@ -35,8 +35,8 @@ TEST(BoardsCredentials, TokensAreFreshHexAndDigestsCompareWhole) {
 TEST(BoardsCredentials, DisplayNames) {
     for (const char* ok : {"Sam", "Bank Shot Bex", "Rim_Reaper.2-x", "12345678901234567890"})
         EXPECT_EQ(CheckDisplayName(ok), "") << ok;
-    for (const char* bad : {"", "Al", "123456789012345678901", " Sam", "Sam ", "Sam  Two", "-Sam", "Sam\n", "a;b'c",
-                            "Zo\xc3\xab"})
+    for (const char* bad :
+         {"", "Al", "123456789012345678901", " Sam", "Sam ", "Sam  Two", "-Sam", "Sam\n", "a;b'c", "Zo\xc3\xab"})
         EXPECT_NE(CheckDisplayName(bad), "") << bad;
 }
 

@@ -14,16 +14,14 @@
 namespace fuzzscript {
 
 inline const char* const kButtons[] = {
-    "btnArcade",   "btnDistance", "btnAudio",    "btnGoogle",          "btnRetry",
-    "btnHome",     "btnOk",       "btnQuitYes",  "btnQuitNo",          "btnReset",
-    "btnResetYes", "StartButton", "PauseButton", "ResumeButton",       "RestartButton",
-    "MenuButton",  "AimButton",   "ResetButton", "btnLeaderboardClose"};
+    "btnArcade",     "btnDistance", "btnAudio",  "btnGoogle",   "btnRetry",           "btnHome",     "btnOk",
+    "btnQuitYes",    "btnQuitNo",   "btnReset",  "btnResetYes", "StartButton",        "PauseButton", "ResumeButton",
+    "RestartButton", "MenuButton",  "AimButton", "ResetButton", "btnLeaderboardClose"};
 inline const char* const kKeys[] = {"escape", "space", "return", "r", "f3"};
 
 // Every scene the game has, for the fuzz to start in.
-inline const char* const kScenes[] = {"Start",      "Loading",      "Main",          "PlayArcade",
-                                      "Distance",   "Demo",         "EngineTest",    "Menu",
-                                      "gameArcade", "gameDistance", "gameTimeAttack"};
+inline const char* const kScenes[] = {"Start",      "Loading", "Main",       "PlayArcade",   "Distance",      "Demo",
+                                      "EngineTest", "Menu",    "gameArcade", "gameDistance", "gameTimeAttack"};
 
 // Events from `start` to `seconds` (simulated seconds).
 inline std::string MakeScript(std::mt19937& rng, double seconds, double start = 0.2) {

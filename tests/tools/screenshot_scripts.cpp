@@ -37,7 +37,8 @@ namespace arcadescene {
 // ball and the new ball's dotted line.
 TEST(ArcadeScreenshot, Script) {
     TempStore store;
-    std::string script = "# swish --scene PlayArcade --seed 3: opens rims 2 and 3, then a basket with the next drag held\n";
+    std::string script =
+        "# swish --scene PlayArcade --seed 3: opens rims 2 and 3, then a basket with the next drag held\n";
     ArcadeRun run(store.str());
     run.record = &script;
     auto basket = [&](int rim) {
@@ -67,9 +68,10 @@ TEST(ArcadeScreenshot, Script) {
     const double judged = run.now();
     ASSERT_TRUE(run.RunUntil([&] { return run.thrower().bCanThrow; }, 3));
     WriteScript("arcade_screenshot.input", script);
-    std::printf("xvfb-run -a ./app/swish --scene PlayArcade --seed 3 --input %s --seconds %.2f "
-                "--screenshot docs/images/arcade.png\n",
-                (outDir / "arcade_screenshot.input").c_str(), judged + 0.4);
+    std::printf(
+        "xvfb-run -a ./app/swish --scene PlayArcade --seed 3 --input %s --seconds %.2f "
+        "--screenshot docs/images/arcade.png\n",
+        (outDir / "arcade_screenshot.input").c_str(), judged + 0.4);
 }
 
 // The three rims open at the shapes of screen the layout shots are taken
@@ -81,7 +83,8 @@ TEST_P(ArcadeRimsScreenshot, Script) {
     const int w = static_cast<int>(GetParam().x), h = static_cast<int>(GetParam().y);
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
     TempStore store;
-    std::string script = "# swish --scene PlayArcade --seed 3 --size " + size + ": rims 2 and 3 opened, a lob into rim 3\n";
+    std::string script = "# swish --scene PlayArcade --seed 3 --size " + size +
+                         ": rims 2 and 3 opened, a lob into rim 3\n";
     ArcadeRun run(store.str());
     run.world.screen() = Screen{w, h};
     run.record = &script;
@@ -101,9 +104,10 @@ TEST_P(ArcadeRimsScreenshot, Script) {
     ASSERT_TRUE(run.ThrowInto(2));
     const std::string file = "arcade_rims_" + size + ".input";
     WriteScript(file, script);
-    std::printf("xvfb-run -a ./app/swish --scene PlayArcade --seed 3 --size %s --input %s --seconds %.2f "
-                "--screenshot docs/images/layout-arcade-%s.png\n",
-                size.c_str(), (outDir / file).c_str(), run.now() + 0.7, size.c_str());
+    std::printf(
+        "xvfb-run -a ./app/swish --scene PlayArcade --seed 3 --size %s --input %s --seconds %.2f "
+        "--screenshot docs/images/layout-arcade-%s.png\n",
+        size.c_str(), (outDir / file).c_str(), run.now() + 0.7, size.c_str());
 }
 INSTANTIATE_TEST_SUITE_P(Sizes, ArcadeRimsScreenshot,
                          ::testing::Values(Vector2(720, 1280), Vector2(800, 600), Vector2(2560, 1080)));
@@ -133,9 +137,10 @@ TEST_F(ClassicScreenshot, Script) {
     run.Queue(InputEvent::MouseMove(run.PixelAt(p0, LobDrag() * 0.8f)));
     run.Frame();
     WriteScript("classic_arcade.input", script);
-    std::printf("xvfb-run -a ./app/swish --scene gameArcade --seed 20261222 --input %s --seconds %.2f "
-                "--screenshot docs/images/classic-arcade.png\n",
-                (outDir / "classic_arcade.input").c_str(), run.now() + 0.25);
+    std::printf(
+        "xvfb-run -a ./app/swish --scene gameArcade --seed 20261222 --input %s --seconds %.2f "
+        "--screenshot docs/images/classic-arcade.png\n",
+        (outDir / "classic_arcade.input").c_str(), run.now() + 0.25);
 }
 
 // Time Attack: PLAY, two solved lobs into the rim, the second while the
@@ -154,9 +159,10 @@ TEST_F(ClassicScreenshot, TimeAttackScript) {
         ASSERT_EQ(o.goals, i + 1);
     }
     WriteScript("classic_timeattack.input", script);
-    std::printf("xvfb-run -a ./app/swish --scene gameTimeAttack --seed 20261222 --input %s --seconds %.2f "
-                "--screenshot docs/images/classic-timeattack.png\n",
-                (outDir / "classic_timeattack.input").c_str(), run.now() + 0.25);
+    std::printf(
+        "xvfb-run -a ./app/swish --scene gameTimeAttack --seed 20261222 --input %s --seconds %.2f "
+        "--screenshot docs/images/classic-timeattack.png\n",
+        (outDir / "classic_timeattack.input").c_str(), run.now() + 0.25);
 }
 
 }  // namespace classicscene

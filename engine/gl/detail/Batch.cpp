@@ -87,10 +87,8 @@ void Batch::DrawSegment(const Segment& sg) {
                          (setup_.pictures[1] && sg.tex == *setup_.pictures[1]);
     glBindSampler(0, picture ? 0 : setup_.sampler);
     glUniform1f(setup_.tileULoc, sg.sampling == static_cast<int>(Sampling::Repeat) ? 1.0f : 0.0f);
-    if (sg.blend == static_cast<int>(Blend::Additive))
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-    else
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (sg.blend == static_cast<int>(Blend::Additive)) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(drawBuffers_->vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sg.count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(sg.first) * sizeof(uint32_t)));

@@ -115,8 +115,7 @@ ScreenBox RendererImpl::MeshBox(MeshRenderer* mr, const Matrix4& viewProj, float
     if (!b) return {};
     const Vector3 lo = b->boundsMin, hi = b->boundsMax;
     Vector3 corners[8];
-    for (int i = 0; i < 8; ++i)
-        corners[i] = Vector3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+    for (int i = 0; i < 8; ++i) corners[i] = Vector3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
     return BoxOf(corners, 8, viewProj * mr->transform()->localToWorldMatrix(), vw, vh);
 }
 
@@ -139,10 +138,8 @@ uint64_t RendererImpl::MeshSignature(MeshRenderer* mr, Material* mat) {
 bool RendererImpl::Still(uint64_t serial, uint64_t signature) {
     Track& t = tracks[serial];
     if (t.seenFrame == frame) return t.stableFrames >= kStableFrames;
-    if (t.seenFrame + 1 == frame && t.signature == signature)
-        ++t.stableFrames;
-    else
-        t.stableFrames = 0;
+    if (t.seenFrame + 1 == frame && t.signature == signature) ++t.stableFrames;
+    else t.stableFrames = 0;
     t.signature = signature;
     t.seenFrame = frame;
     return t.stableFrames >= kStableFrames;
@@ -272,7 +269,8 @@ void RendererImpl::Replay(const std::vector<PassItem>& list, const Matrix4& view
 // something live. Fills the live boxes and the cached serials, in order.
 // Without withUi every UI graphic is live (the panning picture holds
 // none: the UI does not pan).
-void RendererImpl::Classify(const std::unordered_map<uint64_t, uint64_t>* keep, std::vector<uint64_t>& out, bool withUi) {
+void RendererImpl::Classify(const std::unordered_map<uint64_t, uint64_t>* keep, std::vector<uint64_t>& out,
+                            bool withUi) {
     out.clear();
     liveOpaque.clear();
     liveBlended.clear();
@@ -284,10 +282,8 @@ void RendererImpl::Classify(const std::unordered_map<uint64_t, uint64_t>* keep, 
     };
     for (PassItem& o : opaqueItems) {
         o.cached = allowed(o);
-        if (o.cached)
-            out.push_back(o.serial);
-        else
-            liveOpaque.push_back(o.box);
+        if (o.cached) out.push_back(o.serial);
+        else liveOpaque.push_back(o.box);
     }
     for (PassItem& t : blendedItems) {
         bool c = allowed(t);
@@ -299,10 +295,8 @@ void RendererImpl::Classify(const std::unordered_map<uint64_t, uint64_t>* keep, 
                     if (c && b.Overlaps(r)) c = false;
             });
         t.cached = c;
-        if (c)
-            out.push_back(t.serial);
-        else
-            ForEachBox(t, [&](const ScreenBox& b) { liveBlended.push_back(b); });
+        if (c) out.push_back(t.serial);
+        else ForEachBox(t, [&](const ScreenBox& b) { liveBlended.push_back(b); });
     }
     // The UI is drawn over the whole world: a cached graphic must not
     // have anything live of the world, or live UI before it, under it.
@@ -313,10 +307,8 @@ void RendererImpl::Classify(const std::unordered_map<uint64_t, uint64_t>* keep, 
             for (const ScreenBox& r : *list)
                 if (c && u.box.Overlaps(r)) c = false;
         u.cached = c;
-        if (c)
-            out.push_back(u.serial);
-        else
-            liveUi.push_back(u.box);
+        if (c) out.push_back(u.serial);
+        else liveUi.push_back(u.box);
     }
 }
 
@@ -447,19 +439,15 @@ bool RendererImpl::DrawCamera(World& world, Camera* cam, int w, int h, bool cach
         hc.Add(viewProj), hc.Add(vx), hc.Add(vy), hc.Add(vw), hc.Add(vh), hc.Add(w), hc.Add(h);
         hc.Add(cam->backgroundColor), hc.Add(lighting), hc.Add(def.cacheSamples);
         cameraSignature = hc.h;
-        if (cameraSignature == cache.cameraSeen && cache.cameraSeenFrame + 1 == frame)
-            ++cache.cameraStable;
-        else
-            cache.cameraStable = 0;
+        if (cameraSignature == cache.cameraSeen && cache.cameraSeenFrame + 1 == frame) ++cache.cameraStable;
+        else cache.cameraStable = 0;
         cache.cameraSeen = cameraSignature;
         cache.cameraSeenFrame = frame;
     }
     batch.BeginRecording();
     RecordPass(world, cam, viewProj, float(vw), float(vh), cacheable);
-    if (cacheable)
-        RecordUi(world, w, h);
-    else
-        uiItems.clear();
+    if (cacheable) RecordUi(world, w, h);
+    else uiItems.clear();
     batch.EndRecording();
     SetLightUniforms();
 
@@ -483,8 +471,8 @@ bool RendererImpl::DrawCamera(World& world, Camera* cam, int w, int h, bool cach
         }
     }
 
-    if (!useCache && def.panPicture && panSignature && pan.stable >= kStableFrames && vx == 0 && vy == 0 && vw == w && vh == h &&
-        DrawPanned(cam, viewProj, w, h, panSignature))
+    if (!useCache && def.panPicture && panSignature && pan.stable >= kStableFrames && vx == 0 && vy == 0 && vw == w &&
+        vh == h && DrawPanned(cam, viewProj, w, h, panSignature))
         return true;
 
     glViewport(vx, vy, vw, vh);

@@ -32,8 +32,8 @@ Matrix4 RendererImpl::PanViewProj(Matrix4 viewProj, int w, int h) const {
 
 // Draws the panning picture: only where it changed when it is of this
 // view and the view lies within its margin, else whole around the view.
-void RendererImpl::BuildPan(const Camera* cam, const Matrix4& viewProj, int w, int h, uint64_t signature, int tx, int ty,
-              bool fits) {
+void RendererImpl::BuildPan(const Camera* cam, const Matrix4& viewProj, int w, int h, uint64_t signature, int tx,
+                            int ty, bool fits) {
     if (!fits) pan.tx = tx, pan.ty = ty;
     const int pw = pan.width, ph = pan.height;
     // Picture pixel = window pixel + shift.
@@ -152,7 +152,8 @@ void RendererImpl::DrawPanCopy(int sx, int sy, int w, int h, const std::vector<P
     batch.SetState(pan.color, Sampling::Clamp, Blend::Alpha);
     const float pw = float(pan.width), ph = float(pan.height);
     const auto uvOf = [&](Vector3 ndc) {
-        return Vector2(((ndc.x + 1) * 0.5f * float(w) + float(sx)) / pw, ((ndc.y + 1) * 0.5f * float(h) + float(sy)) / ph);
+        return Vector2(((ndc.x + 1) * 0.5f * float(w) + float(sx)) / pw,
+                       ((ndc.y + 1) * 0.5f * float(h) + float(sy)) / ph);
     };
     const bool vignette = lighting.vignette > 0;
     ForEachVignetteCell(lighting.vignette, [&](const Vector3 p[4], const float a[4]) {

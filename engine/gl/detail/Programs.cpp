@@ -192,9 +192,9 @@ void Programs::Init() {
     depthViewProj = glGetUniformLocation(depth, "uViewProj");
     batch = Link(kBatchVs, kBatchFs);
     const auto L = [this](const char* n) { return glGetUniformLocation(lit, n); };
-    lu = {L("uModel"), L("uViewProj"), L("uNormalMat"), L("uColor"), L("uTex"), L("uHasTex"),
-          L("uKeyDir"), L("uKeyColor"), L("uSky"), L("uGround"), L("uRimColor"), L("uRim"), L("uSpec"),
-          L("uSmooth"), L("uEmission"), L("uCamPos"), L("uCamForward"), L("uOrtho")};
+    lu = {L("uModel"),  L("uViewProj"), L("uNormalMat"), L("uColor"),  L("uTex"),        L("uHasTex"),
+          L("uKeyDir"), L("uKeyColor"), L("uSky"),       L("uGround"), L("uRimColor"),   L("uRim"),
+          L("uSpec"),   L("uSmooth"),   L("uEmission"),  L("uCamPos"), L("uCamForward"), L("uOrtho")};
     batchViewProj = glGetUniformLocation(batch, "uViewProj");
     batchTex = glGetUniformLocation(batch, "uTex");
     batchTileU = glGetUniformLocation(batch, "uTileU");

@@ -79,8 +79,8 @@ struct PassItem {
     uint32_t partBegin = 0, partEnd = 0;
     uint64_t serial = 0;
     uint64_t signature = 0;  // of what it draws: changes whenever its pixels may
-    bool still = false;   // unchanged for kStableFrames
-    bool cached = false;  // drawn from the cached picture this frame
+    bool still = false;      // unchanged for kStableFrames
+    bool cached = false;     // drawn from the cached picture this frame
 };
 
 // What the renderer remembers of a renderer between frames.

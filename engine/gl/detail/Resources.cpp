@@ -70,10 +70,8 @@ void AppendGridLevel(const Mesh& m, const GridLod& g, int ki, int kj, std::vecto
             const int i0 = is[x], i1 = is[x + 1], j0 = js[y], j1 = js[y + 1];
             const uint32_t a = at(i0, j0), b = at(i1, j0), c = at(i1, j1), d = at(i0, j1);
             const bool swapped = m.indices[(static_cast<size_t>(j0) * g.cols + i0) * 6 + 1] != at(i0 + 1, j0);
-            if (swapped)
-                out.insert(out.end(), {a, d, c, a, c, b});
-            else
-                out.insert(out.end(), {a, b, c, a, c, d});
+            if (swapped) out.insert(out.end(), {a, d, c, a, c, b});
+            else out.insert(out.end(), {a, b, c, a, c, d});
         }
 }
 
@@ -148,8 +146,7 @@ void DownsampleLevel(const std::vector<uint8_t>& src, int w, int h, std::vector<
 
 GridLod::Range LevelFor(const MeshBuffers& b, const Matrix4& model, const Matrix4& viewProj, float viewportW,
                         float viewportH) {
-    if (b.lod.cols == 0 || viewportW <= 0 || viewportH <= 0)
-        return {0, static_cast<uint32_t>(b.count)};
+    if (b.lod.cols == 0 || viewportW <= 0 || viewportH <= 0) return {0, static_cast<uint32_t>(b.count)};
     // Pixels per object unit at the mesh's centre, the largest over the
     // model's axes and the screen's.
     const Matrix4 m = viewProj * model;
@@ -275,8 +272,7 @@ MeshBuffers* GpuResources::Buffers(const MeshPtr& mesh) {
     }
     glBindVertexArray(b.vao);
     glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
     // The full index list, then the grid's coarser levels after it.
     b.lod = FindGrid(*mesh);
     std::vector<uint32_t> idx = mesh->indices;
@@ -286,10 +282,8 @@ MeshBuffers* GpuResources::Buffers(const MeshPtr& mesh) {
             for (int sj = 0; sj < GridLod::kSteps; ++sj) {
                 GridLod::Range& r = b.lod.ranges[si * GridLod::kSteps + sj];
                 r.first = static_cast<uint32_t>(idx.size());
-                if (si == 0 && sj == 0)
-                    r.first = 0;
-                else
-                    AppendGridLevel(*mesh, b.lod, kStep[si], kStep[sj], idx);
+                if (si == 0 && sj == 0) r.first = 0;
+                else AppendGridLevel(*mesh, b.lod, kStep[si], kStep[sj], idx);
                 r.count = si == 0 && sj == 0 ? static_cast<uint32_t>(mesh->indices.size())
                                              : static_cast<uint32_t>(idx.size()) - r.first;
             }

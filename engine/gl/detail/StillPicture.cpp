@@ -9,10 +9,8 @@ namespace eng::gl_detail {
 
 void RendererImpl::FreeTarget(GLuint& fbo, GLuint& color, GLuint& depth, bool colorIsTexture) {
     glDeleteFramebuffers(1, &fbo);
-    if (colorIsTexture)
-        glDeleteTextures(1, &color);
-    else
-        glDeleteRenderbuffers(1, &color);
+    if (colorIsTexture) glDeleteTextures(1, &color);
+    else glDeleteRenderbuffers(1, &color);
     glDeleteRenderbuffers(1, &depth);
     fbo = color = depth = 0;
 }
@@ -101,8 +99,8 @@ bool RendererImpl::CacheTargets(int w, int h) {
     return true;
 }
 
-bool RendererImpl::ChangedRegion(const PictureContents& pic, const std::vector<uint64_t>& want, float sx, float sy, int w, int h,
-                   GLint& x, GLint& y, GLsizei& cw, GLsizei& ch) const {
+bool RendererImpl::ChangedRegion(const PictureContents& pic, const std::vector<uint64_t>& want, float sx, float sy,
+                                 int w, int h, GLint& x, GLint& y, GLsizei& cw, GLsizei& ch) const {
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     const auto grow = [&](const ScreenBox& b) {
         x0 = std::min(x0, b.x0), y0 = std::min(y0, b.y0), x1 = std::max(x1, b.x1), y1 = std::max(y1, b.y1);

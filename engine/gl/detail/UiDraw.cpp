@@ -21,9 +21,10 @@ void RendererImpl::DrawImage(Image* img) {
         if (poly.size() < 3) return;
         const uint32_t base = batch.Reserve(poly.size());
         for (const Vector2& p : poly)
-            batch.verts.push_back({Vector3(q.screen.x + p.x * q.screen.width, q.screen.y + p.y * q.screen.height, 0),
-                             p, c});
-        for (uint32_t i = 1; i + 1 < poly.size(); ++i) batch.indices.insert(batch.indices.end(), {base, base + i, base + i + 1});
+            batch.verts.push_back(
+                {Vector3(q.screen.x + p.x * q.screen.width, q.screen.y + p.y * q.screen.height, 0), p, c});
+        for (uint32_t i = 1; i + 1 < poly.size(); ++i)
+            batch.indices.insert(batch.indices.end(), {base, base + i, base + i + 1});
         return;
     }
     float xs[4], ys[4], us[4], vs[4];
@@ -35,14 +36,16 @@ void RendererImpl::DrawImage(Image* img) {
         const float iw = static_cast<float>(s->image->width), ih = static_cast<float>(s->image->height);
         n = 4;
         const Rect r = q.screen;
-        const float xv[4] = {r.x, r.x + b.x, r.xMax() - b.z, r.xMax()}, yv[4] = {r.y, r.y + b.y, r.yMax() - b.w, r.yMax()};
+        const float xv[4] = {r.x, r.x + b.x, r.xMax() - b.z, r.xMax()},
+                    yv[4] = {r.y, r.y + b.y, r.yMax() - b.w, r.yMax()};
         const float uv_[4] = {0, s->border.x / iw, 1 - s->border.z / iw, 1};
         const float vv[4] = {0, s->border.y / ih, 1 - s->border.w / ih, 1};
         std::copy(xv, xv + 4, xs), std::copy(yv, yv + 4, ys), std::copy(uv_, uv_ + 4, us), std::copy(vv, vv + 4, vs);
     }
     for (int j = 0; j + 1 < n; ++j)
         for (int i = 0; i + 1 < n; ++i) {
-            const Vector3 p[4] = {{xs[i], ys[j], 0}, {xs[i + 1], ys[j], 0}, {xs[i + 1], ys[j + 1], 0}, {xs[i], ys[j + 1], 0}};
+            const Vector3 p[4] = {
+                {xs[i], ys[j], 0}, {xs[i + 1], ys[j], 0}, {xs[i + 1], ys[j + 1], 0}, {xs[i], ys[j + 1], 0}};
             const Vector2 t[4] = {{us[i], vs[j]}, {us[i + 1], vs[j]}, {us[i + 1], vs[j + 1]}, {us[i], vs[j + 1]}};
             batch.Quad(p, t, c);
         }
@@ -71,7 +74,8 @@ void RendererImpl::DrawLabel(Label* lb) {
             textLayout.Layout(*fill, lb->text, tb.wrapWidth);
             float w = 0;
             for (const auto& l : textLayout.lines()) w = std::max(w, l.width);
-            const float h = static_cast<float>(fill->lineSkip()) * tb.lineSpacing * static_cast<float>(textLayout.lines().size() - 1) +
+            const float h = static_cast<float>(fill->lineSkip()) * tb.lineSpacing *
+                                static_cast<float>(textLayout.lines().size() - 1) +
                             static_cast<float>(fill->height());
             if (w <= r.width + 0.5f && h <= r.height + 0.5f) break;
             px = std::max(minPx, static_cast<int>(static_cast<float>(px) * 0.92f));
@@ -107,10 +111,8 @@ void RendererImpl::DrawUi(World& world, int w, int h) {
     OverlayDepthState();
     batch.Begin(OnNearPlane(glm::ortho(0.0f, float(w), 0.0f, float(h), -1.0f, 1.0f)));
     for (Graphic* g : ui->DrawList()) {
-        if (auto* img = dynamic_cast<Image*>(g))
-            DrawImage(img);
-        else if (auto* lb = dynamic_cast<Label*>(g))
-            DrawLabel(lb);
+        if (auto* img = dynamic_cast<Image*>(g)) DrawImage(img);
+        else if (auto* lb = dynamic_cast<Label*>(g)) DrawLabel(lb);
     }
     batch.Flush();
 }
@@ -132,10 +134,8 @@ void RendererImpl::RecordUi(World& world, int w, int h) {
         const size_t v0 = batch.verts.size(), i0 = batch.indices.size();
         PassItem pi;
         pi.segBegin = static_cast<uint32_t>(batch.segments.size());
-        if (auto* img = dynamic_cast<Image*>(g))
-            DrawImage(img);
-        else if (auto* lb = dynamic_cast<Label*>(g))
-            DrawLabel(lb);
+        if (auto* img = dynamic_cast<Image*>(g)) DrawImage(img);
+        else if (auto* lb = dynamic_cast<Label*>(g)) DrawLabel(lb);
         batch.CloseSegment();
         pi.segEnd = static_cast<uint32_t>(batch.segments.size());
         if (pi.segBegin == pi.segEnd) continue;

@@ -54,7 +54,8 @@ void RendererImpl::DrawLine(LineRenderer* lr) {
         u = lr->textureMode == LineRenderer::TextureMode::Tile ? u / std::max(1e-4f, lr->tileLength) : f;
     }
     batch.SetState(res.Texture(lr->texture),
-             lr->textureMode == LineRenderer::TextureMode::Tile ? Sampling::Repeat : Sampling::Clamp, Blend::Alpha);
+                   lr->textureMode == LineRenderer::TextureMode::Tile ? Sampling::Repeat : Sampling::Clamp,
+                   Blend::Alpha);
     EmitStrip();
 }
 
@@ -107,9 +108,7 @@ void RendererImpl::DrawSprite(SpriteRenderer* sr) {
     for (int j = 0; j + 1 < ny; ++j)
         for (int i = 0; i + 1 < nx; ++i) {
             const auto world = [&](float x, float y) { return Vector3(m * Vector4(x, y, 0, 1)); };
-            const auto uv = [&](float u, float v) {
-                return Vector2(sr->flipX ? 1 - u : u, sr->flipY ? 1 - v : v);
-            };
+            const auto uv = [&](float u, float v) { return Vector2(sr->flipX ? 1 - u : u, sr->flipY ? 1 - v : v); };
             const Vector3 p[4] = {world(xs[i], ys[j]), world(xs[i + 1], ys[j]), world(xs[i + 1], ys[j + 1]),
                                   world(xs[i], ys[j + 1])};
             const Vector2 t[4] = {uv(us[i], vs[j]), uv(us[i + 1], vs[j]), uv(us[i + 1], vs[j + 1]),

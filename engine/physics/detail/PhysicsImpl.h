@@ -5,8 +5,8 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <memory>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "engine/physics/Physics.h"
@@ -23,19 +23,19 @@ enum class SlotKind { Static, Trigger, Body };
 // One Bullet collision object: a Rigidbody's body, a static collider, or a trigger.
 struct BodySlot {
     SlotKind kind = SlotKind::Static;
-    Rigidbody* rb = nullptr;            // Body: its Rigidbody; Trigger: the body it rides on (or null)
-    Collider* single = nullptr;         // Static / Trigger: the collider
-    std::vector<Collider*> colliders;   // Body: solid colliders, in compound child order
-    bool compound = false;              // Body: shape is a btCompoundShape of the colliders
+    Rigidbody* rb = nullptr;           // Body: its Rigidbody; Trigger: the body it rides on (or null)
+    Collider* single = nullptr;        // Static / Trigger: the collider
+    std::vector<Collider*> colliders;  // Body: solid colliders, in compound child order
+    bool compound = false;             // Body: shape is a btCompoundShape of the colliders
     std::unique_ptr<btCompoundShape> compoundShape;
     std::unique_ptr<btCollisionShape> emptyShape;  // Body with no collider
     std::unique_ptr<btCollisionObject> object;     // btRigidBody for Static and Body
     bool inWorld = false;
-    bool needsRebuild = true;           // Body: rebuild the shape at the next sync
+    bool needsRebuild = true;  // Body: rebuild the shape at the next sync
     int layer = 0;
-    uint64_t seenVersion = 0;           // transform version last read or written
-    float innerRadius = 0;              // thinnest collider half-thickness (CCD)
-    float rollingArm = 0;               // rolling resistance lever arm (world units)
+    uint64_t seenVersion = 0;  // transform version last read or written
+    float innerRadius = 0;     // thinnest collider half-thickness (CCD)
+    float rollingArm = 0;      // rolling resistance lever arm (world units)
     Vector3 preStepVelocity{0};
     float restTime = 0;
     bool hasMoveTarget = false;
@@ -52,18 +52,18 @@ struct BodySlot {
 // an object used for exact overlap queries.
 struct ColliderSlot {
     Collider* collider = nullptr;
-    BodySlot* owner = nullptr;          // Body slot it is a child of, or its own Static/Trigger slot
-    std::unique_ptr<BodySlot> own;      // Static / Trigger: the slot it owns
+    BodySlot* owner = nullptr;      // Body slot it is a child of, or its own Static/Trigger slot
+    std::unique_ptr<BodySlot> own;  // Static / Trigger: the slot it owns
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
     std::shared_ptr<const CollisionMesh> meshKeep;
     btTransform local = btTransform::getIdentity();  // relative to the owner body origin
-    btCollisionObject query;            // shape + current world pose, for trigger tests
+    btCollisionObject query;                         // shape + current world pose, for trigger tests
     Vector3 scaleUsed{1};
-    bool dirty = true;                  // owner / shape must be recomputed at the next sync
+    bool dirty = true;  // owner / shape must be recomputed at the next sync
     float innerRadius = 0;
-    int sphereLike = 0;                 // 1 when a sphere (rolling friction)
-    uint64_t stamp = 0;                 // step counter of the last query pose update
+    int sphereLike = 0;  // 1 when a sphere (rolling friction)
+    uint64_t stamp = 0;  // step counter of the last query pose update
 };
 
 struct PairKey {
@@ -121,16 +121,20 @@ struct PhysicsImpl {
     Vector3 gravity{0, -9.81f, 0};
     uint32_t layerMask[32];
 
-    std::vector<Collider*> colliders;    // registered (enabled) colliders
-    std::vector<Rigidbody*> bodies;      // registered (enabled) rigidbodies
-    std::vector<BodySlot*> slots;        // every slot with a Bullet object in the world
+    std::vector<Collider*> colliders;  // registered (enabled) colliders
+    std::vector<Rigidbody*> bodies;    // registered (enabled) rigidbodies
+    std::vector<BodySlot*> slots;      // every slot with a Bullet object in the world
     bool dirty = false;
     bool aabbsStale = false;
     uint64_t stepCount = 0;
 
     PairList contacts, triggers, nextContacts, nextTriggers;
     std::vector<BodySlot*> triggerSlots, bodySlots, staticSlots, relayered;  // scratch
-    struct PoseBefore { Rigidbody* rb; Vector3 p; Quaternion q; };
+    struct PoseBefore {
+        Rigidbody* rb;
+        Vector3 p;
+        Quaternion q;
+    };
     std::vector<PoseBefore> posesBefore;  // scratch: each body's pose as a step begins
 
     enum class EventKind { TriggerEnter, TriggerExit, CollisionEnter };

@@ -2,6 +2,7 @@
 // mixer, read back from SDL's disk audio driver (the mixed PCM as a file).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/audio/Audio.h"

@@ -124,19 +124,18 @@ TEST_P(FilterGain, MatchesTheAnalogPrototype) {
 
 // Second order: |H| = 1 / sqrt(1 + (f/fc)^4) at Q = 1/sqrt(2); band-pass
 // 1 / sqrt(1 + Q^2 (f/f0 - f0/f)^2); one pole 1 / sqrt(1 + (f/fc)^2).
-INSTANTIATE_TEST_SUITE_P(
-    Synth, FilterGain,
-    ::testing::Values(FilterCase{"LowPassPassband", F::Lp, 1000, 0.7071f, 100, 0.0},
-                      FilterCase{"LowPassCorner", F::Lp, 1000, 0.7071f, 1000, -3.01},
-                      FilterCase{"LowPassTwoOctavesUp", F::Lp, 1000, 0.7071f, 4000, -24.1},
-                      FilterCase{"HighPassTwoOctavesDown", F::Hp, 1000, 0.7071f, 250, -24.1},
-                      FilterCase{"HighPassPassband", F::Hp, 1000, 0.7071f, 8000, 0.0},
-                      FilterCase{"BandPassCentre", F::Bp, 1000, 2.0f, 1000, 0.0},
-                      FilterCase{"BandPassOctaveUp", F::Bp, 1000, 2.0f, 2000, -10.0},
-                      FilterCase{"PeakBoost", F::Peak6, 1000, 1.0f, 1000, 6.0},
-                      FilterCase{"OnePoleLowPass", F::Lp1, 1000, 0, 4000, -12.3},
-                      FilterCase{"OnePoleHighPass", F::Hp1, 1000, 0, 250, -12.3}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Synth, FilterGain,
+                         ::testing::Values(FilterCase{"LowPassPassband", F::Lp, 1000, 0.7071f, 100, 0.0},
+                                           FilterCase{"LowPassCorner", F::Lp, 1000, 0.7071f, 1000, -3.01},
+                                           FilterCase{"LowPassTwoOctavesUp", F::Lp, 1000, 0.7071f, 4000, -24.1},
+                                           FilterCase{"HighPassTwoOctavesDown", F::Hp, 1000, 0.7071f, 250, -24.1},
+                                           FilterCase{"HighPassPassband", F::Hp, 1000, 0.7071f, 8000, 0.0},
+                                           FilterCase{"BandPassCentre", F::Bp, 1000, 2.0f, 1000, 0.0},
+                                           FilterCase{"BandPassOctaveUp", F::Bp, 1000, 2.0f, 2000, -10.0},
+                                           FilterCase{"PeakBoost", F::Peak6, 1000, 1.0f, 1000, 6.0},
+                                           FilterCase{"OnePoleLowPass", F::Lp1, 1000, 0, 4000, -12.3},
+                                           FilterCase{"OnePoleHighPass", F::Hp1, 1000, 0, 250, -12.3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Synth, FilterSweepFollowsItsCentre) {
     // A band-pass sweeping 300 -> 3000 Hz passes a 3 kHz tone late, not early.
@@ -153,11 +152,11 @@ TEST(Synth, AdsrLevelsAtEachPhase) {
     Signal s(Frames(1.0f), 1.0f);
     ApplyAdsr(s, Adsr{0.1f, 0.1f, 0.5f, 0.2f});
     EXPECT_FLOAT_EQ(s[0], 0.0f);
-    EXPECT_NEAR(s[Frames(0.05f)], 0.5f, 0.01f);  // halfway up
-    EXPECT_NEAR(s[Frames(0.1f)], 1.0f, 0.01f);   // top
-    EXPECT_NEAR(s[Frames(0.15f)], 0.75f, 0.01f); // halfway down to sustain
-    EXPECT_NEAR(s[Frames(0.5f)], 0.5f, 0.01f);   // sustain
-    EXPECT_NEAR(s[Frames(0.9f)], 0.25f, 0.01f);  // halfway through the release
+    EXPECT_NEAR(s[Frames(0.05f)], 0.5f, 0.01f);   // halfway up
+    EXPECT_NEAR(s[Frames(0.1f)], 1.0f, 0.01f);    // top
+    EXPECT_NEAR(s[Frames(0.15f)], 0.75f, 0.01f);  // halfway down to sustain
+    EXPECT_NEAR(s[Frames(0.5f)], 0.5f, 0.01f);    // sustain
+    EXPECT_NEAR(s[Frames(0.9f)], 0.25f, 0.01f);   // halfway through the release
     EXPECT_NEAR(s.back(), 0.0f, 1e-3f);
 }
 

@@ -44,7 +44,8 @@ protected:
     }
     // The point's viewport position with the given radius, all inside (lo, hi).
     bool InView(Vector3 p, float radius, float lo, float hi) const {
-        for (Vector3 d : {Vector3(radius, 0, 0), Vector3(-radius, 0, 0), Vector3(0, radius, 0), Vector3(0, -radius, 0)}) {
+        for (Vector3 d :
+             {Vector3(radius, 0, 0), Vector3(-radius, 0, 0), Vector3(0, radius, 0), Vector3(0, -radius, 0)}) {
             Vector3 v = camera->WorldToViewportPoint(p + d);
             if (v.x < lo || v.x > hi || v.y < lo || v.y > hi) return false;
         }
@@ -120,16 +121,15 @@ TEST_P(CameraRigCentre, WeightsShiftTheCentre) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CameraRigCentre,
-    ::testing::Values(
-        CentreCase{"EqualWeights", CameraRigSettings::Centre::WeightedAverage, 1, 1, 4},
-        CentreCase{"ThreeToOne", CameraRigSettings::Centre::WeightedAverage, 3, 1, 2},
-        CentreCase{"OneToThree", CameraRigSettings::Centre::WeightedAverage, 1, 3, 6},
-        // Weights never set (all zero): every member counts the same.
-        CentreCase{"AllZeroCountEqually", CameraRigSettings::Centre::WeightedAverage, 0, 0, 4},
-        // A zero-weight member beside a weighted one is framed but does not pull.
-        CentreCase{"ZeroBesideWeighted", CameraRigSettings::Centre::WeightedAverage, 0, 2, 8},
-        // Box from -1 to 11 (radii included), weights ignored.
-        CentreCase{"BoundingBox", CameraRigSettings::Centre::BoundingBox, 3, 1, 5}),
+    ::testing::Values(CentreCase{"EqualWeights", CameraRigSettings::Centre::WeightedAverage, 1, 1, 4},
+                      CentreCase{"ThreeToOne", CameraRigSettings::Centre::WeightedAverage, 3, 1, 2},
+                      CentreCase{"OneToThree", CameraRigSettings::Centre::WeightedAverage, 1, 3, 6},
+                      // Weights never set (all zero): every member counts the same.
+                      CentreCase{"AllZeroCountEqually", CameraRigSettings::Centre::WeightedAverage, 0, 0, 4},
+                      // A zero-weight member beside a weighted one is framed but does not pull.
+                      CentreCase{"ZeroBesideWeighted", CameraRigSettings::Centre::WeightedAverage, 0, 2, 8},
+                      // Box from -1 to 11 (radii included), weights ignored.
+                      CentreCase{"BoundingBox", CameraRigSettings::Centre::BoundingBox, 3, 1, 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CameraRigTest, OffsetAndZeroWeightMembersAreStillKeptInView) {
@@ -225,7 +225,9 @@ TEST_F(CameraRigTest, ZoomAndPanTweensWinWhileTheyRunAndReachTheirValues) {
     const float framed = camera->orthographicSize;
 
     float sizeAtEnd = 0, xAtEnd = 0;
-    Tweens::OrthoSizeTo(camera, 20, 1).SetEase(Ease::InOutQuad).OnComplete([&] { sizeAtEnd = camera->orthographicSize; });
+    Tweens::OrthoSizeTo(camera, 20, 1).SetEase(Ease::InOutQuad).OnComplete([&] {
+        sizeAtEnd = camera->orthographicSize;
+    });
     Tweens::MoveXTo(rigObject->transform(), 30, 1).SetEase(Ease::InOutQuad).OnComplete([&] {
         xAtEnd = rigObject->transform()->position().x;
     });
@@ -272,7 +274,7 @@ TEST_F(CameraRigTest, TheDrawnViewFollowsTheTargetAsDrawn) {
     ball->SetPosition({4, 0, 0});
     auto& drawing = world.System<StepInterpolation>();
     drawing.Record(ball, Vector3(0), kIdentity);  // one step carried it from 0 to 4
-    world.Tick(0.005f);  // 3/4 of the next step
+    world.Tick(0.005f);                           // 3/4 of the next step
     ASSERT_FLOAT_EQ(world.fixedStepFraction(), 0.75f);
     EXPECT_NEAR(CameraXY().x, 4, 1e-4f);
     {

@@ -277,7 +277,8 @@ TEST_F(ClothTest, ThreeNetsStepWellUnderATenthOfAMillisecond) {
     for (int block = 0; block < 8; ++block) {
         auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < steps; ++i) sys->FixedStep(kDt);
-        us = std::min(us, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / steps);
+        us = std::min(us,
+                      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / steps);
     }
     RecordProperty("microseconds_per_step_3_nets", std::to_string(us));
     std::printf("3 nets of %dx%d: %.2f us per step\n", def().segments, def().rings, us);

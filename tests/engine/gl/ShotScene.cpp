@@ -66,8 +66,9 @@ std::shared_ptr<const Image2D> WallTexture() {
         for (int x = 0; x < w; ++x) {
             const float u = (x + 0.5f) / w, v = (y + 0.5f) / h;
             const float shafts = 0.12f * std::pow(std::sin(u * 22.0f) * 0.5f + 0.5f, 3.0f) * v;
-            img->SetPixel(x, y, Color(0.13f - 0.08f * v + shafts, 0.12f - 0.06f * v + shafts,
-                                      0.2f - 0.08f * v + 0.9f * shafts, 1));
+            img->SetPixel(
+                x, y,
+                Color(0.13f - 0.08f * v + shafts, 0.12f - 0.06f * v + shafts, 0.2f - 0.08f * v + 0.9f * shafts, 1));
         }
     return img;
 }
@@ -191,19 +192,21 @@ void BuildShotScene(World& world) {
     floor->AddComponent<BoxCollider>(Vector3(40, 2, 13))->SetMaterial(PhysicMaterial{0.62f, 0.5f, 0.5f});
     const MeshPtr flat = Meshes::Quad(1, 1);
     MaterialPtr lineMat = Lit({0.97f, 0.96f, 0.92f, 1}, 0.2f);
-    MeshObject(world, "Key", flat, Material::Create(ShaderKind::Lit, {0.55f, 0.14f, 0.07f, 0.55f}),
-               {-5.5f, 0.004f, 0}, {90, 0, 0})
+    MeshObject(world, "Key", flat, Material::Create(ShaderKind::Lit, {0.55f, 0.14f, 0.07f, 0.55f}), {-5.5f, 0.004f, 0},
+               {90, 0, 0})
         ->transform()
         ->SetLocalScale({5, 4.8f, 1});
     for (float x : {-8.0f, -3.0f, 2.0f, 8.0f})
-        MeshObject(world, "Line", flat, lineMat, {x, 0.006f, 0}, {90, 0, 0})->transform()->SetLocalScale({0.09f, 4.8f, 1});
+        MeshObject(world, "Line", flat, lineMat, {x, 0.006f, 0}, {90, 0, 0})
+            ->transform()
+            ->SetLocalScale({0.09f, 4.8f, 1});
     const Vector3 boardPos = kRimCentre + Vector3(-0.95f, 0.95f, 0.45f);
     MaterialPtr dark = Lit({0.2f, 0.21f, 0.24f, 1}, 0.5f);
     MeshObject(world, "pole", Meshes::Cylinder(0.16f, boardPos.y + 0.5f, 24), dark,
                {boardPos.x - 1.7f, (boardPos.y + 0.5f) * 0.5f, 1.6f});
     MeshObject(world, "PoleBase", Meshes::Box({1.1f, 0.4f, 1.1f}), dark, {boardPos.x - 1.7f, 0.2f, 1.6f});
-    MeshObject(world, "holder", Meshes::Box({1.7f, 0.14f, 0.14f}), dark,
-               {boardPos.x - 0.85f, boardPos.y + 0.15f, 1.1f}, {0, 35, 0});
+    MeshObject(world, "holder", Meshes::Box({1.7f, 0.14f, 0.14f}), dark, {boardPos.x - 0.85f, boardPos.y + 0.15f, 1.1f},
+               {0, 35, 0});
     MeshObject(world, "board", Meshes::Box({2.9f, 1.9f, 0.1f}), Lit({0.95f, 0.95f, 0.97f, 1}, 0.7f), boardPos,
                {0, -30, 0});
     MaterialPtr rimMat = Lit({0.93f, 0.27f, 0.08f, 1}, 0.8f);
@@ -278,19 +281,19 @@ void BuildShotScene(World& world) {
     GameObject* canvasObj = world.CreateGameObject("Canvas");
     canvasObj->AddComponent<Canvas>()->referenceResolution = {1280, 720};
     const SpritePtr card = Sprites::RoundedRect(64, 64, 20);
-    RectTransform* scoreCard =
-        UiObject(world, "ScoreCard", canvasObj->transform(), RectDef::At({0, 1}, {28, -28}, {230, 128}, {0, 1}));
+    RectTransform* scoreCard = UiObject(world, "ScoreCard", canvasObj->transform(),
+                                        RectDef::At({0, 1}, {28, -28}, {230, 128}, {0, 1}));
     auto* cardImg = scoreCard->gameObject()->AddComponent<Image>();
     cardImg->sprite = card;
     cardImg->type = ImageType::Sliced;
     cardImg->color = Color(0.04f, 0.05f, 0.1f, 0.62f);
     cardImg->raycastTarget = false;
-    RectTransform* value =
-        UiObject(world, "ScoreValue", scoreCard->transform(), RectDef::At({0, 0}, {22, 8}, {190, 70}, {0, 0}));
+    RectTransform* value = UiObject(world, "ScoreValue", scoreCard->transform(),
+                                    RectDef::At({0, 0}, {22, 8}, {190, 70}, {0, 0}));
     Label* scoreLabel = AddLabel(value->gameObject(), "0", 56, Colors::white, TextAnchor::LowerLeft);
 
-    RectTransform* buttonRt =
-        UiObject(world, "btnShoot", canvasObj->transform(), RectDef::At({1, 0}, {-32, 32}, {250, 96}, {1, 0}));
+    RectTransform* buttonRt = UiObject(world, "btnShoot", canvasObj->transform(),
+                                       RectDef::At({1, 0}, {-32, 32}, {250, 96}, {1, 0}));
     auto* buttonImg = buttonRt->gameObject()->AddComponent<Image>();
     buttonImg->sprite = card;
     buttonImg->type = ImageType::Sliced;

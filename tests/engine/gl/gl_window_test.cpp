@@ -27,16 +27,12 @@ class EnvOverride {
 public:
     EnvOverride(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) had_ = true, old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
     }
     ~EnvOverride() {
-        if (had_)
-            setenv(name_.c_str(), old_.c_str(), 1);
-        else
-            unsetenv(name_.c_str());
+        if (had_) setenv(name_.c_str(), old_.c_str(), 1);
+        else unsetenv(name_.c_str());
     }
 
 private:
@@ -285,10 +281,10 @@ struct CacheCase {
     // World positions at a frame.
     Vector3 (*ball)(int frame);
     Vector3 (*post)(int frame);
-    std::vector<int> checks;  // frames compared with the full drawing
-    std::vector<int> cached;  // of those, frames that must come from the picture
+    std::vector<int> checks;               // frames compared with the full drawing
+    std::vector<int> cached;               // of those, frames that must come from the picture
     Vector3 (*view)(int frame) = nullptr;  // the camera's position, when it moves
-    bool vignette = false;  // drawn with the vignette (a panning frame folds it into its copy)
+    bool vignette = false;                 // drawn with the vignette (a panning frame folds it into its copy)
 };
 void PrintTo(const CacheCase& c, std::ostream* os) { *os << c.name; }
 
@@ -299,7 +295,9 @@ Vector3 PostStill(int) { return {0.5f, 0.5f, -1}; }
 Vector3 PostJumpsAt12(int f) { return f < 12 ? Vector3(0.5f, 0.5f, -1) : Vector3(-2.5f, 0.5f, -1); }
 // Pans by fractions of a pixel (36 px a unit), then rests.
 Vector3 PansRight(int f) { return {0.13f * static_cast<float>(std::min(f, 70)) - 4, 0, -10}; }
-Vector3 PansDiagonally(int f) { return {-0.07f * static_cast<float>(f % 60), 0.031f * static_cast<float>(f % 60), -10}; }
+Vector3 PansDiagonally(int f) {
+    return {-0.07f * static_cast<float>(f % 60), 0.031f * static_cast<float>(f % 60), -10};
+}
 
 const CacheCase kCacheCases[] = {
     // The ball passes behind the post and the near pane, over the far one and under the card.
@@ -310,10 +308,19 @@ const CacheCase kCacheCases[] = {
     {"BallComesToRest", MovesThenRests, PostStill, {10, 22, 26, 60, 90}, {10, 22, 26, 60, 90}},
     // The camera pans past the margin of its picture (60 px here) again and
     // again while the ball sweeps and the post jumps out of the picture.
-    {"CameraPansWhileThingsMove", Sweep, PostJumpsAt12, {6, 12, 13, 20, 33, 45, 60, 69, 75, 90},
-     {6, 13, 20, 33, 45, 60, 69, 75, 90}, PansRight},
-    {"CameraPansDiagonallyAndJumpsBack", MovesThenRests, PostStill, {8, 20, 40, 59, 60, 64, 80, 100},
-     {8, 20, 40, 59, 64, 80, 100}, PansDiagonally, true},
+    {"CameraPansWhileThingsMove",
+     Sweep,
+     PostJumpsAt12,
+     {6, 12, 13, 20, 33, 45, 60, 69, 75, 90},
+     {6, 13, 20, 33, 45, 60, 69, 75, 90},
+     PansRight},
+    {"CameraPansDiagonallyAndJumpsBack",
+     MovesThenRests,
+     PostStill,
+     {8, 20, 40, 59, 60, 64, 80, 100},
+     {8, 20, 40, 59, 64, 80, 100},
+     PansDiagonally,
+     true},
 };
 
 class StillPictureTest : public GLTest, public ::testing::WithParamInterface<CacheCase> {
@@ -338,7 +345,7 @@ protected:
         mesh("Floor", Meshes::Box({12, 1, 6}), {0.8f, 0.55f, 0.3f, 1}, {0, -0.5f, 0});
         post = mesh("Post", Meshes::Cylinder(0.4f, 3, 16), {0.3f, 0.3f, 0.35f, 1}, PostStill(0));
         ball = mesh("Ball", Meshes::Sphere(0.5f, 24, 12), {0.95f, 0.45f, 0.1f, 1}, Sweep(0));
-        MakeSprite({-1.5f, 1, -2}, {1.5f, 2.5f}, {0.2f, 0.6f, 1, 0.5f}, 5);   // near pane, drawn late
+        MakeSprite({-1.5f, 1, -2}, {1.5f, 2.5f}, {0.2f, 0.6f, 1, 0.5f}, 5);  // near pane, drawn late
         MakeSprite({2.5f, 1.2f, 3}, {2, 2}, {1, 1, 0.3f, 0.45f}, -5);        // far pane, drawn early
 
         GameObject* canvas = world.CreateGameObject("Canvas");
@@ -467,7 +474,8 @@ TEST_F(GLTest, AKeptBackBufferHoldsThePresentedFrame) {
     if (driver && std::string(driver) == "x11" && r.find("llvmpipe") != std::string::npos) {
         EXPECT_TRUE(window->keepsBackBuffer()) << "a software rasteriser on X presents by copying";
     }
-    if (!window->keepsBackBuffer()) GTEST_SKIP() << "this window swaps its buffers (" << (driver ? driver : "?") << ", " << r << ")";
+    if (!window->keepsBackBuffer())
+        GTEST_SKIP() << "this window swaps its buffers (" << (driver ? driver : "?") << ", " << r << ")";
     const int w = window->drawableWidth(), h = window->drawableHeight();
     for (const Color c : {Color(1, 0, 0, 1), Color(0, 1, 0, 1)}) {
         renderer->Clear(c);
@@ -529,7 +537,8 @@ TEST_F(ShotTest, RendersAFullPicture) {
                 {1, 235 / 255.0f, 4 / 255.0f, 1}, 0.06f);
     const std::string path = (std::filesystem::temp_directory_path() / "swish_gl_shot.png").string();
     ASSERT_TRUE(renderer->SaveScreenshot(path));
-    if (const char* keep = std::getenv("SWISH_GL_SHOT_SCREENSHOT")) std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
+    if (const char* keep = std::getenv("SWISH_GL_SHOT_SCREENSHOT"))
+        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
 
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 3);
@@ -588,10 +597,10 @@ TEST(GLWindowErrors, NoDisplayNamesHeadlessAndXvfb) {
 struct LodCase {
     const char* name;
     MeshPtr (*make)();
-    float scale;      // of the object
-    float outerPx;    // outline radius on screen, pixels
-    float innerPx;    // hole radius (a ring), 0 for a disc
-    bool coarser;     // fewer triangles than the mesh has
+    float scale;    // of the object
+    float outerPx;  // outline radius on screen, pixels
+    float innerPx;  // hole radius (a ring), 0 for a disc
+    bool coarser;   // fewer triangles than the mesh has
 };
 void PrintTo(const LodCase& c, std::ostream* os) { *os << c.name; }
 
@@ -705,7 +714,10 @@ const MergeCase kMergeCases[] = {
     {"ContainedIsAbsorbed", {{0, 0, 100, 100}, {10, 10, 20, 20}}, 4, 1},
     {"TouchingNeighboursJoin", {{0, 0, 100, 40}, {100, 0, 200, 40}}, 4, 1},
     {"FarApartStaySeparate", {{0, 0, 40, 40}, {600, 300, 640, 340}}, 4, 2},
-    {"CapForcesTheCheapestMerges", {{0, 0, 40, 40}, {200, 0, 240, 40}, {600, 300, 640, 340}, {900, 600, 940, 640}}, 2, 2},
+    {"CapForcesTheCheapestMerges",
+     {{0, 0, 40, 40}, {200, 0, 240, 40}, {600, 300, 640, 340}, {900, 600, 940, 640}},
+     2,
+     2},
     {"EmptyOnesDrop", {{0, 0, 0, 40}, {5, 5, 5, 5}, {0, 0, 10, 10}}, 4, 1},
     {"NothingStaysNothing", {}, 2, 0},
 };

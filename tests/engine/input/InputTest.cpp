@@ -23,7 +23,9 @@ struct Edges {
     bool down, held, up;
     bool operator==(const Edges&) const = default;
 };
-void PrintTo(const Edges& e, std::ostream* os) { *os << "{down " << e.down << ", held " << e.held << ", up " << e.up << "}"; }
+void PrintTo(const Edges& e, std::ostream* os) {
+    *os << "{down " << e.down << ", held " << e.held << ", up " << e.up << "}";
+}
 
 Edges Button0(const Input& in) { return {in.GetMouseButtonDown(0), in.GetMouseButton(0), in.GetMouseButtonUp(0)}; }
 Edges KeyEdges(const Input& in, KeyCode k) { return {in.GetKeyDown(k), in.GetKey(k), in.GetKeyUp(k)}; }
@@ -127,7 +129,7 @@ TEST_F(InputFixture, SecondFingerKeepsButtonHeldUntilTheLastLifts) {
     ASSERT_EQ(input->touchCount(), 2);
     EXPECT_EQ(input->GetTouch(1).fingerId, 1);
     EXPECT_EQ(Button0(*input), (Edges{false, true, false}));  // no second down edge
-    EXPECT_EQ(input->mousePosition(), Vector2(100, 100));       // still the first finger
+    EXPECT_EQ(input->mousePosition(), Vector2(100, 100));     // still the first finger
 
     input->Queue(InputEvent::TouchUp({100, 100}, 5));
     Frame();

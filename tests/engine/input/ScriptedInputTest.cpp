@@ -62,25 +62,28 @@ TEST_P(ScriptParseErrors, NameTheFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptParseErrors,
-    ::testing::Values(
-        BadScript{"UnknownVerb", "1 press 0.1 0.1\n\n1.5 jump 0.2 0.2\n", "s.txt:3: unknown verb 'jump'"},
-        BadScript{"BadTime", "# c\nabc press 0.1 0.1\n", "s.txt:2: bad time 'abc'"},
-        BadScript{"BadNumber", "1 press 0.1 0,5\n", "s.txt:1: bad number '0,5'"},
-        BadScript{"NotANumber", "1 move nan 0.5\n", "s.txt:1: bad number 'nan'"},
-        BadScript{"NanTime", "-nan press 0.5 0.5\n", "s.txt:1: bad time '-nan'"},
-        BadScript{"InfiniteTime", "1 press 0.5 0.5\ninf release 0.5 0.5\n", "s.txt:2: bad time 'inf'"},
-        BadScript{"BomNotAtTheStart", "1 press 0.5 0.5\n\xEF\xBB\xBF" "2 release 0.5 0.5\n", "s.txt:2: bad time"},
-        BadScript{"MissingY", "1 release 0.5\n", "s.txt:1: release needs X and Y"},
-        BadScript{"PixelsNotViewport", "1 press 640 360\n", "s.txt:1: '640' is outside the viewport"},
-        BadScript{"UnknownKey", "1 key esc down\n", "s.txt:1: unknown key name 'esc'"},
-        BadScript{"KeyWithoutDirection", "1 key space\n", "s.txt:1: key space needs down or up"},
-        BadScript{"KeyBadDirection", "1 key space pressed\n", "s.txt:1: key space needs down or up, got 'pressed'"},
-        BadScript{"TimeGoesBack", "1 press 0.1 0.1\n2 move 0.2 0.2\n1.5 release 0.2 0.2\n",
-                  "s.txt:3: time 1.5 goes back"},
-        BadScript{"NegativeTime", "-1 press 0.1 0.1\n", "s.txt:1: negative time"},
-        BadScript{"TapWithoutName", "1 tap   # nobody\n", "s.txt:1: tap needs an object name"},
-        BadScript{"TrailingWords", "1 press 0.1 0.1 0.3\n", "s.txt:1: unexpected '0.3'"},
-        BadScript{"OnlyATime", "1\n", "s.txt:1: missing verb"}),
+    ::testing::Values(BadScript{"UnknownVerb", "1 press 0.1 0.1\n\n1.5 jump 0.2 0.2\n", "s.txt:3: unknown verb 'jump'"},
+                      BadScript{"BadTime", "# c\nabc press 0.1 0.1\n", "s.txt:2: bad time 'abc'"},
+                      BadScript{"BadNumber", "1 press 0.1 0,5\n", "s.txt:1: bad number '0,5'"},
+                      BadScript{"NotANumber", "1 move nan 0.5\n", "s.txt:1: bad number 'nan'"},
+                      BadScript{"NanTime", "-nan press 0.5 0.5\n", "s.txt:1: bad time '-nan'"},
+                      BadScript{"InfiniteTime", "1 press 0.5 0.5\ninf release 0.5 0.5\n", "s.txt:2: bad time 'inf'"},
+                      BadScript{"BomNotAtTheStart",
+                                "1 press 0.5 0.5\n\xEF\xBB\xBF"
+                                "2 release 0.5 0.5\n",
+                                "s.txt:2: bad time"},
+                      BadScript{"MissingY", "1 release 0.5\n", "s.txt:1: release needs X and Y"},
+                      BadScript{"PixelsNotViewport", "1 press 640 360\n", "s.txt:1: '640' is outside the viewport"},
+                      BadScript{"UnknownKey", "1 key esc down\n", "s.txt:1: unknown key name 'esc'"},
+                      BadScript{"KeyWithoutDirection", "1 key space\n", "s.txt:1: key space needs down or up"},
+                      BadScript{"KeyBadDirection", "1 key space pressed\n",
+                                "s.txt:1: key space needs down or up, got 'pressed'"},
+                      BadScript{"TimeGoesBack", "1 press 0.1 0.1\n2 move 0.2 0.2\n1.5 release 0.2 0.2\n",
+                                "s.txt:3: time 1.5 goes back"},
+                      BadScript{"NegativeTime", "-1 press 0.1 0.1\n", "s.txt:1: negative time"},
+                      BadScript{"TapWithoutName", "1 tap   # nobody\n", "s.txt:1: tap needs an object name"},
+                      BadScript{"TrailingWords", "1 press 0.1 0.1 0.3\n", "s.txt:1: unexpected '0.3'"},
+                      BadScript{"OnlyATime", "1\n", "s.txt:1: missing verb"}),
     [](const ::testing::TestParamInfo<BadScript>& i) { return std::string(i.param.name); });
 
 TEST(ScriptParse, UnreadableFileIsAnErrorNamingIt) {
@@ -90,7 +93,10 @@ TEST(ScriptParse, UnreadableFileIsAnErrorNamingIt) {
 }
 
 TEST(ScriptParse, ByteOrderMarkAtTheStartIsSkipped) {
-    const auto r = ScriptedInput::Parse("\xEF\xBB\xBF" "1 press 0.5 0.5\n", "bom.txt");
+    const auto r = ScriptedInput::Parse(
+        "\xEF\xBB\xBF"
+        "1 press 0.5 0.5\n",
+        "bom.txt");
     ASSERT_TRUE(r.ok()) << r.error;
     ASSERT_EQ(r.events.size(), 1u);
     EXPECT_DOUBLE_EQ(r.events[0].time, 1.0);
@@ -156,13 +162,13 @@ protected:
 TEST_F(ScriptFixture, EventsArriveInTheFrameTheirTimeComesOnUnscaledTime) {
     Load("0.5 press 0.25 0.75\n0.6 move 0.5 0.5\n1.0 release 0.5 0.5\n");
     world.time().timeScale = 0;  // a paused game still reads the script
-    Frame();  // t = 0.25
+    Frame();                     // t = 0.25
     EXPECT_FALSE(input->GetMouseButton(0));
     Frame();  // t = 0.5
     EXPECT_TRUE(input->GetMouseButtonDown(0));
     ASSERT_EQ(input->touchCount(), 1);
     EXPECT_EQ(input->mousePosition(), Vector2(200, 300));  // viewport (0.25, 0.75) of 800x400
-    Frame();  // t = 0.75
+    Frame();                                               // t = 0.75
     EXPECT_EQ(input->mousePosition(), Vector2(400, 200));
     EXPECT_EQ(input->GetTouch(0).phase, TouchPhase::Moved);
     EXPECT_FALSE(script->finished());

@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct TorqueCase {
     const char* name;
-    bool box;             // box 1 x 2 x 3 of mass 2, else sphere r 0.5 of mass 1
-    Vector3 eulerDegrees; // body orientation
+    bool box;              // box 1 x 2 x 3 of mass 2, else sphere r 0.5 of mass 1
+    Vector3 eulerDegrees;  // body orientation
     ForceMode mode;
     Vector3 torque;
     Vector3 expectedDw;
@@ -125,7 +125,8 @@ TEST_P(TorqueModes, OneCallChangesTheSpinByInverseInertia) {
 INSTANTIATE_TEST_SUITE_P(
     Physics, TorqueModes,
     ::testing::Values(
-        TorqueCase{"ForceOnceIsInverseInertiaTimesTorqueTimesDt", true, {0, 0, 0}, ForceMode::Force, {0, 50, 0}, {0, 0.6f, 0}},
+        TorqueCase{
+            "ForceOnceIsInverseInertiaTimesTorqueTimesDt", true, {0, 0, 0}, ForceMode::Force, {0, 50, 0}, {0, 0.6f, 0}},
         TorqueCase{"TensorNotScalarInertia", true, {0, 0, 0}, ForceMode::Force, {13, 50, 0}, {0.12f, 0.6f, 0}},
         TorqueCase{"ImpulseHasNoDt", true, {0, 0, 0}, ForceMode::Impulse, {13, 0, 0}, {6, 0, 0}},
         TorqueCase{"WorldInertiaOfARotatedBody", true, {0, 0, 90}, ForceMode::Impulse, {0, 13, 0}, {0, 6, 0}},
@@ -402,7 +403,8 @@ TEST(PhysicsDeterminism, SameSetUpGivesBitIdenticalRuns) {
         std::vector<GameObject*> balls;
         for (int i = 0; i < 10; ++i) {
             GameObject* b = w.CreateGameObject("ball");
-            b->transform()->SetPosition({-6.0f + 0.3f * static_cast<float>(i), 1 + 0.2f * static_cast<float>(i), 0.05f * static_cast<float>(i)});
+            b->transform()->SetPosition({-6.0f + 0.3f * static_cast<float>(i), 1 + 0.2f * static_cast<float>(i),
+                                         0.05f * static_cast<float>(i)});
             b->AddComponent<SphereCollider>(0.5f);
             b->AddComponent<Rigidbody>()->SetVelocity({7.0f, 6.0f + 0.1f * static_cast<float>(i), 0});
             balls.push_back(b);

@@ -109,8 +109,7 @@ TEST_P(Bounce, ReboundHeightIsTheSquareOfTheAveragedBounciness) {
 
 INSTANTIATE_TEST_SUITE_P(Physics, Bounce,
                          ::testing::Values(BounceCase{"LivelyBallOnDeadFloor", 1.0f, 0.0f},
-                                           BounceCase{"BothHalf", 0.5f, 0.5f},
-                                           BounceCase{"LivelyBoth", 0.8f, 0.9f}),
+                                           BounceCase{"BothHalf", 0.5f, 0.5f}, BounceCase{"LivelyBoth", 0.8f, 0.9f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, SlidingStopsAfterVSquaredOverTwoMuG) {

@@ -24,7 +24,9 @@ public:
     };
     std::vector<Entry> entries;
 
-    void OnTriggerEnter(Collider* other) override { entries.push_back({"enter", other, {}, world().time().frameCount}); }
+    void OnTriggerEnter(Collider* other) override {
+        entries.push_back({"enter", other, {}, world().time().frameCount});
+    }
     void OnTriggerExit(Collider* other) override { entries.push_back({"exit", other, {}, world().time().frameCount}); }
     void OnCollisionEnter(const Collision& c) override {
         entries.push_back({"collision", c.collider, c, world().time().frameCount});

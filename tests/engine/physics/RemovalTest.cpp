@@ -13,10 +13,10 @@
 namespace eng::test {
 namespace {
 
-constexpr float kPlatformTop = 1;      // world units
-constexpr float kBallRadius = 0.5f;    // world units
-constexpr float kBallSpeed = 30;       // m/s down: 0.6 per step, above the CCD threshold of 0.25
-constexpr float kBallGap = 0.3f;       // ball bottom above the platform at launch (world units)
+constexpr float kPlatformTop = 1;    // world units
+constexpr float kBallRadius = 0.5f;  // world units
+constexpr float kBallSpeed = 30;     // m/s down: 0.6 per step, above the CCD threshold of 0.25
+constexpr float kBallGap = 0.3f;     // ball bottom above the platform at launch (world units)
 
 enum class Platform { Static, Kinematic, Dynamic };
 enum class Then { DestroyBallThenPlatform, DestroyPlatformThenBall, DestroyBallAndMovePlatform };
@@ -27,7 +27,8 @@ struct RemovalCase {
 };
 std::string CaseName(const RemovalCase& c) {
     static const char* const kPlatforms[] = {"Static", "Kinematic", "Dynamic"};
-    static const char* const kThens[] = {"DestroyBallThenPlatform", "DestroyPlatformThenBall", "DestroyBallAndMovePlatform"};
+    static const char* const kThens[] = {"DestroyBallThenPlatform", "DestroyPlatformThenBall",
+                                         "DestroyBallAndMovePlatform"};
     return std::string(kPlatforms[static_cast<int>(c.platform)]) + "_" + kThens[static_cast<int>(c.then)];
 }
 void PrintTo(const RemovalCase& c, std::ostream* os) { *os << CaseName(c); }

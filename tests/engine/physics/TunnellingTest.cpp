@@ -47,9 +47,7 @@ protected:
                 }
                 return kRimRadius;
             }
-            case Target::Board:
-                g->AddComponent<BoxCollider>(Vector3(0.1f, 3, 3));
-                return 0;
+            case Target::Board: g->AddComponent<BoxCollider>(Vector3(0.1f, 3, 3)); return 0;
         }
         return 0;
     }

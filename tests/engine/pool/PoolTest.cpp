@@ -146,10 +146,10 @@ TEST_F(PoolTest, ADelayedDespawnAppliesToItsOwnSpawnOnly) {
     Transform* t = pool->Spawn("Ball", {0, 0, 0});
     pool->Despawn(t, 1.0f);
     Frames(20);
-    pool->Despawn(t);                        // earlier, by hand
+    pool->Despawn(t);                                   // earlier, by hand
     Transform* again = pool->Spawn("Ball", {4, 0, 0});  // the same instance, a new spawn
     ASSERT_EQ(again, t);
-    Frames(60);                              // past the old delay
+    Frames(60);  // past the old delay
     EXPECT_TRUE(pool->IsSpawned(t));
     EXPECT_TRUE(poolLog.empty()) << "the void delay is not a second despawn";
 }

@@ -54,15 +54,14 @@ TEST_P(OrthoPoints, WorldToScreenMatchesHandWorkedPixels) {
     ExpectNear(cam->ScreenToWorldPoint(c.screen), c.world, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SideView, OrthoPoints,
-    ::testing::Values(OrthoCase{"Centre", {10, 3, 0}, {640, 360, 10}},
-                      OrthoCase{"TopRightCorner", {10 + 5 * 16.0f / 9.0f, 8, 0}, {1280, 720, 10}},
-                      OrthoCase{"BottomLeftCorner", {10 - 5 * 16.0f / 9.0f, -2, 0}, {0, 0, 10}},
-                      OrthoCase{"OneUnitRightTwoUp", {11, 5, 0}, {712, 504, 10}},
-                      OrthoCase{"DepthOnlyChangesZ", {11, 5, 25}, {712, 504, 35}},
-                      OrthoCase{"BehindTheCourtPlane", {9, 3, -4}, {568, 360, 6}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(SideView, OrthoPoints,
+                         ::testing::Values(OrthoCase{"Centre", {10, 3, 0}, {640, 360, 10}},
+                                           OrthoCase{"TopRightCorner", {10 + 5 * 16.0f / 9.0f, 8, 0}, {1280, 720, 10}},
+                                           OrthoCase{"BottomLeftCorner", {10 - 5 * 16.0f / 9.0f, -2, 0}, {0, 0, 10}},
+                                           OrthoCase{"OneUnitRightTwoUp", {11, 5, 0}, {712, 504, 10}},
+                                           OrthoCase{"DepthOnlyChangesZ", {11, 5, 25}, {712, 504, 35}},
+                                           OrthoCase{"BehindTheCourtPlane", {9, 3, -4}, {568, 360, 6}}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(CameraTest, ViewportIsScreenOverPixelSize) {
     SideView();
@@ -205,13 +204,12 @@ TEST_P(Aspect, FollowsScreenAndRect) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Aspect,
-    ::testing::Values(AspectCase{"Landscape", {1280, 720}, {0, 0, 1, 1}, 16.0f / 9.0f, {0, 0, 1280, 720}},
-                      AspectCase{"Portrait", {720, 1280}, {0, 0, 1, 1}, 9.0f / 16.0f, {0, 0, 720, 1280}},
-                      AspectCase{"LeftHalf", {1280, 720}, {0, 0, 0.5f, 1}, 640.0f / 720.0f, {0, 0, 640, 720}},
-                      AspectCase{"TopRightQuarter", {1920, 1080}, {0.5f, 0.5f, 0.5f, 0.5f}, 16.0f / 9.0f,
-                                 {960, 540, 960, 540}},
-                      AspectCase{"HighDpiDrawable", {2560, 1440}, {0, 0.25f, 1, 0.5f}, 2560.0f / 720.0f,
-                                 {0, 360, 2560, 720}}),
+    ::testing::Values(
+        AspectCase{"Landscape", {1280, 720}, {0, 0, 1, 1}, 16.0f / 9.0f, {0, 0, 1280, 720}},
+        AspectCase{"Portrait", {720, 1280}, {0, 0, 1, 1}, 9.0f / 16.0f, {0, 0, 720, 1280}},
+        AspectCase{"LeftHalf", {1280, 720}, {0, 0, 0.5f, 1}, 640.0f / 720.0f, {0, 0, 640, 720}},
+        AspectCase{"TopRightQuarter", {1920, 1080}, {0.5f, 0.5f, 0.5f, 0.5f}, 16.0f / 9.0f, {960, 540, 960, 540}},
+        AspectCase{"HighDpiDrawable", {2560, 1440}, {0, 0.25f, 1, 0.5f}, 2560.0f / 720.0f, {0, 360, 2560, 720}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CameraTest, RectOffsetsScreenPointsIntoTheViewport) {

@@ -36,8 +36,7 @@ TEST_P(SpriteShapes, CoverTheirShapeOnly) {
     EXPECT_LT(AlphaAt(s, c.outside.x, c.outside.y), 0.05f) << "outside";
     // Anti-aliased: some partly covered pixels exist on the edge.
     int partial = 0;
-    for (size_t i = 3; i < s->image->rgba.size(); i += 4)
-        partial += s->image->rgba[i] > 20 && s->image->rgba[i] < 235;
+    for (size_t i = 3; i < s->image->rgba.size(); i += 4) partial += s->image->rgba[i] > 20 && s->image->rgba[i] < 235;
     EXPECT_GT(partial, 0);
     // Cached: the same call gives the same sprite (one GL texture).
     EXPECT_EQ(c.make(), s);
@@ -45,16 +44,16 @@ TEST_P(SpriteShapes, CoverTheirShapeOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Procedural, SpriteShapes,
-    ::testing::Values(SpriteCase{"Circle", [] { return Sprites::Circle(64); }, {0.5f, 0.5f}, {0.03f, 0.03f}},
-                      SpriteCase{"Ring", [] { return Sprites::Ring(64, 8); }, {0.5f, 0.92f}, {0.5f, 0.5f}},
-                      // The tick's corner sits at (0.42, 0.28); its arms leave the top-left empty.
-                      SpriteCase{"Check", [] { return Sprites::Check(64); }, {0.42f, 0.30f}, {0.2f, 0.85f}},
-                      SpriteCase{"Cross", [] { return Sprites::Cross(64); }, {0.5f, 0.5f}, {0.5f, 0.85f}},
-                      SpriteCase{"Star", [] { return Sprites::Star(64); }, {0.5f, 0.5f}, {0.5f, 0.1f}},
-                      SpriteCase{"Flame", [] { return Sprites::Flame(64); }, {0.5f, 0.3f}, {0.1f, 0.9f}},
-                      SpriteCase{"Dot", [] { return Sprites::Dot(32); }, {0.5f, 0.5f}, {0.05f, 0.5f}},
-                      SpriteCase{"RoundedRectCorner", [] { return Sprites::RoundedRect(64, 64, 16); },
-                                 {0.5f, 0.5f}, {0.0f, 0.0f}}),
+    ::testing::Values(
+        SpriteCase{"Circle", [] { return Sprites::Circle(64); }, {0.5f, 0.5f}, {0.03f, 0.03f}},
+        SpriteCase{"Ring", [] { return Sprites::Ring(64, 8); }, {0.5f, 0.92f}, {0.5f, 0.5f}},
+        // The tick's corner sits at (0.42, 0.28); its arms leave the top-left empty.
+        SpriteCase{"Check", [] { return Sprites::Check(64); }, {0.42f, 0.30f}, {0.2f, 0.85f}},
+        SpriteCase{"Cross", [] { return Sprites::Cross(64); }, {0.5f, 0.5f}, {0.5f, 0.85f}},
+        SpriteCase{"Star", [] { return Sprites::Star(64); }, {0.5f, 0.5f}, {0.5f, 0.1f}},
+        SpriteCase{"Flame", [] { return Sprites::Flame(64); }, {0.5f, 0.3f}, {0.1f, 0.9f}},
+        SpriteCase{"Dot", [] { return Sprites::Dot(32); }, {0.5f, 0.5f}, {0.05f, 0.5f}},
+        SpriteCase{"RoundedRectCorner", [] { return Sprites::RoundedRect(64, 64, 16); }, {0.5f, 0.5f}, {0.0f, 0.0f}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Sprites, RoundedRectSlicesAtItsCornerRadius) {

@@ -97,8 +97,7 @@ TEST(ReplayFormat, TextFormRoundTripsEveryLengthAndRefusesWhatIsNotBase64) {
         b.push_back(static_cast<uint8_t>(n * 37 + 200));
     }
     EXPECT_EQ(ReplayToText(std::vector<uint8_t>{'M', 'a'}), "TWE=");
-    for (const char* bad : {"TWE", "TW=E", "T!E=", "TWE=TWE="})
-        EXPECT_FALSE(ReplayFromText(bad).has_value()) << bad;
+    for (const char* bad : {"TWE", "TW=E", "T!E=", "TWE=TWE="}) EXPECT_FALSE(ReplayFromText(bad).has_value()) << bad;
 }
 
 TEST(ReplayFormat, RecorderStopsPastTheHour) {
@@ -144,7 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DamagedReplay,
     ::testing::Values(
         Damage{"Empty", [](auto) { return std::vector<uint8_t>{}; }, ReplayFault::Truncated},
-        Damage{"ThreeBytes", [](auto) { return std::vector<uint8_t>{'S', 'W', 'R'}; }, ReplayFault::Truncated},
+        Damage{"ThreeBytes",
+               [](auto) {
+                   return std::vector<uint8_t>{'S', 'W', 'R'};
+               },
+               ReplayFault::Truncated},
         Damage{"RandomBytes",
                [](auto) {
                    std::mt19937 g(7);
@@ -153,22 +156,79 @@ INSTANTIATE_TEST_SUITE_P(
                    return b;
                },
                ReplayFault::NotAReplay},
-        Damage{"HeaderOnly", [](auto b) { b.resize(6); return b; }, ReplayFault::Truncated},
-        Damage{"NewerVersion", [](auto b) { b[4] = 9; return b; }, ReplayFault::Version},
-        Damage{"ByteFlipped", [](auto b) { b[b.size() / 2] ^= 0x10; return b; }, ReplayFault::Checksum},
-        Damage{"ChecksumFlipped", [](auto b) { b.back() ^= 1; return b; }, ReplayFault::Checksum},
-        Damage{"LastByteCut", [](auto b) { b.pop_back(); return b; }, ReplayFault::Truncated},
-        Damage{"CutInHalf", [](auto b) { b.resize(b.size() / 2); return b; }, ReplayFault::Truncated},
-        Damage{"TrailingByte", [](auto b) { b.push_back(0); return b; }, ReplayFault::ImplausibleLength},
-        Damage{"AnnouncesAGigabyte", [](auto b) { b[11] = 0x40; return b; }, ReplayFault::ImplausibleLength},
-        Damage{"HugeFile", [](auto b) { b.resize(2000, 0); return b; }, ReplayFault::ImplausibleLength, {.maxBytes = 1000}},
+        Damage{"HeaderOnly",
+               [](auto b) {
+                   b.resize(6);
+                   return b;
+               },
+               ReplayFault::Truncated},
+        Damage{"NewerVersion",
+               [](auto b) {
+                   b[4] = 9;
+                   return b;
+               },
+               ReplayFault::Version},
+        Damage{"ByteFlipped",
+               [](auto b) {
+                   b[b.size() / 2] ^= 0x10;
+                   return b;
+               },
+               ReplayFault::Checksum},
+        Damage{"ChecksumFlipped",
+               [](auto b) {
+                   b.back() ^= 1;
+                   return b;
+               },
+               ReplayFault::Checksum},
+        Damage{"LastByteCut",
+               [](auto b) {
+                   b.pop_back();
+                   return b;
+               },
+               ReplayFault::Truncated},
+        Damage{"CutInHalf",
+               [](auto b) {
+                   b.resize(b.size() / 2);
+                   return b;
+               },
+               ReplayFault::Truncated},
+        Damage{"TrailingByte",
+               [](auto b) {
+                   b.push_back(0);
+                   return b;
+               },
+               ReplayFault::ImplausibleLength},
+        Damage{"AnnouncesAGigabyte",
+               [](auto b) {
+                   b[11] = 0x40;
+                   return b;
+               },
+               ReplayFault::ImplausibleLength},
+        Damage{"HugeFile",
+               [](auto b) {
+                   b.resize(2000, 0);
+                   return b;
+               },
+               ReplayFault::ImplausibleLength,
+               {.maxBytes = 1000}},
         Damage{"MoreFramesThanBytes",
-               [](auto b) { b[FrameCountOffset()] = 127; Resign(b); return b; }, ReplayFault::ImplausibleLength},
+               [](auto b) {
+                   b[FrameCountOffset()] = 127;
+                   Resign(b);
+                   return b;
+               },
+               ReplayFault::ImplausibleLength},
         Damage{"LongerThanTheLimit", [](auto b) { return b; }, ReplayFault::ImplausibleLength, {.maxSeconds = 0.05}},
         Damage{"NaNTimeStep",
-               [](auto) { return EncodeReplay(WithFrame({std::nanf(""), 800, 600, {}})); }, ReplayFault::Malformed},
+               [](auto) {
+                   return EncodeReplay(WithFrame({std::nanf(""), 800, 600, {}}));
+               },
+               ReplayFault::Malformed},
         Damage{"NegativeTimeStep",
-               [](auto) { return EncodeReplay(WithFrame({-0.5f, 800, 600, {}})); }, ReplayFault::Malformed},
+               [](auto) {
+                   return EncodeReplay(WithFrame({-0.5f, 800, 600, {}}));
+               },
+               ReplayFault::Malformed},
         Damage{"UnknownEventType",
                [](auto) {
                    InputEvent e;
@@ -181,7 +241,11 @@ INSTANTIATE_TEST_SUITE_P(
                    return EncodeReplay(WithFrame({0.01f, 800, 600, {InputEvent::MouseMove({INFINITY, 0})}}));
                },
                ReplayFault::Malformed},
-        Damage{"ZeroScreen", [](auto) { return EncodeReplay(WithFrame({0.01f, 0, 600, {}})); }, ReplayFault::Malformed}),
+        Damage{"ZeroScreen",
+               [](auto) {
+                   return EncodeReplay(WithFrame({0.01f, 0, 600, {}}));
+               },
+               ReplayFault::Malformed}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Seeded mutations of a good replay, half of them re-signed so that they get

@@ -53,8 +53,8 @@ TEST(Lifecycle, SceneLoadRunsEveryAwakeBeforeAnyEnableThenStartBeforeUpdate) {
         for (const char* n : {"a", "b", "c"}) world.CreateGameObject(n)->AddComponent<Probe>(&j);
     });
     ASSERT_TRUE(w.LoadScene("S"));
-    EXPECT_EQ(j.lines, (std::vector<std::string>{"a:Awake", "b:Awake", "c:Awake", "a:OnEnable", "b:OnEnable",
-                                                 "c:OnEnable"}));
+    EXPECT_EQ(j.lines,
+              (std::vector<std::string>{"a:Awake", "b:Awake", "c:Awake", "a:OnEnable", "b:OnEnable", "c:OnEnable"}));
     j.lines.clear();
     w.Tick(0.02f);
     // Start of all, before any Update, then one fixed step, Update, LateUpdate.
@@ -191,7 +191,8 @@ TEST(Lifecycle, EachPerFrameHookReachesItsComponentsInCreationOrder) {
     for (int i = 0; i < 3; ++i) {
         frame();
         EXPECT_EQ(j.Only(":Update"), (std::vector<std::string>{"p1:Update", "upd:Update", "p2:Update"}));
-        EXPECT_EQ(j.Only(":LateUpdate"), (std::vector<std::string>{"p1:LateUpdate", "late:LateUpdate", "p2:LateUpdate"}));
+        EXPECT_EQ(j.Only(":LateUpdate"),
+                  (std::vector<std::string>{"p1:LateUpdate", "late:LateUpdate", "p2:LateUpdate"}));
         EXPECT_EQ(j.Only(":FixedUpdate"), (std::vector<std::string>{"p1:FixedUpdate", "p2:FixedUpdate"}));
     }
     // A component made now comes after all the others, whichever object it
@@ -215,7 +216,8 @@ TEST(Lifecycle, EachPerFrameHookReachesItsComponentsInCreationOrder) {
     // A destroyed one leaves every pass; the others keep their order.
     w.Destroy(w.Find("p1"));
     frame();
-    EXPECT_EQ(j.Only(":LateUpdate"), (std::vector<std::string>{"late:LateUpdate", "p2:LateUpdate", "spawned:LateUpdate"}));
+    EXPECT_EQ(j.Only(":LateUpdate"),
+              (std::vector<std::string>{"late:LateUpdate", "p2:LateUpdate", "spawned:LateUpdate"}));
     EXPECT_EQ(j.Only(":FixedUpdate"), (std::vector<std::string>{"p2:FixedUpdate", "spawned:FixedUpdate"}));
 }
 

@@ -113,7 +113,8 @@ TEST_F(AdNetworkTest, InitialisationThatNeverAnswersLeavesLoadsRefused) {
 TEST_F(AdNetworkTest, LoadAnswersAfterItsLatencyWithSuccessOrItsFailure) {
     InitOk();
     ads.settings().forcedLoads.push_back({.fill = true, .latency = 1.3f});
-    ads.settings().forcedLoads.push_back({.fill = false, .error = AdLoadError::NoFill, .message = "nothing to show", .latency = 0.7f});
+    ads.settings().forcedLoads.push_back(
+        {.fill = false, .error = AdLoadError::NoFill, .message = "nothing to show", .latency = 0.7f});
     ads.Load(kRewarded, &rec);
     ads.Load(kInterstitial, &rec);
     Run(0.69);
@@ -178,9 +179,9 @@ TEST_F(AdNetworkTest, DrawnLoadsFollowTheSettingsAndRepeatUnderTheSameSeed) {
 struct ShowCase {
     const char* name;
     const char* placement;
-    double closeAt;        // seconds after the show; < 0: never close
+    double closeAt;  // seconds after the show; < 0: never close
     bool closeAccepted;
-    double endsAt;         // when the completion arrives
+    double endsAt;  // when the completion arrives
     const char* state;
 };
 void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.name; }

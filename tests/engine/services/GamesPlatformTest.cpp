@@ -14,10 +14,10 @@
 
 #include <sqlite3.h>
 
-#include "tests/engine/store/StoreTestSupport.h"
 #include "GameProbe.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
+#include "tests/engine/store/StoreTestSupport.h"
 
 namespace eng {
 namespace {
@@ -182,7 +182,8 @@ TEST_F(GamesPlatformTest, ReportsAreRefusedWhenSignedOutForAnUnknownBoardOrByThe
     games.settings().forcedReports.push_back({false});
     games.ReportScore(500, kArcade, RecordReport("service failure"));
     Run(0.3);
-    EXPECT_EQ(calls, (std::vector<std::string>{"signed out refused", "unknown board refused", "service failure refused"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"signed out refused", "unknown board refused", "service failure refused"}));
     EXPECT_FALSE(games.PlayerScore(kArcade).has_value()) << "nothing stored by a refused report";
     EXPECT_EQ(Names(games.Scores(kArcade)), (std::vector<std::string>{"Ada", "Bo", "Cy"}));
 }
@@ -287,8 +288,9 @@ TEST_F(GamesPlatformTest, NamesAndIdsAreStoredAsTheyAreWhateverTheyContain) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT player, name, score FROM board_scores ORDER BY score DESC", -1, &st, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT player, name, score FROM board_scores ORDER BY score DESC", -1, &st, nullptr),
+        SQLITE_OK);
     std::vector<std::string> stored;
     while (sqlite3_step(st) == SQLITE_ROW)
         stored.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + "|" +
@@ -296,8 +298,8 @@ TEST_F(GamesPlatformTest, NamesAndIdsAreStoredAsTheyAreWhateverTheyContain) {
                          std::to_string(sqlite3_column_int64(st, 2)));
     sqlite3_finalize(st);
     sqlite3_close(db);
-    EXPECT_EQ(stored, (std::vector<std::string>{"r1|Ada|100", "r2|Bo|80", id + "|" + name + "|75", "r3|Cy|50",
-                                                "r1|Ada|20"}));
+    EXPECT_EQ(stored,
+              (std::vector<std::string>{"r1|Ada|100", "r2|Bo|80", id + "|" + name + "|75", "r3|Cy|50", "r1|Ada|20"}));
     // Only the row whose id is exactly the player's counts as the player's.
     const auto rows = games.Scores(kArcade);
     EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const LeaderboardRow& r) { return r.isPlayer; }), 1);
@@ -369,8 +371,7 @@ TEST_F(GamesPlatformTest, AnotherProgramsDatabaseIsKeptAsideUntouched) {
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_EQ(test::ReadFile(kept[0]), before) << "kept as it was";
         EXPECT_EQ(log.WithTag("games").size(), 1u) << "one line says where the file went";
-        EXPECT_EQ(Names(games.Scores(kArcade)), (std::vector<std::string>{"Ada", "Bo", "Cy"}))
-            << "a fresh board";
+        EXPECT_EQ(Names(games.Scores(kArcade)), (std::vector<std::string>{"Ada", "Bo", "Cy"})) << "a fresh board";
     }
 }
 
@@ -485,7 +486,6 @@ TEST_F(LeaderboardScreenTest, DoesNotOpenForAPlayerWhoIsNotSignedIn) {
     EXPECT_TRUE(game->events.empty());
 }
 
-
 // ---------------------------------------------------------------- proven scores
 // A board that needs a proof takes a score only when the prover accepts its
 // replay. The prover runs on a worker while frames go on; its verdict arrives
@@ -523,7 +523,9 @@ TEST_F(GamesPlatformTest, ProvenBoardsTakeAScoreOnlyWhenItsReplayIsAccepted) {
     ASSERT_TRUE(games.PlayerScore(kArcade).has_value());
     EXPECT_EQ(games.PlayerScore(kArcade)->score, 500);
     bool named = false;
-    for (const LogLine& l : log) named = named || l.text.find("900 for '" + std::string(kArcade) + "' rejected: does not reach it") != std::string::npos;
+    for (const LogLine& l : log)
+        named = named ||
+                l.text.find("900 for '" + std::string(kArcade) + "' rejected: does not reach it") != std::string::npos;
     EXPECT_TRUE(named);
     ASSERT_EQ(games.proofAnswers().size(), 3u);
     EXPECT_TRUE(games.proofAnswers()[0].taken);

@@ -112,8 +112,7 @@ TEST(SaveCrash, EveryKillLeavesOneCompletedSaveNoOlderThanTheLastReported) {
         const bool early = pick(rng) == 0;
         const int us = early ? fromStart(rng) : afterSave(rng);
         ChildRun run = RunAndKill(file, std::chrono::microseconds(us), !early);
-        ASSERT_TRUE(run.killed) << "kill " << i << ": the child exited with " << run.exitCode << ": "
-                                << run.stderrText;
+        ASSERT_TRUE(run.killed) << "kill " << i << ": the child exited with " << run.exitCode << ": " << run.stderrText;
         if (run.lastReported > 0) ++runsThatSaved;
 
         SaveStore s;

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <regex>
@@ -266,7 +266,8 @@ void MakeGoodStore(const std::string& path, int keys) {
 
 const BadFileCase kBadFiles[] = {
     {"NotADatabase", [](const std::string& p) { WriteFile(p, "bFirstGame=1\nlBestScore=900\n"); }},
-    {"HeaderOnly", [](const std::string& p) { WriteFile(p, std::string("SQLite format 3\0", 16) + std::string(84, '\x01')); }},
+    {"HeaderOnly",
+     [](const std::string& p) { WriteFile(p, std::string("SQLite format 3\0", 16) + std::string(84, '\x01')); }},
     {"MalformedPages",
      [](const std::string& p) {
          MakeGoodStore(p, 200);
@@ -277,14 +278,23 @@ const BadFileCase kBadFiles[] = {
          WriteFile(p, bytes);
      }},
     {"ForeignSchema",
-     [](const std::string& p) { RawExec(p, "CREATE TABLE save_values(name TEXT, score INTEGER); INSERT INTO save_values VALUES('x', 1);"); }},
+     [](const std::string& p) {
+         RawExec(p, "CREATE TABLE save_values(name TEXT, score INTEGER); INSERT INTO save_values VALUES('x', 1);");
+     }},
     {"ForeignApplication", [](const std::string& p) { RawExec(p, "PRAGMA application_id=1234; CREATE TABLE t(x);"); }},
     // Another program's database with no id of its own: its tables say whose it is.
     {"ForeignTablesNoId",
      [](const std::string& p) { RawExec(p, "CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('keep me');"); }},
     {"ForeignTablesBesideOurs",
-     [](const std::string& p) { MakeGoodStore(p, 1); RawExec(p, "PRAGMA application_id=0; CREATE TABLE notes(body TEXT);"); }},
-    {"NewerSchemaVersion", [](const std::string& p) { MakeGoodStore(p, 1); RawExec(p, "PRAGMA user_version=99;"); }},
+     [](const std::string& p) {
+         MakeGoodStore(p, 1);
+         RawExec(p, "PRAGMA application_id=0; CREATE TABLE notes(body TEXT);");
+     }},
+    {"NewerSchemaVersion",
+     [](const std::string& p) {
+         MakeGoodStore(p, 1);
+         RawExec(p, "PRAGMA user_version=99;");
+     }},
 };
 
 class SaveStoreBadFile : public SaveStoreTest, public ::testing::WithParamInterface<BadFileCase> {};

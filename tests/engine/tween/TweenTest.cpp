@@ -60,19 +60,18 @@ TEST_P(EaseTest, TweenFollowsTheCurveAtQuarterTimes) {
     EXPECT_EQ(completed, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Curves, EaseTest,
-    ::testing::Values(EaseCase{"Linear", Ease::Linear, 0.25f, 0.5f, 0.75f},
-                      EaseCase{"InQuad", Ease::InQuad, 0.0625f, 0.25f, 0.5625f},
-                      EaseCase{"OutQuad", Ease::OutQuad, 0.4375f, 0.75f, 0.9375f},
-                      EaseCase{"InOutQuad", Ease::InOutQuad, 0.125f, 0.5f, 0.875f},
-                      // 1 - cos(pi/8), 1 - cos(pi/4), 1 - cos(3pi/8)
-                      EaseCase{"InSine", Ease::InSine, 0.0761205f, 0.2928932f, 0.6173166f},
-                      // sin(pi/8), sin(pi/4), sin(3pi/8)
-                      EaseCase{"OutSine", Ease::OutSine, 0.3826834f, 0.7071068f, 0.9238795f},
-                      // (1 - cos(pi/4)) / 2, 1/2, (1 + cos(pi/4)) / 2
-                      EaseCase{"InOutSine", Ease::InOutSine, 0.1464466f, 0.5f, 0.8535534f}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Curves, EaseTest,
+                         ::testing::Values(EaseCase{"Linear", Ease::Linear, 0.25f, 0.5f, 0.75f},
+                                           EaseCase{"InQuad", Ease::InQuad, 0.0625f, 0.25f, 0.5625f},
+                                           EaseCase{"OutQuad", Ease::OutQuad, 0.4375f, 0.75f, 0.9375f},
+                                           EaseCase{"InOutQuad", Ease::InOutQuad, 0.125f, 0.5f, 0.875f},
+                                           // 1 - cos(pi/8), 1 - cos(pi/4), 1 - cos(3pi/8)
+                                           EaseCase{"InSine", Ease::InSine, 0.0761205f, 0.2928932f, 0.6173166f},
+                                           // sin(pi/8), sin(pi/4), sin(3pi/8)
+                                           EaseCase{"OutSine", Ease::OutSine, 0.3826834f, 0.7071068f, 0.9238795f},
+                                           // (1 - cos(pi/4)) / 2, 1/2, (1 + cos(pi/4)) / 2
+                                           EaseCase{"InOutSine", Ease::InOutSine, 0.1464466f, 0.5f, 0.8535534f}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(EaseValue, ClampsOutsideTheUnitInterval) {
     EXPECT_EQ(EaseValue(Ease::OutSine, -1), 0);
@@ -85,7 +84,7 @@ struct LoopCase {
     int loops;
     LoopType type;
     std::vector<std::pair<double, float>> checkpoints;  // (seconds, x) of a linear 0 -> 10 in 1 s
-    bool completes;  // at the last checkpoint
+    bool completes;                                     // at the last checkpoint
 };
 void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
 
@@ -94,8 +93,9 @@ class LoopTest : public TweenTest, public ::testing::WithParamInterface<LoopCase
 TEST_P(LoopTest, ValuesAtChosenTimes) {
     const LoopCase& c = GetParam();
     int completed = 0;
-    TweenHandle h =
-        Tweens::MoveXTo(t(), 10, 1).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([&] { ++completed; });
+    TweenHandle h = Tweens::MoveXTo(t(), 10, 1).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([&] {
+        ++completed;
+    });
     for (size_t i = 0; i < c.checkpoints.size(); ++i) {
         auto [when, x] = c.checkpoints[i];
         RunTo(when);
@@ -111,7 +111,11 @@ TEST_P(LoopTest, ValuesAtChosenTimes) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LoopTest,
     ::testing::Values(
-        LoopCase{"RestartThreeTimes", 3, LoopType::Restart, {{0.5, 5}, {1.5, 5}, {2.26, 2.6f}, {2.98, 9.8f}, {3.0, 10}}, true},
+        LoopCase{"RestartThreeTimes",
+                 3,
+                 LoopType::Restart,
+                 {{0.5, 5}, {1.5, 5}, {2.26, 2.6f}, {2.98, 9.8f}, {3.0, 10}},
+                 true},
         LoopCase{"YoyoTwiceEndsAtStart", 2, LoopType::Yoyo, {{0.5, 5}, {1.24, 7.6f}, {1.9, 1}, {2.0, 0}}, true},
         LoopCase{"YoyoThriceEndsAtEnd", 3, LoopType::Yoyo, {{1.5, 5}, {2.2, 2}, {3.0, 10}}, true},
         LoopCase{"IncrementalThreeTimes", 3, LoopType::Incremental, {{0.5, 5}, {1.5, 15}, {2.8, 28}, {3.0, 30}}, true},
@@ -168,8 +172,9 @@ class KillTest : public TweenTest, public ::testing::WithParamInterface<KillCase
 TEST_P(KillTest, StopsWhereItIsOrJumpsToTheFinalValue) {
     const KillCase& c = GetParam();
     int completed = 0;
-    TweenHandle h =
-        Tweens::MoveXTo(t(), 10, 1).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([&] { ++completed; });
+    TweenHandle h = Tweens::MoveXTo(t(), 10, 1).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([&] {
+        ++completed;
+    });
     RunTo(0.5);
     h.Kill(c.complete);
     EXPECT_FALSE(h.IsActive());
@@ -251,12 +256,13 @@ TEST_F(TweenTest, TweensDieSilentlyWithTheirTarget) {
     int completed = 0;
     TweenHandle move = Tweens::MoveXTo(t(), 10, 1).OnComplete([&] { ++completed; });
     TweenHandle level = Tweens::To(
-        meter, [meter] { return meter->value; },
-        [meter](float v) {
-            meter->value = v;
-            ++meter->writes;
-        },
-        1.0f, 1.0f).OnComplete([&] { ++completed; });
+                            meter, [meter] { return meter->value; },
+                            [meter](float v) {
+                                meter->value = v;
+                                ++meter->writes;
+                            },
+                            1.0f, 1.0f)
+                            .OnComplete([&] { ++completed; });
     RunTo(0.5);
     EXPECT_GT(meter->writes, 0);
     world.Destroy(obj);
@@ -345,9 +351,11 @@ TEST_F(TweenTest, OneAxisTweensLeaveTheOtherAxesFree) {
 TEST_F(TweenTest, GenericToDrivesVectorsAndColours) {
     Color colour = Colors::white;
     Vector2 anchored{0, 0};
-    Tweens::To(world, nullptr, [&] { return colour; }, [&](Color c) { colour = c; }, Colors::clear, 1.0f)
+    Tweens::To(
+        world, nullptr, [&] { return colour; }, [&](Color c) { colour = c; }, Colors::clear, 1.0f)
         .SetEase(Ease::Linear);
-    Tweens::To(obj, [&] { return anchored; }, [&](Vector2 v) { anchored = v; }, Vector2(-200, 50), 1.0f)
+    Tweens::To(
+        obj, [&] { return anchored; }, [&](Vector2 v) { anchored = v; }, Vector2(-200, 50), 1.0f)
         .SetEase(Ease::InOutQuad);
     RunTo(0.5);
     EXPECT_NEAR(colour.r, 0.5f, 1e-3);

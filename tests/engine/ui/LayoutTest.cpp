@@ -31,20 +31,18 @@ TEST_P(CanvasScale, FollowsWidthHeightOrTheirMean) {
     EXPECT_NEAR(canvas->size().x * c.expected, static_cast<float>(c.screen.width), 1e-2f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CanvasScale,
-    ::testing::Values(
-        ScaleCase{"Reference", {1280, 720}, {1280, 720}, 0.5f, 1.0f},
-        ScaleCase{"DoubleBoth", {2560, 1440}, {1280, 720}, 0.3f, 2.0f},
-        ScaleCase{"FullHd", {1920, 1080}, {1280, 720}, 0.0f, 1.5f},
-        // Twice as tall only: width says 1, height says 2, the mean sqrt(2).
-        ScaleCase{"TallMatchWidth", {1280, 1440}, {1280, 720}, 0.0f, 1.0f},
-        ScaleCase{"TallMatchHeight", {1280, 1440}, {1280, 720}, 1.0f, 2.0f},
-        ScaleCase{"TallMean", {1280, 1440}, {1280, 720}, 0.5f, 1.41421356f},
-        // A portrait phone against a landscape reference: 0.5625 x 1.7778 = 1.
-        ScaleCase{"PortraitMean", {720, 1280}, {1280, 720}, 0.5f, 1.0f},
-        ScaleCase{"PortraitReference", {1080, 1920}, {720, 1280}, 0.0f, 1.5f}),
-    [](const ::testing::TestParamInfo<ScaleCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CanvasScale,
+                         ::testing::Values(ScaleCase{"Reference", {1280, 720}, {1280, 720}, 0.5f, 1.0f},
+                                           ScaleCase{"DoubleBoth", {2560, 1440}, {1280, 720}, 0.3f, 2.0f},
+                                           ScaleCase{"FullHd", {1920, 1080}, {1280, 720}, 0.0f, 1.5f},
+                                           // Twice as tall only: width says 1, height says 2, the mean sqrt(2).
+                                           ScaleCase{"TallMatchWidth", {1280, 1440}, {1280, 720}, 0.0f, 1.0f},
+                                           ScaleCase{"TallMatchHeight", {1280, 1440}, {1280, 720}, 1.0f, 2.0f},
+                                           ScaleCase{"TallMean", {1280, 1440}, {1280, 720}, 0.5f, 1.41421356f},
+                                           // A portrait phone against a landscape reference: 0.5625 x 1.7778 = 1.
+                                           ScaleCase{"PortraitMean", {720, 1280}, {1280, 720}, 0.5f, 1.0f},
+                                           ScaleCase{"PortraitReference", {1080, 1920}, {720, 1280}, 0.0f, 1.5f}),
+                         [](const ::testing::TestParamInfo<ScaleCase>& i) { return std::string(i.param.name); });
 
 // Expand: the smaller of the two ratios, so the reference rectangle fits;
 // corner items stay in their corners on an upright or a very wide screen.
@@ -145,8 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"StretchFull", RectDef::Stretch(), {0, 0, 2560, 1440}},
         LayoutCase{"StretchInsets", RectDef::Stretch({100, 0, 0, 50}), {200, 0, 2360, 1340}},
         LayoutCase{"TopBar", RectDef{{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 80}}, {0, 1280, 2560, 160}},
-        LayoutCase{"LeftColumnHalfHeight", RectDef{{0, 0.25f}, {0, 0.75f}, {0, 0.5f}, {10, 0}, {60, 0}},
-                   {20, 360, 120, 720}}),
+        LayoutCase{
+            "LeftColumnHalfHeight", RectDef{{0, 0.25f}, {0, 0.75f}, {0, 0.5f}, {10, 0}, {60, 0}}, {20, 360, 120, 720}}),
     [](const ::testing::TestParamInfo<LayoutCase>& i) { return std::string(i.param.name); });
 
 class NestedLayout : public UiFixture {};

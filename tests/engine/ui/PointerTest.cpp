@@ -26,7 +26,8 @@ protected:
         GameObject* main = MakeCanvas("Main", 0);
         panel = MakeImage("panel", main, RectDef::At({0.5f, 0.5f}, {0, 0}, {400, 400}));
         btnA = MakeButton("btnA", panel->gameObject(), RectDef::At({0.5f, 0.5f}, {0, 0}, {200, 100}));
-        Label* caption = MakeRect("caption", btnA->gameObject(), RectDef::Stretch())->gameObject()->AddComponent<Label>();
+        Label* caption =
+            MakeRect("caption", btnA->gameObject(), RectDef::Stretch())->gameObject()->AddComponent<Label>();
         caption->text = "A";
         cover = MakeImage("cover", panel->gameObject(), RectDef{{1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {150, 0}});
         hidden = MakeImage("hidden", main, RectDef::Stretch());
@@ -59,18 +60,16 @@ TEST_P(HitTest, TopmostTargetUnderThePoint) {
     EXPECT_EQ(g ? g->name() : std::string(), std::string(c.expect));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HitTest,
-    ::testing::Values(
-        HitCase{"ButtonThroughItsLabel", {1280, 720}, "btnA"},
-        HitCase{"PanelBesideButton", {900, 720}, "panel"},
-        HitCase{"LaterSiblingCoversButtonEdge", {1470, 720}, "cover"},
-        HitCase{"OutsideEverything", {100, 100}, ""},
-        HitCase{"HigherCanvasOverPanel", {870, 720}, "popup"},
-        HitCase{"PopupAlone", {500, 900}, "popup"},
-        HitCase{"PanelCorner", {1680, 1120}, "cover"},
-        HitCase{"JustOutsidePanel", {1681, 1121}, ""}),
-    [](const ::testing::TestParamInfo<HitCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HitTest,
+                         ::testing::Values(HitCase{"ButtonThroughItsLabel", {1280, 720}, "btnA"},
+                                           HitCase{"PanelBesideButton", {900, 720}, "panel"},
+                                           HitCase{"LaterSiblingCoversButtonEdge", {1470, 720}, "cover"},
+                                           HitCase{"OutsideEverything", {100, 100}, ""},
+                                           HitCase{"HigherCanvasOverPanel", {870, 720}, "popup"},
+                                           HitCase{"PopupAlone", {500, 900}, "popup"},
+                                           HitCase{"PanelCorner", {1680, 1120}, "cover"},
+                                           HitCase{"JustOutsidePanel", {1681, 1121}, ""}),
+                         [](const ::testing::TestParamInfo<HitCase>& i) { return std::string(i.param.name); });
 
 TEST_F(HitScene, InactiveAndDisabledElementsNeitherDrawNorHit) {
     for (Graphic* g : ui->DrawList()) {
@@ -158,15 +157,14 @@ TEST_P(Clicks, OnlyPressAndReleaseOnTheButtonClick) {
     EXPECT_EQ(clicks, c.clicks);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Clicks,
-    ::testing::Values(ClickCase{"Tap", {kOnA}, 1},
-                      ClickCase{"TapNearEdgeThroughLabel", {kOnLabelEdge}, 1},
-                      ClickCase{"DragOffAndRelease", {kOnA, kOffA}, 0},
-                      ClickCase{"PressOffReleaseOn", {kOffA, kOnA}, 0},
-                      ClickCase{"PressOnCourtReleaseOn", {kCourt, kOnA}, 0},
-                      ClickCase{"DragOffAndBack", {kOnA, kOffA, kOnA}, 1}),
-    [](const ::testing::TestParamInfo<ClickCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Clicks,
+                         ::testing::Values(ClickCase{"Tap", {kOnA}, 1},
+                                           ClickCase{"TapNearEdgeThroughLabel", {kOnLabelEdge}, 1},
+                                           ClickCase{"DragOffAndRelease", {kOnA, kOffA}, 0},
+                                           ClickCase{"PressOffReleaseOn", {kOffA, kOnA}, 0},
+                                           ClickCase{"PressOnCourtReleaseOn", {kCourt, kOnA}, 0},
+                                           ClickCase{"DragOffAndBack", {kOnA, kOffA, kOnA}, 1}),
+                         [](const ::testing::TestParamInfo<ClickCase>& i) { return std::string(i.param.name); });
 
 TEST_F(HitScene, PressOnOneButtonReleaseOnAnotherClicksNeither) {
     Button* btnB = MakeButton("btnB", panel->gameObject(), RectDef::At({0.5f, 0}, {0, 60}, {100, 60}));
