@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/arcade/ThrowBallReporter.h"
 #include "content/arcade/detail/ArcadeParts.h"
 #include "content/shared/CourtArt.h"
 #include "content/shared/Hoop.h"

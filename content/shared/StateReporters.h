@@ -1,6 +1,7 @@
 // Exit-state reporters (--state-out) for what the play scenes share: the
-// shared play state, the player record and the Arcade thrower. Each adds
-// one object under its class's name, fields by their own names.
+// shared play state and the player record; each mode reports its own
+// thrower. Each adds one object under its class's name, fields by their own
+// names.
 #pragma once
 
 #include "content/StateReporter.h"
@@ -15,13 +16,6 @@ public:
 
 // "DataManager": the seven stored fields (when a record exists).
 class DataManagerReporter final : public StateReporter {
-public:
-    void Describe(nlohmann::ordered_json& out) const override;
-};
-
-// "ThrowBall": the supply, the special-ball counters, the rim stages and the
-// lights (when the scene has a thrower).
-class ThrowBallReporter final : public StateReporter {
 public:
     void Describe(nlohmann::ordered_json& out) const override;
 };
