@@ -56,6 +56,7 @@ add_library(swish_test_tree INTERFACE)
 swish_stage(swish_test_tree tests)
 
 # swish_test(NAME DIR [DEPS ...]): one GoogleTest program of every .cpp below DIR.
+# Its tests carry the program's name as a label (ctest -L test_input).
 function(swish_test name dir)
   cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -64,5 +65,5 @@ function(swish_test name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_DEPS} swish_test_tree GTest::gtest_main GTest::gmock swish_warnings)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${name})
 endfunction()

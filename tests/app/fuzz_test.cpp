@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "RunSwish.h"
-#include "tests/tools/FuzzScript.h"
+#include "tests/fuzz/FuzzScript.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Random input scripts for the fuzz tests: drags (the most), taps on the
 // buttons of every scene (up or not), stray presses and keys, times rising.
 // One generator for the app's fuzz (tests/app) and the in-process one
-// (tests/scenes), so both try the same kind of input.
+// (tests/fuzz), so both try the same kind of input.
 #pragma once
 
 #include <algorithm>

@@ -28,7 +28,7 @@
 #include "game/frontend/SceneGlobal.h"
 #include "game/services/DataManager.h"
 #include "game/shared/GamePlayDatas.h"
-#include "tests/tools/FuzzScript.h"
+#include "tests/fuzz/FuzzScript.h"
 
 namespace {
 
