@@ -1,6 +1,8 @@
 // The player record against a real save store file.
 #include <filesystem>
+#include <future>
 #include <limits>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -128,24 +130,34 @@ TEST_F(RecordFixture, ExtremeValuesRoundTrip) {
 }
 
 // A second game on the same data directory reads the record but never writes
-// it: the owner's new best survives whichever quits last.
+// it: the owner's new best survives whichever quits last. The second game
+// runs on a thread of its own, as in a process of its own: the record is one
+// per thread, and a second one on the owner's thread would only destroy itself.
 TEST_F(RecordFixture, SecondGameOnTheDirectoryRunsInMemoryAndTheOwnersBestSurvives) {
     DataManager* owner = nullptr;
     auto first = MakeWorld(&owner);
     owner->lBestScore = 120;
     ASSERT_TRUE(owner->SaveAllData());
-    {
+    std::promise<void> opened, ownerSaved;
+    std::thread secondGame([&] {
         DataManager* second = nullptr;
         auto w = MakeWorld(&second);
         EXPECT_TRUE(w->System<SaveStoreService>().ownedByAnotherGame());
         EXPECT_FALSE(w->System<SaveStoreService>().store().persistent());
+        EXPECT_EQ(DataManager::_instance.get(), second) << "the second game has a record of its own";
         EXPECT_EQ(second->lBestScore, 120) << "the owner's record is read";
-        owner->lBestScore = 180;
-        ASSERT_TRUE(owner->SaveAllData());
+        opened.set_value();
+        ownerSaved.get_future().wait();
         second->lBestScore = 150;
         second->bIsSound = false;
         w->SendApplicationQuit();  // quits last
-    }
+    });
+    opened.get_future().wait();
+    owner->lBestScore = 180;
+    const bool saved = owner->SaveAllData();
+    ownerSaved.set_value();
+    secondGame.join();
+    ASSERT_TRUE(saved);
     EXPECT_EQ(ReadBack()->GetInt64("lBestScore"), 180);
     EXPECT_EQ(ReadBack()->GetBool("bIsSound"), true);
     first.reset();
