@@ -300,6 +300,17 @@ public:
     UiEvent<> onClick;
 };
 
+// Calls owner->fn on every click for as long as the owner lives (a click
+// after the owner is gone does nothing). No button, no listener.
+template <class T>
+void CallOnClick(Button* button, T* owner, void (T::*fn)()) {
+    if (!button) return;
+    Ref<T> self(owner);
+    button->onClick.AddListener([self, fn] {
+        if (T* o = self.get()) (o->*fn)();
+    });
+}
+
 // Flips isOn when clicked. The graphic (a check mark) is enabled while on.
 class Toggle : public Selectable {
 public:

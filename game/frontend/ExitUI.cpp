@@ -7,15 +7,8 @@ void ExitUI::Awake() { gameObject()->SetActive(false); }
 void ExitUI::OnEnable() {
     if (bHandlersAttached_) return;
     bHandlersAttached_ = true;
-    Ref<ExitUI> self(this);
-    if (btnYes)
-        btnYes->onClick.AddListener([self] {
-            if (self) self->OnQuitYes();
-        });
-    if (btnNo)
-        btnNo->onClick.AddListener([self] {
-            if (self) self->OnQuitNo();
-        });
+    CallOnClick(btnYes.get(), this, &ExitUI::OnQuitYes);
+    CallOnClick(btnNo.get(), this, &ExitUI::OnQuitNo);
 }
 
 // The app ends the loop after this frame and sends OnApplicationQuit, on

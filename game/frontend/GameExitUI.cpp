@@ -9,15 +9,8 @@ void GameExitUI::Awake() { gameObject()->SetActive(false); }
 void GameExitUI::OnEnable() {
     if (bHandlersAttached_) return;
     bHandlersAttached_ = true;
-    Ref<GameExitUI> self(this);
-    if (btnYes)
-        btnYes->onClick.AddListener([self] {
-            if (self) self->OnYes();
-        });
-    if (btnNo)
-        btnNo->onClick.AddListener([self] {
-            if (self) self->OnNo();
-        });
+    CallOnClick(btnYes.get(), this, &GameExitUI::OnYes);
+    CallOnClick(btnNo.get(), this, &GameExitUI::OnNo);
 }
 
 void GameExitUI::OnYes() {

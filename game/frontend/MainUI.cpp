@@ -16,18 +16,11 @@ void MainUI::Awake() { _instance = this; }
 void MainUI::OnEnable() {
     if (bHandlersAttached_) return;
     bHandlersAttached_ = true;
-    Ref<MainUI> self(this);
-    auto bind = [&self](const Ref<Button>& b, void (MainUI::*fn)()) {
-        if (Button* btn = b.get())
-            btn->onClick.AddListener([self, fn] {
-                if (MainUI* m = self.get()) (m->*fn)();
-            });
-    };
-    bind(btnArcade, &MainUI::OnStartArcade);
-    bind(btnDistance, &MainUI::OnDistance);
-    bind(btnAudio, &MainUI::OnAudio);
-    bind(btnGoogle, &MainUI::OnGoogle);
-    bind(btnClassic, &MainUI::OnClassic);
+    CallOnClick(btnArcade.get(), this, &MainUI::OnStartArcade);
+    CallOnClick(btnDistance.get(), this, &MainUI::OnDistance);
+    CallOnClick(btnAudio.get(), this, &MainUI::OnAudio);
+    CallOnClick(btnGoogle.get(), this, &MainUI::OnGoogle);
+    CallOnClick(btnClassic.get(), this, &MainUI::OnClassic);
 }
 
 void MainUI::Update() {

@@ -7,10 +7,7 @@ using namespace eng;
 void MusicSwitch::OnEnable() {
     if (!bHandlerAttached_ && btnMusic) {
         bHandlerAttached_ = true;
-        Ref<MusicSwitch> self(this);
-        btnMusic->onClick.AddListener([self] {
-            if (self) self->OnClick();
-        });
+        CallOnClick(btnMusic.get(), this, &MusicSwitch::OnClick);
     }
     Update();
 }

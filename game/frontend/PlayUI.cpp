@@ -5,11 +5,7 @@ using namespace eng;
 void GameExitOpener::OnEnable() {
     if (bHandlersAttached_) return;
     bHandlersAttached_ = true;
-    Ref<GameExitOpener> self(this);
-    if (btnGameExitUI)
-        btnGameExitUI->onClick.AddListener([self] {
-            if (self) self->OnOpenGameExitUI();
-        });
+    CallOnClick(btnGameExitUI.get(), this, &GameExitOpener::OnOpenGameExitUI);
 }
 
 void GameExitOpener::OnOpenGameExitUI() {

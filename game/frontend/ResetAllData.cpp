@@ -9,15 +9,8 @@ using namespace eng;
 
 void ResetAllData::Awake() {
     if (objConfirm) objConfirm->SetActive(false);
-    Ref<ResetAllData> self(this);
-    if (btnYes)
-        btnYes->onClick.AddListener([self] {
-            if (self) self->OnYes();
-        });
-    if (btnNo)
-        btnNo->onClick.AddListener([self] {
-            if (self) self->OnNo();
-        });
+    CallOnClick(btnYes.get(), this, &ResetAllData::OnYes);
+    CallOnClick(btnNo.get(), this, &ResetAllData::OnNo);
 }
 
 void ResetAllData::OnClick() {
