@@ -243,4 +243,38 @@ private:
     int sink_ = 0;
 };
 
+// Presses on the waiting ball, drags a little, then into the screen's edge
+// at `edge` (a viewport point), and releases there: the press is dropped, the
+// preview goes at once and its ghost fades out where the preview was. The
+// caller checks what the mode stakes on a throw.
+template <class Run, class Thrower>
+void DragIntoTheEdgeAndExpectTheGhostToFade(Run& run, Thrower& t, Vector2 edgeViewport) {
+    ASSERT_TRUE(t.lineCancelFade);
+    auto* ghost = t.lineCancelFade->template GetComponent<LineRenderer>();
+    ASSERT_TRUE(ghost);
+    EXPECT_FALSE(ghost->enabled());
+    const Vector2 press = run.PressPixel();
+    run.Queue(InputEvent::MouseDown(press));
+    run.Frame();
+    run.Queue(InputEvent::MouseMove(run.PixelAt(press, {-4, 4})));
+    run.Frame();
+    run.Frame();
+    ASSERT_TRUE(t.line->enabled());
+    const Vector2 edge = run.world.template System<Input>().ViewportToScreen(edgeViewport);
+    run.Queue(InputEvent::MouseMove(edge));
+    run.Frame();
+    run.Frame();
+    EXPECT_FALSE(t.bIsPress);
+    EXPECT_FALSE(t.line->enabled()) << "the preview itself goes at once";
+    ASSERT_TRUE(ghost->enabled()) << "nothing showed that the throw was called off";
+    EXPECT_EQ(ghost->positions, t.line->positions);
+    const float alpha = ghost->startColor.a;
+    run.RunFor(0.15);
+    EXPECT_LT(ghost->startColor.a, alpha) << "the ghost does not fade";
+    run.RunFor(0.3);
+    EXPECT_FALSE(ghost->enabled());
+    run.Queue(InputEvent::MouseUp(edge));
+    run.Frame();
+}
+
 }  // namespace playscene
