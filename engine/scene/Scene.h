@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -319,6 +318,9 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && gameObject_->activeInHierarchy();
+}
 template <class T>
 T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();
@@ -453,13 +455,15 @@ public:
     T& AddSystem(Args&&... args) {
         auto s = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *s;
-        AddSystemImpl(std::type_index(typeid(T)), std::move(s));
+        AddSystemImpl(SystemSlot<T>(), std::move(s));
         return ref;
     }
+    // An index into a vector, not a hash of the type's name: game code asks
+    // for systems many times a frame.
     template <class T>
     T* GetSystem() const {
-        auto it = systemsByType_.find(std::type_index(typeid(T)));
-        return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t slot = SystemSlot<T>();
+        return slot < systemsBySlot_.size() ? static_cast<T*>(systemsBySlot_[slot]) : nullptr;
     }
     // The system of type T, made with its default constructor (World&) on first use.
     template <class T>
@@ -477,7 +481,14 @@ private:
     friend class GameObject;
     friend class Component;
     friend class Transform;
-    void AddSystemImpl(std::type_index type, std::unique_ptr<WorldSystem> s);
+    // A small number per system type, the same in every world of the process.
+    static size_t NextSystemSlot();
+    template <class T>
+    static size_t SystemSlot() {
+        static const size_t slot = NextSystemSlot();
+        return slot;
+    }
+    void AddSystemImpl(size_t slot, std::unique_ptr<WorldSystem> s);
     void RegisterComponent(Component* c);
     void Activate(GameObject* obj);  // objects newly active in hierarchy
     void Deactivate(GameObject* obj);
@@ -520,6 +531,10 @@ private:
     bool hookListsDirty_ = true;
     uint64_t componentsVersion_ = 0;
     std::vector<Component*> unstarted_;
+    // A component only becomes ready to start through OnEnable: until one
+    // runs, a pass over unstarted_ (mostly pooled, inactive objects) would
+    // start nothing.
+    bool startsPending_ = false;
     std::vector<Component*> pendingAwake_;
     int batchDepth_ = 0;
     std::vector<GameObject*> destroyQueue_;
@@ -541,7 +556,7 @@ private:
     // systems_ in call order, remade whenever a system is added (never edited
     // in place), so that a pass holds the list it began with without copying it.
     std::shared_ptr<const std::vector<WorldSystem*>> systemsInOrder_ = std::make_shared<std::vector<WorldSystem*>>();
-    std::unordered_map<std::type_index, WorldSystem*> systemsByType_;
+    std::vector<WorldSystem*> systemsBySlot_;  // by SystemSlot<T>(); null where none
     std::vector<std::string> layers_;
     bool quitRequested_ = false;
 };

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 
 #include "engine/invoke/Invoke.h"
 #include "engine/scene/Scene.h"
@@ -103,6 +104,7 @@ void World::AwakeAndEnable(std::vector<Component*>& list) {
 }
 
 void World::CallEnable(Component* c) {
+    startsPending_ = true;
     if (c->enabledCalled_) return;
     CallbackScope scope(*this);
     c->enabledCalled_ = true;
@@ -397,9 +399,15 @@ void World::ProcessPendingLoads() {
 }
 
 // ---------------------------------------------------------------- systems
-void World::AddSystemImpl(std::type_index type, std::unique_ptr<WorldSystem> s) {
+size_t World::NextSystemSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1);
+}
+
+void World::AddSystemImpl(size_t slot, std::unique_ptr<WorldSystem> s) {
     WorldSystem* raw = s.get();
-    systemsByType_[type] = raw;
+    if (slot >= systemsBySlot_.size()) systemsBySlot_.resize(slot + 1, nullptr);
+    systemsBySlot_[slot] = raw;
     auto pos = std::upper_bound(systems_.begin(), systems_.end(), raw->Order(),
                                 [](int order, const std::unique_ptr<WorldSystem>& x) { return order < x->Order(); });
     systems_.insert(pos, std::move(s));
@@ -458,6 +466,8 @@ void World::ForEachHook(Component::Hook hook, F&& f) {
 
 // Start, in creation order, of every live component not started yet.
 void World::RunStarts() {
+    if (!startsPending_) return;
+    startsPending_ = false;
     const size_t n = unstarted_.size();
     bool any = false;
     for (size_t i = 0; i < n && i < unstarted_.size(); ++i) {
