@@ -1,5 +1,7 @@
 #include "app/Platform.h"
 
+#include "engine/cloth/Cloth.h"
+
 namespace app {
 namespace {
 
@@ -17,6 +19,8 @@ public:
 
 std::unique_ptr<Platform> MakeHeadlessPlatform(const Options& o, eng::World& world) {
     world.screen() = eng::Screen{o.width, o.height};
+    // Nothing is drawn: the nets, which only show, are left hanging still.
+    world.System<eng::ClothSystem>().SetSimulated(false);
     return std::make_unique<HeadlessPlatform>();
 }
 

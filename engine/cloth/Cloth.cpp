@@ -243,6 +243,7 @@ void Cloth::OnDisable() {
 }
 
 void ClothSystem::FixedStep(float dt) {
+    if (!simulated_) return;
     Vector3 g = kDefaultGravity;
     if (auto* physics = world_.GetSystem<PhysicsWorld>()) g = physics->gravity();
     for (size_t i = 0; i < cloths_.size(); ++i) cloths_[i]->Step(dt, g);

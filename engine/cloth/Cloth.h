@@ -141,11 +141,16 @@ public:
     void FixedStep(float dt) override;
     int Order() const override { return 100; }  // after PhysicsWorld (-100)
     size_t clothCount() const { return cloths_.size(); }
+    // Off where nothing is drawn (headless runs): nets push nothing, so only
+    // their picture would move. Their vertices and versions then stay put.
+    void SetSimulated(bool on) { simulated_ = on; }
+    bool simulated() const { return simulated_; }
 
 private:
     friend class Cloth;
     World& world_;
     std::vector<Cloth*> cloths_;
+    bool simulated_ = true;
 };
 
 }  // namespace eng

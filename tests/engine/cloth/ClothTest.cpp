@@ -255,6 +255,26 @@ TEST_F(ClothTest, AStillNetSleepsAndWakesOnContactOrWhenItsRimMoves) {
     for (int s = 0; s < def().segments; ++s) EXPECT_LT(glm::length(V(0, s) - PinnedSpot(s)), 1e-5f);
 }
 
+// Where nothing is drawn the nets are not stepped: a ball through the net and
+// a moving rim change neither its vertices nor its version; stepped again, it
+// hangs from where its rim is now.
+TEST_F(ClothTest, ANetNotSimulatedStaysAsItIsUntilSteppedAgain) {
+    world.System<ClothSystem>().SetSimulated(false);
+    const uint64_t version = net->version();
+    const auto built = net->vertices();
+    SphereCollider* sphere = StaticSphere(kRimPos + Vector3(0, -0.4f, 0), 0.3f);
+    net->SetSphereColliders({{sphere, nullptr}});
+    rim->transform()->Translate({0.3f, 0, 0});
+    Frames(20);
+    EXPECT_EQ(net->version(), version);
+    EXPECT_EQ(net->vertices(), built);
+
+    world.System<ClothSystem>().SetSimulated(true);
+    Frames(1);
+    EXPECT_GT(net->version(), version);
+    for (int s = 0; s < def().segments; ++s) EXPECT_LT(glm::length(V(0, s) - PinnedSpot(s)), 1e-5f);
+}
+
 TEST_F(ClothTest, ThreeNetsStepWellUnderATenthOfAMillisecond) {
     GameObject* rim2 = world.CreateGameObject("rim2");
     rim2->transform()->SetPosition({10, 5, 0});
