@@ -19,6 +19,7 @@
 
 #include "content/Scenes.h"
 #include "content/arcade/ArcadeScene.h"
+#include "engine/cloth/Cloth.h"
 #include "engine/input/Input.h"
 #include "engine/render/Render.h"
 #include "engine/services/Services.h"
@@ -58,6 +59,8 @@ public:
         Log::SetStderr(false);
         Random::Seed(11);
         content::RegisterScenes(world);
+        // As `swish --headless`: nothing is drawn, so the nets are not stepped.
+        world.System<ClothSystem>().SetSimulated(false);
         services = content::InstallServices(world, {dir, true});
         ads = &world.System<LocalAdNetwork>();
         world.LoadScene(content::arcade::kSceneName);
