@@ -1,8 +1,11 @@
 #include "content/sounds/SoundBank.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "content/sounds/Recipes.h"
 #include "game/audio/SoundController.h"
@@ -12,53 +15,111 @@ namespace content {
 namespace {
 
 using eng::synth::MakeClip;
+using sounds::Signal;
+using sounds::StereoLoop;
 
-template <class Recipe>
-SoundBank::ClipList Variants(const std::string& prefix, int count, Recipe recipe) {
-    SoundBank::ClipList list;
-    for (int i = 0; i < count; ++i) list.push_back(MakeClip(prefix + std::to_string(i + 1), recipe(i)));
-    return list;
-}
+// Every recipe is pure (its noise is seeded), so the recipes are synthesised
+// side by side on a few threads; the clips are then made from the results in
+// one fixed order, so their ids and contents do not depend on the threads.
+class Synthesis {
+public:
+    size_t Mono(std::function<Signal()> recipe) {
+        return Stereo([recipe = std::move(recipe)] { return StereoLoop{recipe(), {}}; });
+    }
+    size_t Stereo(std::function<StereoLoop()> recipe) {
+        jobs_.push_back({std::move(recipe), {}});
+        return jobs_.size() - 1;
+    }
+    template <class Recipe>
+    std::vector<size_t> Variants(int count, Recipe recipe) {
+        std::vector<size_t> out;
+        for (int i = 0; i < count; ++i) out.push_back(Mono([recipe, i] { return recipe(i); }));
+        return out;
+    }
+    void Run() {
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i; (i = next.fetch_add(1)) < jobs_.size();) jobs_[i].out = jobs_[i].recipe();
+        };
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        std::vector<std::thread> helpers;
+        for (unsigned k = 1; k < std::min(cores, kMaxThreads); ++k) helpers.emplace_back(work);
+        work();
+        for (std::thread& t : helpers) t.join();
+    }
+    const StereoLoop& operator[](size_t i) const { return jobs_[i].out; }
+
+private:
+    static constexpr unsigned kMaxThreads = 4;
+    struct Job {
+        std::function<StereoLoop()> recipe;
+        StereoLoop out;
+    };
+    std::vector<Job> jobs_;
+};
 
 }  // namespace
 
 SoundBank SoundBank::Build() {
     using namespace sounds;
     const auto started = std::chrono::steady_clock::now();
-    SoundBank b;
-    b.ballImpactFloor = Variants("floor", 4, FloorBounce);
-    b.ballImpactNet = Variants("net", 3, NetSwish);
-    b.ballImpactRing = Variants("ring", 4, RimClang);
-    b.ballImpactSheet = Variants("board", 3, BoardThud);
-    b.ballImpactPole = Variants("pole", 2, PoleClank);
-    b.ballWoofs = Variants("woof", 3, Whoosh);
-    b.ballInWind = MakeClip("ballInWind", WindLoop());
+    Synthesis syn;
+    // The two loops first: they are the longest jobs.
+    const size_t menuMusic = syn.Stereo(MenuMusic), playMusic = syn.Stereo(PlayMusic);
+    const std::vector<size_t> floor = syn.Variants(4, FloorBounce), net = syn.Variants(3, NetSwish),
+                              ring = syn.Variants(4, RimClang), board = syn.Variants(3, BoardThud),
+                              pole = syn.Variants(2, PoleClank), woof = syn.Variants(3, Whoosh);
+    const size_t ballInWind = syn.Mono(WindLoop), uiClick = syn.Mono(UiClick), basket = syn.Mono(BasketSting),
+                 basketClean = syn.Mono(CleanSparkle), basketFire = syn.Mono(FireSting), basketX5 = syn.Mono(X5Sting),
+                 basketJackpot = syn.Mono(JackpotSting), basketBonus = syn.Mono(BonusSting),
+                 advertOffer = syn.Mono(AdvertOfferChime), badBall = syn.Mono(BadBallBuzz), miss = syn.Mono(MissSting),
+                 jingleStart = syn.Mono(JingleStart), jingleWin = syn.Mono(JingleWin),
+                 jingleLose = syn.Mono(JingleLose), jingleBonus = syn.Mono(JingleBonus),
+                 newRecord = syn.Mono(NewRecordFanfare), calloutBank = syn.Mono(CalloutBank),
+                 calloutFireReady = syn.Mono(CalloutFireReady), calloutThreeReady = syn.Mono(CalloutThreeReady),
+                 calloutEasyBall = syn.Mono(CalloutEasyBall), calloutRedRim = syn.Mono(CalloutRedRim),
+                 calloutLastBall = syn.Mono(CalloutLastBall);
+    syn.Run();
 
-    b.uiClick = MakeClip("uiClick", UiClick());
-    b.basket = MakeClip("basket", BasketSting());
-    b.basketClean = MakeClip("basketClean", CleanSparkle());
-    b.basketFire = MakeClip("basketFire", FireSting());
-    b.basketX5 = MakeClip("basketX5", X5Sting());
-    b.basketJackpot = MakeClip("basketJackpot", JackpotSting());
-    b.basketBonus = MakeClip("basketBonus", BonusSting());
-    b.advertOffer = MakeClip("advertOffer", AdvertOfferChime());
-    b.badBall = MakeClip("badBall", BadBallBuzz());
-    b.miss = MakeClip("miss", MissSting());
-    b.jingleStart = MakeClip("jingleStart", JingleStart());
-    b.jingleWin = MakeClip("jingleWin", JingleWin());
-    b.jingleLose = MakeClip("jingleLose", JingleLose());
-    b.jingleBonus = MakeClip("jingleBonus", JingleBonus());
-    b.newRecord = MakeClip("newRecord", NewRecordFanfare());
-    b.calloutBank = MakeClip("calloutBank", CalloutBank());
-    b.calloutFireReady = MakeClip("calloutFireReady", CalloutFireReady());
-    b.calloutThreeReady = MakeClip("calloutThreeReady", CalloutThreeReady());
-    b.calloutEasyBall = MakeClip("calloutEasyBall", CalloutEasyBall());
-    b.calloutRedRim = MakeClip("calloutRedRim", CalloutRedRim());
-    b.calloutLastBall = MakeClip("calloutLastBall", CalloutLastBall());
-    StereoLoop music = MenuMusic();
-    b.menuMusic = MakeClip("menuMusic", music.left, music.right);
-    const StereoLoop play = PlayMusic();
-    b.playMusic = MakeClip("playMusic", play.left, play.right);
+    auto list = [&](const std::string& prefix, const std::vector<size_t>& jobs) {
+        ClipList out;
+        for (size_t i = 0; i < jobs.size(); ++i)
+            out.push_back(MakeClip(prefix + std::to_string(i + 1), syn[jobs[i]].left));
+        return out;
+    };
+    auto mono = [&](const char* name, size_t job) { return MakeClip(name, syn[job].left); };
+    SoundBank b;
+    b.ballImpactFloor = list("floor", floor);
+    b.ballImpactNet = list("net", net);
+    b.ballImpactRing = list("ring", ring);
+    b.ballImpactSheet = list("board", board);
+    b.ballImpactPole = list("pole", pole);
+    b.ballWoofs = list("woof", woof);
+    b.ballInWind = mono("ballInWind", ballInWind);
+
+    b.uiClick = mono("uiClick", uiClick);
+    b.basket = mono("basket", basket);
+    b.basketClean = mono("basketClean", basketClean);
+    b.basketFire = mono("basketFire", basketFire);
+    b.basketX5 = mono("basketX5", basketX5);
+    b.basketJackpot = mono("basketJackpot", basketJackpot);
+    b.basketBonus = mono("basketBonus", basketBonus);
+    b.advertOffer = mono("advertOffer", advertOffer);
+    b.badBall = mono("badBall", badBall);
+    b.miss = mono("miss", miss);
+    b.jingleStart = mono("jingleStart", jingleStart);
+    b.jingleWin = mono("jingleWin", jingleWin);
+    b.jingleLose = mono("jingleLose", jingleLose);
+    b.jingleBonus = mono("jingleBonus", jingleBonus);
+    b.newRecord = mono("newRecord", newRecord);
+    b.calloutBank = mono("calloutBank", calloutBank);
+    b.calloutFireReady = mono("calloutFireReady", calloutFireReady);
+    b.calloutThreeReady = mono("calloutThreeReady", calloutThreeReady);
+    b.calloutEasyBall = mono("calloutEasyBall", calloutEasyBall);
+    b.calloutRedRim = mono("calloutRedRim", calloutRedRim);
+    b.calloutLastBall = mono("calloutLastBall", calloutLastBall);
+    b.menuMusic = MakeClip("menuMusic", syn[menuMusic].left, syn[menuMusic].right);
+    b.playMusic = MakeClip("playMusic", syn[playMusic].left, syn[playMusic].right);
 
     // The classic modes' jingles are the same family of sounds.
     b.goal = b.basket;

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "content/sounds/Recipes.h"
 #include "content/sounds/SoundBank.h"
 
 namespace content {
@@ -178,6 +179,62 @@ TEST(SoundBank, BuildIsDeterministic) {
         const auto twin = again.Find(c->name());
         ASSERT_NE(twin, nullptr);
         EXPECT_EQ(twin->data(), c->data()) << c->name();
+    }
+}
+
+// The recipes are synthesised on several threads and the clips made from the
+// results afterwards: each named clip must hold its own recipe's samples
+// (variants in their order, the loops' channels interleaved left, right).
+TEST(SoundBank, EveryClipHoldsItsOwnRecipesSamples) {
+    using namespace sounds;
+    struct Variant {
+        const char* prefix;
+        int count;
+        Signal (*recipe)(int);
+    };
+    for (const Variant& v :
+         {Variant{"floor", 4, FloorBounce}, Variant{"net", 3, NetSwish}, Variant{"ring", 4, RimClang},
+          Variant{"board", 3, BoardThud}, Variant{"pole", 2, PoleClank}, Variant{"woof", 3, Whoosh}})
+        for (int i = 0; i < v.count; ++i) {
+            const std::string name = v.prefix + std::to_string(i + 1);
+            ASSERT_NE(Bank().Find(name), nullptr) << name;
+            EXPECT_EQ(Bank().Find(name)->data(), v.recipe(i)) << name;
+        }
+    const std::pair<const char*, Signal (*)()> singles[] = {
+        {"ballInWind", WindLoop},
+        {"uiClick", UiClick},
+        {"basket", BasketSting},
+        {"basketClean", CleanSparkle},
+        {"basketFire", FireSting},
+        {"basketX5", X5Sting},
+        {"basketJackpot", JackpotSting},
+        {"basketBonus", BonusSting},
+        {"advertOffer", AdvertOfferChime},
+        {"badBall", BadBallBuzz},
+        {"miss", MissSting},
+        {"jingleStart", JingleStart},
+        {"jingleWin", JingleWin},
+        {"jingleLose", JingleLose},
+        {"jingleBonus", JingleBonus},
+        {"newRecord", NewRecordFanfare},
+        {"calloutBank", CalloutBank},
+        {"calloutFireReady", CalloutFireReady},
+        {"calloutThreeReady", CalloutThreeReady},
+        {"calloutEasyBall", CalloutEasyBall},
+        {"calloutRedRim", CalloutRedRim},
+        {"calloutLastBall", CalloutLastBall},
+    };
+    for (const auto& [name, recipe] : singles) {
+        ASSERT_NE(Bank().Find(name), nullptr) << name;
+        EXPECT_EQ(Bank().Find(name)->data(), recipe()) << name;
+    }
+    const std::pair<const char*, StereoLoop (*)()> loops[] = {{"menuMusic", MenuMusic}, {"playMusic", PlayMusic}};
+    for (const auto& [name, recipe] : loops) {
+        const StereoLoop loop = recipe();
+        const auto clip = Bank().Find(name);
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_EQ(Channel(*clip, 0), loop.left) << name;
+        EXPECT_EQ(Channel(*clip, 1), loop.right) << name;
     }
 }
 
