@@ -1,5 +1,9 @@
 #include "content/sounds/SoundBank.h"
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -17,6 +21,16 @@ namespace {
 using eng::synth::MakeClip;
 using sounds::Signal;
 using sounds::StereoLoop;
+
+// The cores this process may run on (a `taskset` narrows them; the
+// machine's count does not).
+unsigned CoresOfThisProcess() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 // Every recipe is pure (its noise is seeded), so the recipes are synthesised
 // side by side on a few threads; the clips are then made from the results in
@@ -41,7 +55,7 @@ public:
         auto work = [&] {
             for (size_t i; (i = next.fetch_add(1)) < jobs_.size();) jobs_[i].out = jobs_[i].recipe();
         };
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned cores = CoresOfThisProcess();
         std::vector<std::thread> helpers;
         for (unsigned k = 1; k < std::min(cores, kMaxThreads); ++k) helpers.emplace_back(work);
         work();
