@@ -104,29 +104,39 @@ std::shared_ptr<const Image2D> WallTexture(float unitsX, float unitsY) {
     const Color bottom{0.13f, 0.12f, 0.2f, 1}, top{0.04f, 0.05f, 0.10f, 1}, pad{0.08f, 0.09f, 0.16f, 1};
     const Vector3 light{1, 0.96f, 0.88f};
     const float padTop = 3.0f;  // world units of padding above the foot
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const float wx = (x + 0.5f) / w * unitsX, wy = (y + 0.5f) / h * unitsY;  // from the foot
-            if (wy < padTop) {
-                img->SetPixel(x, y, pad * (0.85f + 0.15f * std::clamp(wy / padTop, 0.0f, 1.0f)));
-                continue;
-            }
-            Color c = glm::mix(bottom, top, std::clamp((wy - padTop) / (unitsY * 0.8f), 0.0f, 1.0f));
-            float glow = 0;
-            // Shafts of light every 12 units, soft at the sides, brighter high up.
-            const float spacing = 12;
-            const float u0 = std::fmod(wx, spacing) - spacing * 0.5f;
-            const int shaft = static_cast<int>(wx / spacing);
-            const float halfWidth = 3.2f + 0.8f * (shaft % 2);
-            const float down = std::pow(std::clamp((wy - padTop) / (unitsY * 0.7f), 0.0f, 1.0f), 1.4f);
-            glow += std::exp(-(u0 / halfWidth) * (u0 / halfWidth) * 2.0f) * down * (0.09f + 0.04f * (shaft % 3));
-            // Spotlight pools along the upper wall.
-            const float sx = std::fmod(wx + 20, 40) - 20;
-            const Vector2 d(sx / 9.0f, (wy - unitsY * 0.62f) / 5.0f);
-            glow += 0.14f * std::pow(std::clamp(1 - glm::length(d), 0.0f, 1.0f), 2.0f);
-            c = Color(Vector3(c) + light * glow, 1);
-            img->SetPixel(x, y, c);
+    const float spacing = 12;
+    // What depends on the column alone, once per column (the same operations
+    // in the same order as per texel, so the same bytes).
+    std::vector<float> shaftGlow(w), shaftTone(w), spotX(w);
+    for (int x = 0; x < w; ++x) {
+        const float wx = (x + 0.5f) / w * unitsX;
+        // Shafts of light every 12 units, soft at the sides, brighter high up.
+        const float u0 = std::fmod(wx, spacing) - spacing * 0.5f;
+        const int shaft = static_cast<int>(wx / spacing);
+        const float halfWidth = 3.2f + 0.8f * (shaft % 2);
+        shaftGlow[x] = std::exp(-(u0 / halfWidth) * (u0 / halfWidth) * 2.0f);
+        shaftTone[x] = 0.09f + 0.04f * (shaft % 3);
+        spotX[x] = (std::fmod(wx + 20, 40) - 20) / 9.0f;
+    }
+    for (int y = 0; y < h; ++y) {
+        const float wy = (y + 0.5f) / h * unitsY;  // from the foot
+        if (wy < padTop) {
+            img->SetPixel(0, y, pad * (0.85f + 0.15f * std::clamp(wy / padTop, 0.0f, 1.0f)));
+            for (int x = 1; x < w; ++x) std::copy_n(img->Pixel(0, y), 4, img->Pixel(x, y));
+            continue;
         }
+        const Color c = glm::mix(bottom, top, std::clamp((wy - padTop) / (unitsY * 0.8f), 0.0f, 1.0f));
+        const float down = std::pow(std::clamp((wy - padTop) / (unitsY * 0.7f), 0.0f, 1.0f), 1.4f);
+        const float spotY = (wy - unitsY * 0.62f) / 5.0f;
+        for (int x = 0; x < w; ++x) {
+            float glow = 0;
+            glow += shaftGlow[x] * down * shaftTone[x];
+            // Spotlight pools along the upper wall (none where the pool's disc ends).
+            const float reach = 1 - glm::length(Vector2(spotX[x], spotY));
+            if (reach > 0) glow += 0.14f * std::pow(std::min(reach, 1.0f), 2.0f);
+            img->SetPixel(x, y, Color(Vector3(c) + light * glow, 1));
+        }
+    }
     cache.push_back({Key{unitsX, unitsY}, img});
     return img;
 }
