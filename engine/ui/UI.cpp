@@ -291,39 +291,73 @@ std::vector<Canvas*> UiSystem::Canvases() const {
     return out;
 }
 
+namespace {
+// The roles of a type: exactly one of the engine's own UI types (taken by a
+// static cast), or derived from a UI base (taken by a dynamic cast), or none.
+enum UiRole : uint8_t {
+    kExactRect = 1,
+    kExactGraphic = 2,
+    kExactSelectable = 4,
+    kExactPanel = 8,
+    kCanvas = 16,  // a canvas or derived from one: a tree of its own
+    kRect = 32,
+    kGraphic = 64,
+    kSelectable = 128,
+};
+}  // namespace
+
+uint8_t UiSystem::RoleOf(const Component& c) const {
+    const std::type_info& type = typeid(c);
+    if (auto it = roles_.find(&type); it != roles_.end()) return it->second;
+    Component* comp = const_cast<Component*>(&c);
+    uint8_t role = 0;
+    if (type == typeid(RectTransform)) role = kExactRect;
+    else if (type == typeid(Image) || type == typeid(Label)) role = kExactGraphic;
+    else if (type == typeid(Button) || type == typeid(Toggle)) role = kExactSelectable;
+    else if (type == typeid(UIPanel)) role = kExactPanel;
+    else if (dynamic_cast<Canvas*>(comp)) role = kCanvas;
+    else {
+        if (dynamic_cast<RectTransform*>(comp)) role |= kRect;
+        if (dynamic_cast<Graphic*>(comp)) role |= kGraphic;
+        if (dynamic_cast<Selectable*>(comp)) role |= kSelectable;
+    }
+    roles_.emplace(&type, role);
+    return role;
+}
+
 void UiSystem::Visit(GameObject* obj, const RectTransform::Frame& parent, bool isRoot) const {
     RectTransform* rt = nullptr;
     Graphic* graphics[4];
     int nGraphics = 0;
     Selectable* selectables[4];
     int nSelectables = 0;
-    // One look at each component. This pass runs every frame, and failing
-    // dynamic casts are most of its cost, so the engine's own UI types are
-    // recognised by their exact type first; other types (subclasses, game
-    // components on UI objects) go through the casts.
+    // One look at each component; most (game components on UI objects) have
+    // no role here and cost one look-up of their type.
     for (const auto& c : obj->components()) {
         Component* comp = c.get();
-        const std::type_info& type = typeid(*comp);
-        if (type == typeid(RectTransform)) {
+        const uint8_t role = RoleOf(*comp);
+        if (!role) continue;
+        if (role & kExactRect) {
             if (!rt) rt = static_cast<RectTransform*>(comp);
             continue;
         }
-        if (type == typeid(Image) || type == typeid(Label)) {
+        if (role & kExactGraphic) {
             if (nGraphics < 4) graphics[nGraphics++] = static_cast<Graphic*>(comp);
             continue;
         }
-        if (type == typeid(Button) || type == typeid(Toggle)) {
+        if (role & kExactSelectable) {
             if (nSelectables < 4) selectables[nSelectables++] = static_cast<Selectable*>(comp);
             continue;
         }
-        if (type == typeid(UIPanel)) continue;
-        if (type == typeid(Canvas) || dynamic_cast<Canvas*>(comp)) {
+        if (role & kExactPanel) continue;
+        if (role & kCanvas) {
             if (!isRoot) return;  // a tree of its own
             continue;
         }
-        if (auto* r = dynamic_cast<RectTransform*>(comp)) rt = rt ? rt : r;
-        else if (auto* g = dynamic_cast<Graphic*>(comp); g && nGraphics < 4) graphics[nGraphics++] = g;
-        else if (auto* s = dynamic_cast<Selectable*>(comp); s && nSelectables < 4) selectables[nSelectables++] = s;
+        if (role & kRect) rt = rt ? rt : dynamic_cast<RectTransform*>(comp);
+        else if ((role & kGraphic) && nGraphics < 4) graphics[nGraphics++] = dynamic_cast<Graphic*>(comp);
+        else if ((role & kSelectable) && nSelectables < 4)
+            selectables[nSelectables++] = dynamic_cast<Selectable*>(comp);
     }
     RectTransform::Frame frame = parent;
     if (isRoot) {

@@ -17,6 +17,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/input/Input.h"
@@ -422,6 +424,12 @@ private:
     };
     void Snapshot() const;
     void Visit(GameObject* obj, const RectTransform::Frame& parent, bool isRoot) const;
+    // What a component's dynamic type is to the snapshot (UiRole bits),
+    // worked out once per type: the pass runs every frame over every UI
+    // object, and type tests (a string compare on each mismatch) were most
+    // of its cost.
+    uint8_t RoleOf(const Component& c) const;
+    mutable std::unordered_map<const std::type_info*, uint8_t> roles_;
     Graphic* RaycastSnapshot(Vector2 pixels) const;
     void Click(Selectable* s);
     void UpdateStates(Selectable* hovered, bool held, float dt);
