@@ -451,3 +451,36 @@ TEST_F(UiFixture, AnchorAndFadeTweensReachTheirValues) {
     world.Tick(0.5f);
     EXPECT_EQ(Tweens::AnchorPosYTo(nullptr, 1, 1), TweenHandle());
 }
+
+namespace {
+// UI types a game derives from the engine's, and a component with no UI role.
+class Badge : public Image {};
+class RoundButton : public Button {};
+class PaddedRect : public RectTransform {};
+class Note : public Component {};
+}  // namespace
+
+// A game's own subclasses of the UI types draw, hit and click as the engine's
+// do, whatever else sits on the object and in whichever order: the snapshot
+// tells the types apart once per type, not once per object.
+TEST_F(UiFixture, DerivedUiTypesDrawHitAndClickBesideOtherComponents) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* plain = MakeButton("plain", canvas, RectDef::At({0.5f, 0.5f}, {-300, 0}, {100, 100}))->gameObject();
+    plain->AddComponent<Note>();
+    GameObject* g = world.CreateGameObject("badge", canvas->transform());
+    g->AddComponent<Note>();
+    g->AddComponent<PaddedRect>()->Apply(RectDef::At({0.5f, 0.5f}, {300, 0}, {100, 100}));
+    Badge* badge = g->AddComponent<Badge>();
+    int clicks = 0;
+    g->AddComponent<RoundButton>()->onClick.AddListener([&] { ++clicks; });
+    Frame();
+
+    const std::vector<Graphic*> drawn = ui->DrawList();
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), badge), drawn.end());
+    EXPECT_EQ(ui->Raycast({1280 + 600, 720}), badge);
+    std::vector<std::string> buttons;
+    for (const ButtonInfo& b : ui->ActiveButtons()) buttons.push_back(b.name);
+    EXPECT_EQ(buttons, (std::vector<std::string>{"plain", "badge"}));
+    Tap({1280 + 600, 720});
+    EXPECT_EQ(clicks, 1);
+}
