@@ -102,12 +102,18 @@ namespace {
 // several times, and a search casts every component of every object.
 class CameraHolders final : public WorldSystem {
 public:
+    // An object holding cameras, with its cameras in component order.
+    struct Holder {
+        GameObject* object;
+        std::vector<Camera*> cameras;
+    };
     explicit CameraHolders(World& world) : world_(world) {}
-    const std::vector<GameObject*>& Get() {
+    const std::vector<Holder>& Get() {
         if (version_ != world_.componentsVersion() || !found_) {
             holders_.clear();
             for (GameObject* g : world_.objects())
-                if (g->GetComponent<Camera>()) holders_.push_back(g);
+                if (std::vector<Camera*> cams = g->GetComponents<Camera>(); !cams.empty())
+                    holders_.push_back({g, std::move(cams)});
             version_ = world_.componentsVersion(), found_ = true;
         }
         return holders_;
@@ -115,7 +121,7 @@ public:
 
 private:
     World& world_;
-    std::vector<GameObject*> holders_;
+    std::vector<Holder> holders_;
     uint64_t version_ = 0;
     bool found_ = false;
 };
@@ -124,10 +130,11 @@ private:
 
 std::vector<Camera*> Camera::AllCameras(World& world) {
     std::vector<Camera*> out;
-    for (GameObject* g : world.System<CameraHolders>().Get()) {
-        if (g->isDestroyPending() || !g->activeInHierarchy()) continue;
-        for (Camera* c : g->GetComponents<Camera>())
-            if (c->enabled()) out.push_back(c);
+    for (const CameraHolders::Holder& h : world.System<CameraHolders>().Get()) {
+        if (h.object->isDestroyPending() || !h.object->activeInHierarchy()) continue;
+        // Enabled and not destroyed: one destroyed in this frame is listed until the frame ends.
+        for (Camera* c : h.cameras)
+            if (c->isActiveAndEnabled()) out.push_back(c);
     }
     std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
@@ -135,11 +142,11 @@ std::vector<Camera*> Camera::AllCameras(World& world) {
 
 Camera* Camera::main(World& world) {
     Camera* first = nullptr;
-    for (GameObject* g : world.System<CameraHolders>().Get()) {
-        if (g->isDestroyPending() || !g->activeInHierarchy()) continue;
-        for (Camera* c : g->GetComponents<Camera>()) {
-            if (!c->enabled()) continue;
-            if (g->CompareTag("MainCamera")) return c;
+    for (const CameraHolders::Holder& h : world.System<CameraHolders>().Get()) {
+        if (h.object->isDestroyPending() || !h.object->activeInHierarchy()) continue;
+        for (Camera* c : h.cameras) {
+            if (!c->isActiveAndEnabled()) continue;
+            if (h.object->CompareTag("MainCamera")) return c;
             if (!first) first = c;
         }
     }
