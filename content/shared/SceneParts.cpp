@@ -37,10 +37,17 @@ void ViewAnchor::Apply() {
     if (maxWidth > 0 && k > 0) grow = std::min(grow, std::max(tuned, 0.96f * 2 * halfW / (maxWidth * k)));
     const Vector2 at = narrow ? narrowViewport : viewport;
     const Vector2 off = (narrow ? narrowOffset : offset) * (wanted / tuned);
-    const Vector3 p = ct->position() + ct->right() * ((at.x * 2 - 1) * halfW + off.x * k) +
-                      ct->up() * ((at.y * 2 - 1) * halfH + off.y * k) + ct->forward() * (cam->nearClipPlane + depth);
-    transform()->SetPositionAndRotation(p, ct->rotation());
-    transform()->SetLocalScale(Vector3(k * grow));
+    const Quaternion r = ct->rotation();
+    const Vector3 p = ct->position() + r * Vector3(1, 0, 0) * ((at.x * 2 - 1) * halfW + off.x * k) +
+                      r * Vector3(0, 1, 0) * ((at.y * 2 - 1) * halfH + off.y * k) +
+                      r * Vector3(0, 0, 1) * (cam->nearClipPlane + depth);
+    const Vector3 scale(k * grow);
+    Transform* t = transform();
+    if (t->version() != setVersion_ || p != setPosition_ || r != setRotation_ || scale != setScale_) {
+        t->SetPositionAndRotation(p, r);
+        t->SetLocalScale(scale);
+        setPosition_ = p, setRotation_ = r, setScale_ = scale, setVersion_ = t->version();
+    }
     // Screen furniture stays put on screen as drawn too, where the view may
     // be drawn a little off the game's (between physics steps).
     if (auto* drawing = world().GetSystem<StepInterpolation>()) {

@@ -39,6 +39,15 @@ public:
     void LateUpdate() override;
     // Places the object now (scene set-up, tests).
     void Apply();
+
+private:
+    // The pose last written and the transform's version just after: written
+    // again only when it would change, since each write marks the whole
+    // group below as moved.
+    eng::Vector3 setPosition_{0};
+    eng::Quaternion setRotation_{1, 0, 0, 0};
+    eng::Vector3 setScale_{0};
+    uint64_t setVersion_ = 0;
 };
 
 // Makes room above the court for a HUD grown by the larger text: its
