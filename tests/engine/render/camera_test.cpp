@@ -260,6 +260,30 @@ TEST_F(CameraTest, MainAndAllCamerasFollowCamerasComingAndGoing) {
     EXPECT_EQ(Camera::AllCameras(world), (std::vector<Camera*>{lateCam}));
 }
 
+// A camera destroyed during a frame stays among the components until the
+// frame ends; it is no longer the main camera nor listed from the moment it is destroyed.
+TEST_F(CameraTest, ACameraDestroyedInAFrameIsGoneAtOnce) {
+    struct Destroyer : Component {
+        Camera* target = nullptr;
+        Camera* mainAfter = nullptr;
+        size_t listedAfter = 0;
+        void Update() override {
+            if (!target) return;
+            world().Destroy(target);
+            mainAfter = Camera::main(world());
+            listedAfter = Camera::AllCameras(world()).size();
+            target = nullptr;
+        }
+    };
+    Camera* other = world.CreateGameObject("Other")->AddComponent<Camera>();
+    auto* d = world.CreateGameObject("Destroyer")->AddComponent<Destroyer>();
+    d->target = cam;
+    ASSERT_EQ(Camera::main(world), cam);  // the cameras as found now, no component made since
+    world.Tick(0.02f);
+    EXPECT_EQ(d->mainAfter, other);
+    EXPECT_EQ(d->listedAfter, 1u);
+}
+
 TEST_F(CameraTest, AllCamerasByDepth) {
     cam->depth = 5;
     Camera* ui = world.CreateGameObject("UI")->AddComponent<Camera>();
