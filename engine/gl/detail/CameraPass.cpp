@@ -312,15 +312,16 @@ void RendererImpl::Classify(const std::unordered_map<uint64_t, uint64_t>* keep, 
     }
 }
 
-void RendererImpl::OpaqueState() {
+void RendererImpl::OpaqueState() const {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     // The camera's mirror (it looks along +z with +x to the right) turns
-    // counter-clockwise front faces clockwise on screen.
-    glFrontFace(GL_CW);
+    // counter-clockwise front faces clockwise on screen (and back, on a
+    // target drawn upside down).
+    glFrontFace(flipRows ? GL_CCW : GL_CW);
     glCullFace(GL_BACK);
 }
 
@@ -356,12 +357,12 @@ void RendererImpl::DepthPatches(const Matrix4& viewProj, GLint vx, GLint vy, GLs
         x1 = std::min({x1, o.box.x1, float(vw)}) + 1, y1 = std::min({y1, o.box.y1, float(vh)}) + 1;
         if (x1 <= x0 || y1 <= y0) continue;
         const auto ix0 = static_cast<GLint>(std::floor(x0)), iy0 = static_cast<GLint>(std::floor(y0));
-        glScissor(vx + ix0, vy + iy0, static_cast<GLsizei>(std::ceil(x1)) - ix0,
-                  static_cast<GLsizei>(std::ceil(y1)) - iy0);
+        Scissor(vx + ix0, vy + iy0, static_cast<GLsizei>(std::ceil(x1)) - ix0,
+                static_cast<GLsizei>(std::ceil(y1)) - iy0);
         DrawMesh(o.mesh, o.material, viewProj, true);
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glScissor(vx, vy, vw, vh);
+    Scissor(vx, vy, vw, vh);
 }
 
 // The solid meshes of the pass in grey by view depth, over white (far),

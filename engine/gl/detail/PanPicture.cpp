@@ -13,11 +13,12 @@ namespace eng::gl_detail {
 bool RendererImpl::PanTargets(int w, int h) {
     const int margin = PanMargin(w, h), pw = w + 2 * margin, ph = h + 2 * margin;
     const int samples = Samples();
-    if (!Scratch(pw, ph, samples)) return NoTargets();
+    if (!Scratch(pw, ph, samples) || !ComposedTargets(w, h)) return NoTargets();
     if (pan.fbo && pan.width == pw && pan.height == ph) return true;
     FreeTarget(pan.fbo, pan.color, pan.depth, true);
     pan.valid = false;
-    if (!MakeTarget(pan.fbo, pan.color, pan.depth, pw, ph, 0)) return NoTargets();
+    // In the window's layout, so that its copy runs on llvmpipe's linear path.
+    if (!MakeTarget(pan.fbo, pan.color, pan.depth, pw, ph, 0, true)) return NoTargets();
     pan.width = pw, pan.height = ph, pan.margin = margin;
     return true;
 }
@@ -109,70 +110,44 @@ bool RendererImpl::DrawPanned(const Camera* cam, const Matrix4& viewProj, int w,
         if (wantPan.empty() || !PanTargets(w, h)) return false;
         BuildPan(cam, viewProj, w, h, signature, tx, ty, fits);
     }
-    glDisable(GL_SCISSOR_TEST);
-    // Where live things of the world are drawn, the vignette goes over them.
-    std::vector<PixelRect>& plain = liveNow;
-    plain.clear();
-    if (lighting.vignette > 0) {
-        LiveRects(0, 0, w, h, false);  // the UI is drawn over the vignette
-        MergeRects(plain, kPanVignetteRects);
-    }
-    DrawPanCopy(pan.margin - (tx - pan.tx), pan.margin - (ty - pan.ty), w, h, plain);
+    // Composed upside down from here to PresentComposed, in the order of
+    // a full drawing: the world, the vignette, the UI.
+    VignettePicture(w, h);
+    flipRows = h;
+    DrawPanCopy(pan.margin - (tx - pan.tx), pan.margin - (ty - pan.ty), w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, composed.fbo);
     glViewport(0, 0, w, h);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, w, h);
+    Scissor(0, 0, w, h);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    DepthPatches(viewProj, 0, 0, w, h);
-    DrawItems(viewProj, false, false);
-    for (const PixelRect& r : plain) {
-        glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-        DrawVignette(w, h, true);
-    }
+    const Matrix4 drawn = OnTarget(viewProj);
+    DepthPatches(drawn, 0, 0, w, h);
+    DrawItems(drawn, false, false);
     glDisable(GL_SCISSOR_TEST);
+    // Without depth from here: the overlays lie on the near plane.
+    glBindFramebuffer(GL_FRAMEBUFFER, composed.copyFbo);
+    ComposeVignette(w, h);
     DrawUiItems(w, h, true, false);
+    PresentComposed(w, h);
     stats.cacheUsed = stats.panned = true;
     for (const auto* list : {&opaqueItems, &blendedItems, &uiItems})
         for (const PassItem& it : *list) ++(it.cached ? stats.cachedRenderers : stats.liveRenderers);
     return true;
 }
 
-// Copies the panning picture into the window from (sx, sy) on, as the
-// vignette's grid whose vertex colours scale the picture as the vignette
-// would (a full-screen blended pass saved: a software rasteriser pays
-// for every pixel); inside `plain` the copy is unscaled, for the live
-// things drawn there get the vignette over them afterwards.
-void RendererImpl::DrawPanCopy(int sx, int sy, int w, int h, const std::vector<PixelRect>& plain) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+// Copies the panning picture into the composed frame from (sx, sy) on,
+// texel for texel, through its colour-only target.
+void RendererImpl::DrawPanCopy(int sx, int sy, int w, int h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, composed.copyFbo);
     glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
-    batch.Begin(Matrix4(1));
-    batch.SetState(pan.color, Sampling::Clamp, Blend::Alpha);
-    const float pw = float(pan.width), ph = float(pan.height);
-    const auto uvOf = [&](Vector3 ndc) {
-        return Vector2(((ndc.x + 1) * 0.5f * float(w) + float(sx)) / pw,
-                       ((ndc.y + 1) * 0.5f * float(h) + float(sy)) / ph);
-    };
-    const bool vignette = lighting.vignette > 0;
-    ForEachVignetteCell(lighting.vignette, [&](const Vector3 p[4], const float a[4]) {
-        const Vector2 uv[4] = {uvOf(p[0]), uvOf(p[1]), uvOf(p[2]), uvOf(p[3])};
-        const uint32_t base = batch.Reserve(4);
-        for (int k = 0; k < 4; ++k) {
-            const float keep = vignette ? 1 - a[k] : 1.0f;
-            batch.verts.push_back({p[k], uv[k], PackColor(Color(keep, keep, keep, 1))});
-        }
-        batch.indices.insert(batch.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    });
-    const uint32_t white = PackColor(Colors::white);
-    for (const PixelRect& r : plain) {
-        const auto ndc = [w, h](int x, int y) { return Vector3(2.0f * x / w - 1, 2.0f * y / h - 1, 0); };
-        const Vector3 p[4] = {ndc(r.x0, r.y0), ndc(r.x1, r.y0), ndc(r.x1, r.y1), ndc(r.x0, r.y1)};
-        const Vector2 uv[4] = {uvOf(p[0]), uvOf(p[1]), uvOf(p[2]), uvOf(p[3])};
-        batch.Quad(p, uv, white);
-    }
-    batch.Flush();
+    const Vector3 q[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    CopyQuad(q, w, h, float(sx), float(sy), float(pan.width), float(pan.height));
+    DrawCopy(pan.color);
     glDepthMask(GL_TRUE);
 }
 

@@ -172,6 +172,8 @@ GLuint Link(const char* vs, const char* fs) {
 
 }  // namespace
 
+GLuint LinkProgram(const char* vertexBody, const char* fragmentBody) { return Link(vertexBody, fragmentBody); }
+
 Programs::~Programs() {
     glDeleteProgram(lit);
     glDeleteProgram(unlit);

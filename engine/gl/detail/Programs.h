@@ -33,4 +33,7 @@ struct Programs {
     void EnsureDepthView();
 };
 
+// Compiles (with the shaders' version line) and links a program of two stages.
+GLuint LinkProgram(const char* vertexBody, const char* fragmentBody);
+
 }  // namespace eng::gl_detail

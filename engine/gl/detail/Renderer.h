@@ -101,9 +101,6 @@ constexpr uint64_t kRemoveGapFrames = 0;
 // Most rectangles copied from the picture into a window that kept its last
 // frame (they go out as one draw; fewer, larger ones waste pixels).
 constexpr size_t kRepairQuads = 16;
-// Most rectangles of live things a panning frame draws the vignette over
-// (one draw of the vignette each).
-constexpr size_t kPanVignetteRects = 4;
 
 // FNV-1a-like over raw bytes: the signatures only need to change when the
 // drawn data changes, not to resist anyone.
@@ -220,6 +217,32 @@ struct RendererImpl {
         uint32_t stable = 0;
     } pan;
     std::vector<uint64_t> wantPan, keepPan;
+    // A panned frame is composed offscreen, upside down in the window's
+    // pixel layout, and reaches the window as a plain copy (see
+    // ComposedFrame.cpp): `copyFbo` has its colour alone, for the copies
+    // into it; `vignette` holds what the vignette leaves of each pixel.
+    struct {
+        GLuint fbo = 0, copyFbo = 0, color = 0, depth = 0;
+        GLuint vignetteFbo = 0, vignette = 0;
+        int width = 0, height = 0;
+        float vignetteStrength = -1;  // that `vignette` was drawn for
+    } composed;
+    struct {
+        GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
+        GLint tex = -1;
+    } copier;
+    std::vector<Vtx> copyVerts;
+    std::vector<uint32_t> copyIndices;
+    // Rows of the target drawn upside down (0: none, the window's way up).
+    int flipRows = 0;
+    // A projection as the target being drawn needs it.
+    Matrix4 OnTarget(const Matrix4& m) const {
+        if (!flipRows) return m;
+        Matrix4 f(1);
+        f[1][1] = -1;
+        return f * m;
+    }
+    void Scissor(GLint x, GLint y, GLsizei w, GLsizei h) const { glScissor(x, flipRows ? flipRows - y - h : y, w, h); }
 
     // What the window's back buffer holds of the last frame drawn from the
     // picture (when the window keeps it across presents): the frame, the
@@ -277,7 +300,7 @@ struct RendererImpl {
     void RecordPass(World& world, Camera* cam, const Matrix4& viewProj, float vw, float vh, bool track);
     void Replay(const std::vector<PassItem>& list, const Matrix4& viewProj, bool all, bool cached);
     void Classify(const std::unordered_map<uint64_t, uint64_t>* keep, std::vector<uint64_t>& out, bool withUi = true);
-    static void OpaqueState();
+    void OpaqueState() const;
     void DrawItems(const Matrix4& viewProj, bool all, bool cached);
     void DepthPatches(const Matrix4& viewProj, GLint vx, GLint vy, GLsizei vw, GLsizei vh);
     void DrawDepthView(const Matrix4& viewProj);
@@ -286,7 +309,7 @@ struct RendererImpl {
     // StillPicture.cpp
     static void FreeTarget(GLuint& fbo, GLuint& color, GLuint& depth, bool colorIsTexture);
     void FreeCacheTargets();
-    static bool MakeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int w, int h, int n);
+    static bool MakeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int w, int h, int n, bool windowLayout = false);
     int Samples() const;
     bool Scratch(int w, int h, int samples);
     bool NoTargets();
@@ -305,7 +328,17 @@ struct RendererImpl {
     void BuildPan(const Camera* cam, const Matrix4& viewProj, int w, int h, uint64_t signature, int tx, int ty,
                   bool fits);
     bool DrawPanned(const Camera* cam, const Matrix4& viewProj, int w, int h, uint64_t signature);
-    void DrawPanCopy(int sx, int sy, int w, int h, const std::vector<PixelRect>& plain);
+    void DrawPanCopy(int sx, int sy, int w, int h);
+
+    // ComposedFrame.cpp
+    bool ComposedTargets(int w, int h);
+    void FreeComposedTargets();
+    void FreeComposed();
+    void VignettePicture(int w, int h);
+    void CopyQuad(const Vector3 q[4], int w, int h, float sx, float sy, float pw, float ph);
+    void DrawCopy(GLuint texture);
+    void ComposeVignette(int w, int h);
+    void PresentComposed(int w, int h);
 
     // Vignette.cpp
     void DrawVignette(int w, int h, bool keepScissor = false);

@@ -19,6 +19,7 @@ void RendererImpl::FreeCacheTargets() {
     FreeTarget(ms.fbo, ms.color, ms.depth, false);
     FreeTarget(cache.fbo, cache.color, cache.depth, true);
     FreeTarget(pan.fbo, pan.color, pan.depth, true);
+    FreeComposed();
     ms.width = ms.height = 0, ms.samples = -1;
     cache.width = cache.height = 0, cache.samples = -1;
     pan.width = pan.height = 0;
@@ -26,15 +27,20 @@ void RendererImpl::FreeCacheTargets() {
 }
 
 // A framebuffer of w x h with depth; single-sampled (n = 0) its colour
-// is a texture (repairs of a kept frame draw it, CopyPicture).
-bool RendererImpl::MakeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int w, int h, int n) {
+// is a texture (repairs of a kept frame draw it, CopyPicture), with
+// `windowLayout` in the window's channel order (a software rasteriser
+// then copies it without converting each pixel).
+bool RendererImpl::MakeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int w, int h, int n, bool windowLayout) {
     glGenFramebuffers(1, &fbo);
     glGenRenderbuffers(1, &depth);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     if (n == 0) {
         glGenTextures(1, &color);
         glBindTexture(GL_TEXTURE_2D, color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Mesa picks the texture's layout by the pixel format named here,
+        // but only for an unsized internal format.
+        if (windowLayout) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

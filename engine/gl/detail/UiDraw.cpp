@@ -165,7 +165,7 @@ void RendererImpl::DrawUiItems(int w, int h, bool all, bool cached) {
     if (!partialBuild) glDisable(GL_SCISSOR_TEST);
     OverlayDepthState();
     glEnable(GL_BLEND);
-    Replay(uiItems, uiViewProj, all, cached);
+    Replay(uiItems, OnTarget(uiViewProj), all, cached);
     glDepthMask(GL_TRUE);
 }
 

@@ -24,7 +24,7 @@ void RendererImpl::DrawVignette(int w, int h, bool keepScissor) {
     if (!partialBuild && !keepScissor) glDisable(GL_SCISSOR_TEST);
     OverlayDepthState();
     glEnable(GL_BLEND);
-    batch.Begin(OnNearPlane(Matrix4(1)));
+    batch.Begin(OnTarget(OnNearPlane(Matrix4(1))));
     batch.SetState(res.whiteTex, Sampling::Clamp, Blend::Alpha);
     const Vector2 uv[4] = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
     ForEachVignetteCell(lighting.vignette, [&](const Vector3 p[4], const float a[4]) {

@@ -1,0 +1,193 @@
+// The panned frame composed offscreen. A pan changes every pixel, and a
+// software rasteriser pays for each one it shades: drawn straight into the
+// window, the copy of the panning picture with the vignette folded in was
+// a shaded full-screen pass, and so is any draw into a target with depth
+// or any copy into the window from our targets (the window is stored top
+// row first, a flip for every blit). llvmpipe has a fast path for a draw
+// that only copies a texture, blended or not, into a target without depth:
+// about a sixth of the shaded pass. So the frame is composed upside down,
+// in the window's channel order: the picture copied by that path, what
+// moves drawn over it (with depth), the vignette multiplied in by that path
+// from a picture of its own, the UI; and one flipped blit into the window
+// is then a plain memory copy.
+#include "engine/gl/detail/Renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace eng::gl_detail {
+namespace {
+
+// A texture copied as it is: llvmpipe runs this on its linear path.
+const char* kCopyVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+out vec2 vUv;
+void main() {
+    vUv = aUv;
+    gl_Position = vec4(aPos, 1.0);
+}
+)";
+
+const char* kCopyFs = R"(
+precision highp float;
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTex, vUv);
+}
+)";
+
+}  // namespace
+
+// The composed frame's targets at w x h, the vignette's picture and the
+// copy's program; false if they cannot be had.
+bool RendererImpl::ComposedTargets(int w, int h) {
+    if (!copier.program) {
+        copier.program = LinkProgram(kCopyVs, kCopyFs);
+        copier.tex = glGetUniformLocation(copier.program, "uTex");
+        glGenVertexArrays(1, &copier.vao);
+        glGenBuffers(1, &copier.vbo);
+        glGenBuffers(1, &copier.ibo);
+        glBindVertexArray(copier.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, copier.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, copier.ibo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vtx), reinterpret_cast<void*>(offsetof(Vtx, pos)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vtx), reinterpret_cast<void*>(offsetof(Vtx, uv)));
+        glBindVertexArray(0);
+    }
+    if (composed.fbo && composed.width == w && composed.height == h) return true;
+    FreeComposedTargets();
+    GLuint unusedDepth = 0;
+    if (!MakeTarget(composed.fbo, composed.color, composed.depth, w, h, 0, true) ||
+        !MakeTarget(composed.vignetteFbo, composed.vignette, unusedDepth, w, h, 0, true))
+        return false;
+    glDeleteRenderbuffers(1, &unusedDepth);
+    glGenFramebuffers(1, &composed.copyFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, composed.copyFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, composed.color, 0);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) return false;
+    composed.width = w, composed.height = h;
+    composed.vignetteStrength = -1;
+    return true;
+}
+
+void RendererImpl::FreeComposedTargets() {
+    FreeTarget(composed.fbo, composed.color, composed.depth, true);
+    GLuint noDepth = 0;
+    FreeTarget(composed.vignetteFbo, composed.vignette, noDepth, true);
+    glDeleteFramebuffers(1, &composed.copyFbo);
+    composed.copyFbo = 0;
+    composed.width = composed.height = 0;
+}
+
+void RendererImpl::FreeComposed() {
+    FreeComposedTargets();
+    if (copier.program) {
+        glDeleteProgram(copier.program);
+        glDeleteVertexArrays(1, &copier.vao);
+        glDeleteBuffers(1, &copier.vbo);
+        glDeleteBuffers(1, &copier.ibo);
+    }
+    copier = {};
+}
+
+// The vignette's factors as a picture (what it leaves of the colour under
+// it), drawn as the vignette's own grid so that they are the ones its
+// blended draw interpolates.
+void RendererImpl::VignettePicture(int w, int h) {
+    if (lighting.vignette <= 0 || composed.vignetteStrength == lighting.vignette) return;
+    composed.vignetteStrength = lighting.vignette;
+    glBindFramebuffer(GL_FRAMEBUFFER, composed.vignetteFbo);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    batch.Begin(Matrix4(1));
+    batch.SetState(res.whiteTex, Sampling::Clamp, Blend::Alpha);
+    const Vector2 uv[4] = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
+    ForEachVignetteCell(lighting.vignette, [&](const Vector3 p[4], const float a[4]) {
+        const uint32_t base = batch.Reserve(4);
+        for (int k = 0; k < 4; ++k)
+            batch.verts.push_back({p[k], uv[k], PackColor(Color(1 - a[k], 1 - a[k], 1 - a[k], 1))});
+        batch.indices.insert(batch.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    });
+    batch.Flush();
+    glDepthMask(GL_TRUE);
+}
+
+// Adds a quad of the composed frame: q its corners in the target's
+// coordinates, counter-clockwise, each sampling the texture (pw x ph) at
+// the window's point shown there, offset by (sx, sy) pixels.
+void RendererImpl::CopyQuad(const Vector3 q[4], int w, int h, float sx, float sy, float pw, float ph) {
+    const float flip = flipRows ? -1.0f : 1.0f;
+    const auto base = static_cast<uint32_t>(copyVerts.size());
+    for (int k = 0; k < 4; ++k) {
+        const float x = q[k].x, y = flip * q[k].y;
+        const Vector2 uv(((x + 1) * 0.5f * float(w) + sx) / pw, ((y + 1) * 0.5f * float(h) + sy) / ph);
+        copyVerts.push_back({Vector3(q[k].x, q[k].y, 0), uv, 0});
+    }
+    copyIndices.insert(copyIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+// Draws the quads added since the last draw, sampling `texture` (nearest,
+// clamped: the texture's own state), into the bound target.
+void RendererImpl::DrawCopy(GLuint texture) {
+    if (!copyIndices.empty()) {
+        glUseProgram(copier.program);
+        glUniform1i(copier.tex, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBindSampler(0, 0);
+        glBindVertexArray(copier.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, copier.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(copyVerts.size() * sizeof(Vtx)), copyVerts.data(),
+                     GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(copyIndices.size() * sizeof(uint32_t)),
+                     copyIndices.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(copyIndices.size()), GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(0);
+        ++stats.drawCalls;
+        stats.triangles += static_cast<int>(copyIndices.size() / 3);
+    }
+    copyVerts.clear(), copyIndices.clear();
+}
+
+// Multiplies the vignette into the composed frame (its colour-only target
+// bound), over the cells the vignette darkens: the vignette is black, so
+// blending it is the same as scaling by its picture.
+void RendererImpl::ComposeVignette(int w, int h) {
+    if (lighting.vignette <= 0) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+    const float strength = lighting.vignette, flip = flipRows ? -1.0f : 1.0f;
+    // Cells of the target, each showing the window's cell at its flipped
+    // place (the grid is symmetric about the middle row), skipped where
+    // that one is clear, as DrawVignette skips it.
+    ForEachVignetteCell(strength, [&](const Vector3 p[4], const float*) {
+        float most = 0;
+        for (int k = 0; k < 4; ++k) most = std::max(most, VignetteAlpha({p[k].x, flip * p[k].y}) * strength);
+        if (most < 0.002f * strength) return;
+        CopyQuad(p, w, h, 0, 0, float(w), float(h));
+    });
+    DrawCopy(composed.vignette);
+    glDisable(GL_BLEND);
+}
+
+// The composed frame into the window: flipped back, as a plain copy.
+void RendererImpl::PresentComposed(int w, int h) {
+    flipRows = 0;
+    glDisable(GL_SCISSOR_TEST);  // a scissored blit is drawn, not copied
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, composed.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, h, w, 0, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace eng::gl_detail
