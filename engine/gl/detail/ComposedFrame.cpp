@@ -2,14 +2,15 @@
 // software rasteriser pays for each one it shades: drawn straight into the
 // window, the copy of the panning picture with the vignette folded in was
 // a shaded full-screen pass, and so is any draw into a target with depth
-// or any copy into the window from our targets (the window is stored top
-// row first, a flip for every blit). llvmpipe has a fast path for a draw
-// that only copies a texture, blended or not, into a target without depth:
-// about a sixth of the shaded pass. So the frame is composed upside down,
-// in the window's channel order: the picture copied by that path, what
-// moves drawn over it (with depth), the vignette multiplied in by that path
-// from a picture of its own, the UI; and one flipped blit into the window
-// is then a plain memory copy.
+// and any copy into the window from a target of ours (the window is stored
+// top row first: a flip for every blit, and a flipped blit is drawn). So
+// the frame is composed upside down in the window's channel order, from a
+// panning picture drawn the same way: the picture comes in by a plain
+// memory copy, what moves is drawn over it (with depth), the vignette is
+// multiplied in from a picture of its own by a program that only samples
+// (llvmpipe's linear path takes such a draw into a target without depth,
+// blended or not: about a sixth of the shaded pass), then the UI; and one
+// flipped blit into the window is a plain memory copy again.
 #include "engine/gl/detail/Renderer.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@
 namespace eng::gl_detail {
 namespace {
 
-// A texture copied as it is: llvmpipe runs this on its linear path.
+// A texture sampled as it is: llvmpipe runs this on its linear path.
 const char* kCopyVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;

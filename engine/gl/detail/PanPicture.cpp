@@ -17,7 +17,7 @@ bool RendererImpl::PanTargets(int w, int h) {
     if (pan.fbo && pan.width == pw && pan.height == ph) return true;
     FreeTarget(pan.fbo, pan.color, pan.depth, true);
     pan.valid = false;
-    // In the window's layout, so that its copy runs on llvmpipe's linear path.
+    // In the window's layout: its copy into the composed frame is a plain one.
     if (!MakeTarget(pan.fbo, pan.color, pan.depth, pw, ph, 0, true)) return NoTargets();
     pan.width = pw, pan.height = ph, pan.margin = margin;
     return true;
@@ -46,9 +46,11 @@ void RendererImpl::BuildPan(const Camera* cam, const Matrix4& viewProj, int w, i
     stats.cachePartial = partialBuild;
     const bool multisampled = ms.samples > 0;
     glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? ms.fbo : pan.fbo);
+    // Upside down, as the composed frame it is copied into.
+    flipRows = ph;
     if (partialBuild) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(rx, ry, rw, rh);
+        Scissor(rx, ry, rw, rh);
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
@@ -61,14 +63,16 @@ void RendererImpl::BuildPan(const Camera* cam, const Matrix4& viewProj, int w, i
         glClearColor(c.r, c.g, c.b, 1);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        DrawItems(PanViewProj(viewProj, w, h), false, true);
+        DrawItems(OnTarget(PanViewProj(viewProj, w, h)), false, true);
         viewportW = keepW, viewportH = keepH;
         if (multisampled) {
+            const GLint fy = ph - ry - rh;
             glBindFramebuffer(GL_READ_FRAMEBUFFER, ms.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, pan.fbo);
-            glBlitFramebuffer(rx, ry, rx + rw, ry + rh, rx, ry, rx + rw, ry + rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(rx, fy, rx + rw, fy + rh, rx, fy, rx + rw, fy + rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
     }
+    flipRows = 0;
     partialBuild = false;
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -136,19 +140,15 @@ bool RendererImpl::DrawPanned(const Camera* cam, const Matrix4& viewProj, int w,
     return true;
 }
 
-// Copies the panning picture into the composed frame from (sx, sy) on,
-// texel for texel, through its colour-only target.
+// Copies the panning picture into the composed frame from (sx, sy) on.
+// Both are upside down and in one layout, so the blit is a plain copy.
 void RendererImpl::DrawPanCopy(int sx, int sy, int w, int h) {
-    glBindFramebuffer(GL_FRAMEBUFFER, composed.copyFbo);
-    glViewport(0, 0, w, h);
+    const int fy = pan.height - h - sy;  // the view's bottom row in the flipped picture
     glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    const Vector3 q[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
-    CopyQuad(q, w, h, float(sx), float(sy), float(pan.width), float(pan.height));
-    DrawCopy(pan.color);
-    glDepthMask(GL_TRUE);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, pan.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, composed.fbo);
+    glBlitFramebuffer(sx, fy, sx + w, fy + h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, composed.fbo);
 }
 
 }  // namespace eng::gl_detail

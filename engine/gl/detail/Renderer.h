@@ -206,6 +206,7 @@ struct RendererImpl {
     // with a margin around the view, at the view's offset in whole pixels
     // (the view is drawn snapped to whole pixels, so a pan shifts the world
     // by whole pixels and the picture copied at that offset is exact).
+    // It is drawn upside down in the window's layout (ComposedFrame.cpp).
     struct : PictureContents {
         GLuint fbo = 0, color = 0, depth = 0;
         int width = 0, height = 0, margin = 0;

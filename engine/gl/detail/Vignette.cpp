@@ -17,7 +17,7 @@ void OverlayDepthState() {
 }
 
 // Black, so that it only scales what lies under it: a panning frame
-// folds it into the copy of its picture (DrawPanCopy).
+// multiplies its picture in instead (ComposeVignette).
 void RendererImpl::DrawVignette(int w, int h, bool keepScissor) {
     if (lighting.vignette <= 0) return;
     glViewport(0, 0, w, h);
