@@ -11,6 +11,7 @@
 //           (optionally renderer.SaveScreenshot(path)); window->Swap();
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -135,6 +136,17 @@ struct GLRendererDef {
     // A second picture of the still world for a panning camera (off: a
     // panning frame is drawn in full; benchmarks compare the two).
     bool panPicture = true;
+    // Glyph atlases (one per font, pixel size and outline) not drawn with
+    // for this many frames are freed: text that scales passes through
+    // many sizes, each with pages of its own.
+    int glyphIdleFrames = 600;
+};
+
+// What the glyph atlases hold now.
+struct GlyphMemory {
+    int atlases = 0;
+    int pages = 0;
+    size_t bytes = 0;  // of the pages' textures
 };
 
 struct RenderStats {
@@ -184,6 +196,7 @@ public:
     GLRendererDef& settings();
     const RenderStats& stats() const;
     bool fontsLoaded() const;
+    GlyphMemory glyphMemory() const;
 
 private:
     std::unique_ptr<gl_detail::RendererImpl> impl_;

@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
+
 #include "engine/gl/GL.h"
 #include "engine/gl/detail/Renderer.h"
 
@@ -36,7 +38,11 @@ void RendererImpl::PruneTracks() {
 void RendererImpl::Render(World& world) {
     stats = RenderStats{};
     ++frame;
-    if (frame % 120 == 0) res.Sweep();
+    fonts.BeginFrame(frame);
+    if (frame % 120 == 0) {
+        res.Sweep();
+        fonts.Sweep(static_cast<uint64_t>(std::max(0, def.glyphIdleFrames)));
+    }
     window.SyncScreen(world);
     const int w = window.drawableWidth(), h = window.drawableHeight();
     glDisable(GL_SCISSOR_TEST);
@@ -98,6 +104,10 @@ LightingDef& GLRenderer::lighting() { return impl_->lighting; }
 GLRendererDef& GLRenderer::settings() { return impl_->def; }
 const RenderStats& GLRenderer::stats() const { return impl_->stats; }
 bool GLRenderer::fontsLoaded() const { return impl_->fonts.ok(); }
+GlyphMemory GLRenderer::glyphMemory() const {
+    const auto& f = impl_->fonts;
+    return {f.atlasCount(), f.pageCount(), f.pageBytes()};
+}
 
 bool GLRenderer::SaveScreenshot(const std::string& path) {
     const int w = impl_->window.drawableWidth(), h = impl_->window.drawableHeight();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 namespace eng::gl_detail {
 
@@ -41,70 +42,96 @@ GlyphAtlas::~GlyphAtlas() {
         if (p.texture) glDeleteTextures(1, &p.texture);
 }
 
-bool GlyphAtlas::Place(int w, int h, int& page, int& x, int& y) {
-    constexpr int pad = 2;
-    if (w + pad > kPageSize || h + pad > kPageSize) return false;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!pages_.empty()) {
-            Page& p = pages_.back();
-            if (p.shelfX + w + pad > kPageSize) {  // next shelf
-                p.shelfY += p.shelfH;
-                p.shelfX = 0;
-                p.shelfH = 0;
-            }
-            if (p.shelfY + h + pad <= kPageSize) {
-                page = static_cast<int>(pages_.size()) - 1;
-                x = p.shelfX + 1;
-                y = p.shelfY + 1;
-                p.shelfX += w + pad;
-                p.shelfH = std::max(p.shelfH, h + pad);
-                return true;
-            }
-        }
-        Page np;
-        glGenTextures(1, &np.texture);
-        glBindTexture(GL_TEXTURE_2D, np.texture);
-        // Transparent white, so linear filtering at glyph edges never darkens the tint.
-        static const std::vector<uint8_t> clear = [] {
-            std::vector<uint8_t> c(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
-            for (size_t i = 0; i < c.size(); i += 4) c[i] = c[i + 1] = c[i + 2] = 255;
-            return c;
-        }();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        pages_.push_back(np);
-    }
-    return false;
+size_t GlyphAtlas::pageBytes() const {
+    size_t bytes = 0;
+    for (const Page& p : pages_) bytes += static_cast<size_t>(p.size) * static_cast<size_t>(p.size) * 4;
+    return bytes;
 }
 
-const Glyph& GlyphAtlas::Get(uint32_t cp) {
-    auto it = glyphs_.find(cp);
+void GlyphAtlas::AddPage(int size) {
+    Page np;
+    np.size = size;
+    glGenTextures(1, &np.texture);
+    glBindTexture(GL_TEXTURE_2D, np.texture);
+    // Transparent white, so linear filtering at glyph edges never darkens the tint.
+    static const std::vector<uint8_t> clear = [] {
+        std::vector<uint8_t> c(static_cast<size_t>(kMaxPageSize) * kMaxPageSize * 4, 0);
+        for (size_t i = 0; i < c.size(); i += 4) c[i] = c[i + 1] = c[i + 2] = 255;
+        return c;
+    }();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    pages_.push_back(np);
+}
+
+bool GlyphAtlas::Place(int w, int h, int& page, int& x, int& y) {
+    constexpr int pad = 2;
+    if (w + pad > kMaxPageSize || h + pad > kMaxPageSize) return false;
+    const auto fit = [&](Page& p) {
+        if (p.shelfX + w + pad > p.size) {  // next shelf
+            p.shelfY += p.shelfH;
+            p.shelfX = 0;
+            p.shelfH = 0;
+        }
+        if (p.shelfY + h + pad > p.size || w + pad > p.size) return false;
+        page = static_cast<int>(pages_.size()) - 1;
+        x = p.shelfX + 1;
+        y = p.shelfY + 1;
+        p.shelfX += w + pad;
+        p.shelfH = std::max(p.shelfH, h + pad);
+        return true;
+    };
+    if (!pages_.empty() && fit(pages_.back())) return true;
+    int size = kMinPageSize;
+    if (pages_.empty()) {
+        const int cell = height_ + 2 * outline_ + pad;
+        while (size < kMaxPageSize && size < 4 * cell) size *= 2;
+    } else {
+        size = std::min(kMaxPageSize, 2 * pages_.back().size);
+    }
+    while (size < kMaxPageSize && (w + pad > size || h + pad > size)) size *= 2;
+    AddPage(size);
+    return fit(pages_.back());
+}
+
+// A code point the font lacks is drawn as '?'.
+uint32_t GlyphAtlas::Shown(uint32_t cp) const {
+    return TTF_GlyphIsProvided32(metricsFont_, cp) ? cp : static_cast<uint32_t>('?');
+}
+
+Glyph& GlyphAtlas::Measured(uint32_t asked) {
+    auto it = glyphs_.find(asked);
     if (it != glyphs_.end()) return it->second;
     Glyph g;
-    if (!TTF_GlyphIsProvided32(metricsFont_, cp)) cp = cp == '?' ? cp : static_cast<uint32_t>('?');
     int minx, maxx, miny, maxy, advance;
-    if (TTF_GlyphMetrics32(metricsFont_, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) g.advance = advance;
-    if (cp != ' ' && cp != '\t') {
-        const SDL_Color white{255, 255, 255, 255};
-        SDL_Surface* s = TTF_RenderGlyph32_Blended(font_, cp, white);
-        if (s) {
-            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
-            SDL_FreeSurface(s);
-            int page, x, y;
-            if (rgba && Place(rgba->w, rgba->h, page, x, y)) {
-                g.page = page, g.x = x, g.y = y, g.w = rgba->w, g.h = rgba->h;
-                glBindTexture(GL_TEXTURE_2D, pages_[static_cast<size_t>(page)].texture);
-                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-                glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-                glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-            }
-            if (rgba) SDL_FreeSurface(rgba);
-        }
+    if (TTF_GlyphMetrics32(metricsFont_, Shown(asked), &minx, &maxx, &miny, &maxy, &advance) == 0) g.advance = advance;
+    return glyphs_.emplace(asked, g).first->second;
+}
+
+const Glyph& GlyphAtlas::Get(uint32_t asked) {
+    Glyph& g = Measured(asked);
+    if (g.rendered) return g;
+    g.rendered = true;
+    const uint32_t cp = Shown(asked);
+    if (cp == ' ' || cp == '\t') return g;
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* s = TTF_RenderGlyph32_Blended(font_, cp, white);
+    if (!s) return g;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(s);
+    int page, x, y;
+    if (rgba && Place(rgba->w, rgba->h, page, x, y)) {
+        g.page = page, g.x = x, g.y = y, g.w = rgba->w, g.h = rgba->h;
+        glBindTexture(GL_TEXTURE_2D, pages_[static_cast<size_t>(page)].texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, rgba->w, rgba->h, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
-    return glyphs_.emplace(cp, g).first->second;
+    if (rgba) SDL_FreeSurface(rgba);
+    return g;
 }
 
 int GlyphAtlas::Kerning(uint32_t a, uint32_t b) {
@@ -161,14 +188,52 @@ GlyphAtlas* FontLibrary::Atlas(bool bold, int px, int outline) {
     outline = std::clamp(outline, 0, px / 4 + 1);
     const auto key = std::make_tuple(bold, px, outline);
     auto it = atlases_.find(key);
-    if (it != atlases_.end()) return it->second.get();
+    if (it != atlases_.end()) {
+        it->second.lastUse = frame_;
+        return it->second.atlas.get();
+    }
     TTF_Font* render = Open(bold, px, outline);
     TTF_Font* metrics = outline ? Open(bold, px, 0) : render;
     if (!render || !metrics) return nullptr;
-    auto atlas = std::make_unique<GlyphAtlas>(render, metrics, px, outline);
-    GlyphAtlas* raw = atlas.get();
-    atlases_[key] = std::move(atlas);
-    return raw;
+    Entry& e = atlases_[key];
+    e.atlas = std::make_unique<GlyphAtlas>(render, metrics, px, outline);
+    e.lastUse = frame_;
+    return e.atlas.get();
+}
+
+void FontLibrary::Sweep(uint64_t idleFrames) {
+    std::set<Key> open;
+    for (auto it = atlases_.begin(); it != atlases_.end();) {
+        if (it->second.lastUse + idleFrames < frame_) {
+            it = atlases_.erase(it);
+            continue;
+        }
+        const auto [bold, px, outline] = it->first;
+        open.insert(it->first);
+        open.insert(Key(bold, px, 0));  // its metrics
+        ++it;
+    }
+    // A font that failed to open stays noted, so its warning is not repeated.
+    for (auto it = fonts_.begin(); it != fonts_.end();) {
+        if (it->second && !open.count(it->first)) {
+            TTF_CloseFont(it->second);
+            it = fonts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+int FontLibrary::pageCount() const {
+    int n = 0;
+    for (const auto& [key, e] : atlases_) n += e.atlas->pageCount();
+    return n;
+}
+
+size_t FontLibrary::pageBytes() const {
+    size_t n = 0;
+    for (const auto& [key, e] : atlases_) n += e.atlas->pageBytes();
+    return n;
 }
 
 }  // namespace eng::gl_detail

@@ -18,7 +18,7 @@ void TextLayout::Layout(GlyphAtlas& a, const std::string& text, float wrapWidth)
             lineStart = i + 1, width = 0, lastBreak = SIZE_MAX;
             continue;
         }
-        const float adv = static_cast<float>(a.Get(cps_[i]).advance) +
+        const float adv = static_cast<float>(a.Advance(cps_[i])) +
                           (i > lineStart ? static_cast<float>(a.Kerning(cps_[i - 1], cps_[i])) : 0.0f);
         if (cps_[i] == ' ') lastBreak = i, widthAtBreak = width;
         if (wrapWidth > 0 && width + adv > wrapWidth && lastBreak != SIZE_MAX && cps_[i] != ' ') {
@@ -27,7 +27,7 @@ void TextLayout::Layout(GlyphAtlas& a, const std::string& text, float wrapWidth)
             // Re-measure what moved to the new line.
             width = 0;
             for (size_t k = lineStart; k < i; ++k)
-                width += static_cast<float>(a.Get(cps_[k]).advance) +
+                width += static_cast<float>(a.Advance(cps_[k])) +
                          (k > lineStart ? static_cast<float>(a.Kerning(cps_[k - 1], cps_[k])) : 0.0f);
             lastBreak = SIZE_MAX;
         }
@@ -46,7 +46,6 @@ void TextLayout::Emit(Batch& batch, GlyphAtlas& a, const std::string& text, cons
     const float top = tb.box.y + blockH + (tb.box.height - blockH) * tb.anchorV + offset.y;
     const float left = tb.box.x + (tb.box.width - blockW) * tb.anchorH + offset.x;
     const uint32_t c = PackColor(color);
-    const float inv = 1.0f / static_cast<float>(GlyphAtlas::kPageSize);
     const float o = static_cast<float>(a.outline());
     for (size_t li = 0; li < lines_.size(); ++li) {
         const auto& L = lines_[li];
@@ -61,6 +60,7 @@ void TextLayout::Emit(Batch& batch, GlyphAtlas& a, const std::string& text, cons
                 const float y1 = cellTop + o, y0 = y1 - static_cast<float>(g.h);
                 const Vector3 p[4] = {Vector3(toOut * Vector4(x0, y0, 0, 1)), Vector3(toOut * Vector4(x1, y0, 0, 1)),
                                       Vector3(toOut * Vector4(x1, y1, 0, 1)), Vector3(toOut * Vector4(x0, y1, 0, 1))};
+                const float inv = 1.0f / static_cast<float>(a.pageSize(g.page));
                 const float u0 = g.x * inv, u1 = (g.x + g.w) * inv, vt = g.y * inv, vb = (g.y + g.h) * inv;
                 const Vector2 uv[4] = {{u0, vb}, {u1, vb}, {u1, vt}, {u0, vt}};
                 batch.Quad(p, uv, c);

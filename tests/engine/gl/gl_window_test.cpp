@@ -245,6 +245,95 @@ TEST_F(GLTest, LabelDrawsTextInsideItsRect) {
     EXPECT_EQ(outside, 0);
 }
 
+// Glyph atlases: one per font, pixel size and outline, each with texture
+// pages. Text that scales (a panel popping in) passes through many sizes.
+class GlyphAtlasTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        if (!window) return;
+        renderer->settings().cacheStatic = false;  // every frame drawn whole: pictures compare exactly
+        renderer->settings().glyphIdleFrames = kIdle;
+        MakeCamera(Colors::black);
+        canvas = world.CreateGameObject("Canvas");
+        canvas->AddComponent<Canvas>()->referenceResolution = {640, 360};
+    }
+    Label* MakeLabel(const char* text, float fontSize, Vector2 size) {
+        GameObject* g = world.CreateGameObject("Label", canvas->transform());
+        g->AddComponent<RectTransform>()->Apply(RectDef::At({0.5f, 0.5f}, {0, 0}, size));
+        auto* label = g->AddComponent<Label>();
+        label->text = text;
+        label->fontSize = fontSize;
+        label->bold = true;
+        label->color = Colors::white;
+        label->outlineColor = Colors::black;
+        label->outlineWidth = 2;
+        return label;
+    }
+    // Frames enough for an atlas idle since now to be swept (sweeps come every 120 frames).
+    void RenderPastIdle() {
+        for (int f = 0; f < kIdle + 240; ++f) renderer->Render(world);
+    }
+    static constexpr int kIdle = 10;
+    GameObject* canvas = nullptr;
+};
+
+TEST_F(GlyphAtlasTest, ScaledTextLeavesOnlyTheAtlasesOfTheTextStillShown) {
+    Label* label = MakeLabel("SCORE 12", 40, {300, 90});
+    renderer->Render(world);
+    ASSERT_TRUE(renderer->fontsLoaded());
+    const std::vector<uint8_t> first = Pixels();
+    const GlyphMemory shown = renderer->glyphMemory();
+    EXPECT_EQ(shown.atlases, 2);  // the fill and the outline
+    // Popping in: 30 sizes, each a fill and an outline atlas of its own.
+    for (int i = 0; i < 30; ++i) {
+        label->transform()->SetLocalScale(Vector3(0.4f + 0.04f * float(i)));
+        renderer->Render(world);
+    }
+    EXPECT_GE(renderer->glyphMemory().atlases, 40);
+    label->transform()->SetLocalScale(Vector3(1));
+    RenderPastIdle();
+    const GlyphMemory settled = renderer->glyphMemory();
+    EXPECT_EQ(settled.atlases, shown.atlases);
+    EXPECT_EQ(settled.pages, shown.pages);
+    EXPECT_EQ(settled.bytes, shown.bytes);
+    // Gone for a while: nothing kept; back: drawn again, the same.
+    label->gameObject()->SetActive(false);
+    RenderPastIdle();
+    EXPECT_EQ(renderer->glyphMemory().atlases, 0);
+    EXPECT_EQ(renderer->glyphMemory().bytes, 0u);
+    label->gameObject()->SetActive(true);
+    renderer->Render(world);
+    EXPECT_TRUE(Pixels() == first) << "text rendered again differs from its first drawing";
+}
+
+TEST_F(GlyphAtlasTest, TextShownEveryFrameKeepsItsAtlases) {
+    MakeLabel("SCORE 12", 40, {300, 90});
+    renderer->Render(world);
+    const GlyphMemory shown = renderer->glyphMemory();
+    RenderPastIdle();
+    EXPECT_EQ(renderer->glyphMemory().atlases, shown.atlases);
+    EXPECT_EQ(renderer->glyphMemory().bytes, shown.bytes);
+}
+
+TEST_F(GlyphAtlasTest, BestFitMeasuresSizesWithoutRenderingThem) {
+    Label* label = MakeLabel("A LONG HEADLINE", 90, {200, 40});
+    label->outlineWidth = 0;
+    label->bestFit = true;
+    renderer->Render(world);
+    const GlyphMemory m = renderer->glyphMemory();
+    EXPECT_GT(m.atlases, 3);  // sizes tried on the way down
+    EXPECT_EQ(m.pages, 1);    // only the size drawn has glyphs rendered
+}
+
+TEST_F(GlyphAtlasTest, SmallTextTakesSmallPages) {
+    MakeLabel("0123456789", 12, {300, 40})->outlineWidth = 0;
+    renderer->Render(world);
+    const GlyphMemory m = renderer->glyphMemory();
+    EXPECT_EQ(m.pages, 1);
+    EXPECT_LE(m.bytes, 128u * 128u * 4u);
+}
+
 TEST_F(GLTest, ScreenshotWritesAPngAndABadPathFailsCleanly) {
     MakeCamera({0.2f, 0.4f, 0.6f, 1});
     renderer->Render(world);
