@@ -147,6 +147,7 @@ struct GlyphMemory {
     int atlases = 0;
     int pages = 0;
     size_t bytes = 0;  // of the pages' textures
+    int64_t made = 0;  // atlases made since the renderer started (again after a sweep too)
 };
 
 struct RenderStats {

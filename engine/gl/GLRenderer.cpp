@@ -106,7 +106,7 @@ const RenderStats& GLRenderer::stats() const { return impl_->stats; }
 bool GLRenderer::fontsLoaded() const { return impl_->fonts.ok(); }
 GlyphMemory GLRenderer::glyphMemory() const {
     const auto& f = impl_->fonts;
-    return {f.atlasCount(), f.pageCount(), f.pageBytes()};
+    return {f.atlasCount(), f.pageCount(), f.pageBytes(), f.atlasesMade()};
 }
 
 bool GLRenderer::SaveScreenshot(const std::string& path) {

@@ -198,6 +198,7 @@ GlyphAtlas* FontLibrary::Atlas(bool bold, int px, int outline) {
     Entry& e = atlases_[key];
     e.atlas = std::make_unique<GlyphAtlas>(render, metrics, px, outline);
     e.lastUse = frame_;
+    ++made_;
     return e.atlas.get();
 }
 

@@ -89,6 +89,7 @@ public:
     // idleFrames frames; drawing their text again renders it again, the same.
     void Sweep(uint64_t idleFrames);
     int atlasCount() const { return static_cast<int>(atlases_.size()); }
+    int64_t atlasesMade() const { return made_; }
     int pageCount() const;
     size_t pageBytes() const;
 
@@ -102,6 +103,7 @@ private:
     bool ok_ = false;
     bool initedTtf_ = false;
     uint64_t frame_ = 0;
+    int64_t made_ = 0;
     std::string regularPath_, boldPath_;
     std::map<Key, TTF_Font*> fonts_;
     std::map<Key, Entry> atlases_;

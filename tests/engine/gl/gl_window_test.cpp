@@ -314,6 +314,34 @@ TEST_F(GlyphAtlasTest, TextShownEveryFrameKeepsItsAtlases) {
     RenderPastIdle();
     EXPECT_EQ(renderer->glyphMemory().atlases, shown.atlases);
     EXPECT_EQ(renderer->glyphMemory().bytes, shown.bytes);
+    EXPECT_EQ(renderer->glyphMemory().made, shown.made) << "an atlas in use was swept and made again";
+}
+
+// A glyph looks the same from any page: the first, small one, or a larger
+// one made once the first was full.
+TEST_F(GlyphAtlasTest, AGlyphFromALaterLargerPageLooksAsFromTheFirst) {
+    Label* alone = MakeLabel("8", 12, {300, 40});
+    alone->outlineWidth = 0;
+    renderer->Render(world);
+    const std::vector<uint8_t> fromFirstPage = Pixels();
+    ASSERT_EQ(renderer->glyphMemory().pages, 1);
+    alone->gameObject()->SetActive(false);
+    RenderPastIdle();
+    ASSERT_EQ(renderer->glyphMemory().atlases, 0);
+    // Every other printable character first, so that the 8 comes on a later page.
+    std::string all;
+    for (char c = '!'; c <= '~'; ++c)
+        if (c != '8') all += c;
+    Label* many = MakeLabel("", 12, {600, 300});
+    many->outlineWidth = 0;
+    many->wrap = true;
+    many->text = all + "8";
+    renderer->Render(world);
+    EXPECT_GE(renderer->glyphMemory().pages, 2);
+    many->gameObject()->SetActive(false);
+    alone->gameObject()->SetActive(true);
+    renderer->Render(world);
+    EXPECT_TRUE(Pixels() == fromFirstPage);
 }
 
 TEST_F(GlyphAtlasTest, BestFitMeasuresSizesWithoutRenderingThem) {
