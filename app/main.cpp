@@ -17,6 +17,7 @@
 #include "content/replay/GameSession.h"
 #include "content/replay/WatchBestRun.h"
 #include "content/sounds/SoundBank.h"
+#include "engine/core/Heap.h"
 #include "engine/debug/Debug.h"
 #include "engine/input/Input.h"
 #include "engine/services/Services.h"
@@ -99,6 +100,10 @@ int main(int argc, char** argv) {
     // While a full-screen advert or the leaderboard screen is up the game
     // below is suspended, as a phone suspends an app.
     content::GameFrame gameFrame;
+    // A window's session gives the heap's free pages back after each scene
+    // change (its resident size otherwise creeps with every retry); headless
+    // runs load scenes hundreds of times a second and end soon.
+    eng::HeapTrimSchedule heapTrim;
     long frame = 0;
     bool ok = true;
     std::string presentedScene;
@@ -115,6 +120,8 @@ int main(int argc, char** argv) {
                            (o.seconds && world.time().unscaledTime >= *o.seconds - 1e-9);
         const bool last = limit || !open || gStopSignal || world.quitRequested();
         if (!platform->Present(world, last ? o.screenshot : std::string())) ok = false;
+        if (!platform->headless() && heapTrim.Due(world.activeSceneName(), world.time().unscaledTime))
+            eng::ReleaseFreeHeap();
         if (world.activeSceneName() != presentedScene) {
             // What start-up measurements wait for (bench/startup_bench.cpp).
             presentedScene = world.activeSceneName();
