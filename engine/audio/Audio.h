@@ -137,8 +137,11 @@ struct SdlMixerSettings {
     int bufferFrames = 1024;  // device buffer, frames (1024 = 23 ms at 44.1 kHz)
     int mixChannels = 72;     // SDL_mixer channels; a little above AudioSystem::kMaxVoices
     // Most bytes of resampled copies kept (least recently used go first; a
-    // copy that plays stays).
-    size_t cacheBytes = size_t{16} << 20;
+    // copy that plays stays). Impacts bring new pitches for as long as a
+    // session lasts (600 s of Arcade: 240 copies, 25 MB), so no budget holds
+    // them all; 8 MB (the music's copy, 2.6 MB, among them) fills in the first
+    // minute and costs about 13 more resamples a minute than 16 MB did.
+    size_t cacheBytes = size_t{8} << 20;
 };
 
 // Output through SDL2_mixer at 44100 Hz stereo 16-bit. SDL_mixer has no rate
