@@ -17,7 +17,9 @@
 // medians), tickMs and renderCpu (this thread's CPU in Tick and Render),
 // cachedFrames% (frames that started from a still picture), pannedFrames%
 // (... from the panning view's picture), redrawnFrames% and partlyRedrawn%
-// (a picture redrawn, whole or in part), liveRenderers, throws.
+// (a picture redrawn, whole or in part), liveRenderers, throws, and the
+// proof that they score: "PlayArcade" score (the best run's points),
+// "Distance" metres (the run's best: each basket moves the shooter back).
 // Run under `xvfb-run -a -s "-screen 0 1920x1080x24"`; targets: ratio <= 2
 // (all cores) and <= 2.5 (`taskset -c 0,1` with LP_NUM_THREADS=2).
 #include <SDL.h>
@@ -128,22 +130,21 @@ public:
         if (suspension_.Update(world, *ads_)) RunSuspendedFrame(world, kDt);
         else world.Tick(kDt);
         ++frame_;
+        bestScore_ = std::max(bestScore_, GamePlayDatas::lScore);
     }
     int throws() const { return throws_; }
+    int64_t bestScore() const { return bestScore_; }
     World world;
 
 private:
     void Play() {
-        Input& in = world.System<Input>();
-        while (!pending_.empty() && pending_.front().first <= frame_) {
-            in.Queue(pending_.front().second);
-            pending_.pop_front();
-        }
+        Deliver();
         if (!pending_.empty()) return;
         // A run that ended starts again.
         for (const char* button : {"btnRetry", "StartButton", "RetryButton"})
             if (scene_ != 0 && world.System<UiSystem>().ButtonCentreViewport(button)) {
                 Tap(button);
+                Deliver();
                 return;
             }
         // A ball waits and has waited a second (the camera settles on it).
@@ -151,6 +152,17 @@ private:
         if (ready_ < 60) return;
         ready_ = 0;
         Throw();
+        // The press in this frame and each move in a frame of its own: a
+        // press delivered with the first move would start the drag there and
+        // throw with three quarters of the drag (every lob fell short).
+        Deliver();
+    }
+    void Deliver() {
+        Input& in = world.System<Input>();
+        while (!pending_.empty() && pending_.front().first <= frame_) {
+            in.Queue(pending_.front().second);
+            pending_.pop_front();
+        }
     }
     bool BallWaits() {
         switch (scene_) {
@@ -219,6 +231,7 @@ private:
     std::deque<std::pair<long, InputEvent>> pending_;
     long frame_ = 0;
     int ready_ = 0, throws_ = 0;
+    int64_t bestScore_ = 0;  // "PlayArcade": the best run's points
 };
 
 void BM_PlayFrameRatio(benchmark::State& state) {
@@ -289,6 +302,8 @@ void BM_PlayFrameRatio(benchmark::State& state) {
     state.counters["partlyRedrawn%"] = 100.0 * partial / n;
     state.counters["liveRenderers"] = live / n;
     state.counters["throws"] = play.throws();
+    if (state.range(0) == 1) state.counters["score"] = static_cast<double>(play.bestScore());
+    if (state.range(0) == 2) state.counters["metres"] = static_cast<double>(GamePlayDatas::lBestMeter);
 }
 
 }  // namespace
