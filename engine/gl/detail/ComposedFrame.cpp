@@ -124,14 +124,13 @@ void RendererImpl::VignettePicture(int w, int h) {
 }
 
 // Adds a quad of the composed frame: q its corners in the target's
-// coordinates, counter-clockwise, each sampling the texture (pw x ph) at
-// the window's point shown there, offset by (sx, sy) pixels.
-void RendererImpl::CopyQuad(const Vector3 q[4], int w, int h, float sx, float sy, float pw, float ph) {
+// coordinates, counter-clockwise, each sampling a texture of the window's
+// size at the window's point shown there.
+void RendererImpl::CopyQuad(const Vector3 q[4]) {
     const float flip = flipRows ? -1.0f : 1.0f;
     const auto base = static_cast<uint32_t>(copyVerts.size());
     for (int k = 0; k < 4; ++k) {
-        const float x = q[k].x, y = flip * q[k].y;
-        const Vector2 uv(((x + 1) * 0.5f * float(w) + sx) / pw, ((y + 1) * 0.5f * float(h) + sy) / ph);
+        const Vector2 uv((q[k].x + 1) * 0.5f, (flip * q[k].y + 1) * 0.5f);
         copyVerts.push_back({Vector3(q[k].x, q[k].y, 0), uv, 0});
     }
     copyIndices.insert(copyIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
@@ -163,7 +162,7 @@ void RendererImpl::DrawCopy(GLuint texture) {
 // Multiplies the vignette into the composed frame (its colour-only target
 // bound), over the cells the vignette darkens: the vignette is black, so
 // blending it is the same as scaling by its picture.
-void RendererImpl::ComposeVignette(int w, int h) {
+void RendererImpl::ComposeVignette() {
     if (lighting.vignette <= 0) return;
     glEnable(GL_BLEND);
     glBlendFunc(GL_ZERO, GL_SRC_COLOR);
@@ -175,7 +174,7 @@ void RendererImpl::ComposeVignette(int w, int h) {
         float most = 0;
         for (int k = 0; k < 4; ++k) most = std::max(most, VignetteAlpha({p[k].x, flip * p[k].y}) * strength);
         if (most < 0.002f * strength) return;
-        CopyQuad(p, w, h, 0, 0, float(w), float(h));
+        CopyQuad(p);
     });
     DrawCopy(composed.vignette);
     glDisable(GL_BLEND);

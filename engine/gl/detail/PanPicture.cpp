@@ -131,7 +131,7 @@ bool RendererImpl::DrawPanned(const Camera* cam, const Matrix4& viewProj, int w,
     glDisable(GL_SCISSOR_TEST);
     // Without depth from here: the overlays lie on the near plane.
     glBindFramebuffer(GL_FRAMEBUFFER, composed.copyFbo);
-    ComposeVignette(w, h);
+    ComposeVignette();
     DrawUiItems(w, h, true, false);
     PresentComposed(w, h);
     stats.cacheUsed = stats.panned = true;

@@ -336,9 +336,9 @@ struct RendererImpl {
     void FreeComposedTargets();
     void FreeComposed();
     void VignettePicture(int w, int h);
-    void CopyQuad(const Vector3 q[4], int w, int h, float sx, float sy, float pw, float ph);
+    void CopyQuad(const Vector3 q[4]);
     void DrawCopy(GLuint texture);
-    void ComposeVignette(int w, int h);
+    void ComposeVignette();
     void PresentComposed(int w, int h);
 
     // Vignette.cpp

@@ -556,6 +556,42 @@ TEST_P(StillPictureTest, PartlyRedrawnPictureEqualsAWholeOne) {
     EXPECT_TRUE(partial) << "no partial redraw happened";
 }
 
+// The multisampled panning picture the game uses (drawn upside down,
+// redrawn and resolved region by region as things come to rest or jump
+// out of it) shows a view as the still picture of that view does. The
+// camera pans slowly, within the picture's margin (so that only those
+// partial redraws change it), and stops at a few places; there the panned
+// frame, with everything at rest, is compared with the still picture's.
+TEST_F(StillPictureTest, PannedFramesShowWhatTheStillPictureOfTheirViewShows) {
+    if (!window) GTEST_SKIP();
+    renderer->settings().cacheSamples = 4;
+    renderer->lighting().vignette = LightingDef{}.vignette;
+    bool partial = false;
+    int f = 0;
+    const auto slowPan = [](int i) {
+        return Vector3(-0.01f * static_cast<float>(i), 0.004f * static_cast<float>(i), -10);
+    };
+    for (int stop : {60, 100, 140}) {
+        for (; f <= stop; ++f) {
+            ball->SetPosition(MovesThenRests(f));
+            post->SetPosition(PostJumpsAt12(f));
+            camera->SetPosition(slowPan(f));
+            renderer->Render(world);
+            partial = partial || (renderer->stats().panned && renderer->stats().cachePartial);
+        }
+        ASSERT_TRUE(renderer->stats().panned) << "at " << stop;
+        ASSERT_EQ(renderer->stats().liveRenderers, renderer->stats().canvases > 0 ? 2 : 0)
+            << "at " << stop << ": only the UI is live in a panned frame at rest";
+        const std::vector<uint8_t> panned = Pixels();
+        for (int i = 0; i < 8; ++i) renderer->Render(world);
+        ASSERT_TRUE(renderer->stats().cacheUsed && !renderer->stats().panned) << "at " << stop;
+        // Under 0.1 %: the UI, live over a pan, has single-sampled edges
+        // (about 50 pixels here); a misplaced region is thousands.
+        EXPECT_LT(DifferingPixels(panned, Pixels()), panned.size() / 4 / 1000) << "at " << stop;
+    }
+    EXPECT_TRUE(partial) << "no panned frame redrew its picture in part";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cache, StillPictureTest, ::testing::ValuesIn(kCacheCases),
                          [](const ::testing::TestParamInfo<CacheCase>& i) { return std::string(i.param.name); });
 
