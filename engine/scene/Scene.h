@@ -529,6 +529,17 @@ private:
     // when components come or one turns out not to), and those not started.
     std::vector<Component*> hookLists_[Component::kHookCount];
     bool hookListsDirty_ = true;
+    // Per hook, the positions in hookLists_ of the components that were live
+    // (awoken, started, active and enabled) when it was made: most of a
+    // list is pooled objects lying inactive. Remade once liveEpoch_ moves,
+    // which it does whenever a component may have come alive (OnEnable,
+    // Start) or the lists changed.
+    struct LiveList {
+        std::vector<uint32_t> at;
+        uint64_t epoch = ~uint64_t{0};
+    };
+    LiveList liveLists_[Component::kHookCount];
+    uint64_t liveEpoch_ = 0;
     uint64_t componentsVersion_ = 0;
     std::vector<Component*> unstarted_;
     // A component only becomes ready to start through OnEnable: until one

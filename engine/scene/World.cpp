@@ -105,6 +105,7 @@ void World::AwakeAndEnable(std::vector<Component*>& list) {
 
 void World::CallEnable(Component* c) {
     startsPending_ = true;
+    ++liveEpoch_;
     if (c->enabledCalled_) return;
     CallbackScope scope(*this);
     c->enabledCalled_ = true;
@@ -204,6 +205,7 @@ template <class P>
 void World::EraseComponents(P gone) {
     std::erase_if(components_, gone);
     ++componentsVersion_;
+    ++liveEpoch_;
     std::erase_if(unstarted_, gone);
     for (auto& list : hookLists_) std::erase_if(list, gone);
 }
@@ -443,6 +445,7 @@ void Component::NoteIdleHook(Hook h) {
 
 void World::RebuildHookLists() {
     hookListsDirty_ = false;
+    ++liveEpoch_;
     for (int h = 0; h < Component::kHookCount; ++h) {
         std::vector<Component*>& list = hookLists_[h];
         list.clear();
@@ -458,9 +461,31 @@ void World::ForEachHook(Component::Hook hook, F&& f) {
     if (hookListsDirty_) RebuildHookLists();
     const std::vector<Component*>& list = hookLists_[hook];
     const size_t n = list.size();
-    for (size_t i = 0; i < n && i < list.size(); ++i) {
+    const auto live = [](const Component* c) { return c->awoken_ && c->started_ && c->isActiveAndEnabled(); };
+    // A component not live when the live list was made has not come alive
+    // since, as long as the epoch holds: the pass visits only the listed
+    // ones, and goes on over the whole list from there once a callback
+    // moves the epoch.
+    LiveList& alive = liveLists_[hook];
+    if (alive.epoch != liveEpoch_) {
+        alive.at.clear();
+        for (size_t i = 0; i < n; ++i)
+            if (live(list[i])) alive.at.push_back(static_cast<uint32_t>(i));
+        alive.epoch = liveEpoch_;
+    }
+    const uint64_t epoch = liveEpoch_;
+    size_t i = n;
+    for (const uint32_t at : alive.at) {
+        Component* c = list[at];
+        if (live(c)) f(c);
+        if (liveEpoch_ != epoch) {
+            i = at + 1;
+            break;
+        }
+    }
+    for (; i < n && i < list.size(); ++i) {
         Component* c = list[i];
-        if (c->awoken_ && c->started_ && c->isActiveAndEnabled()) f(c);
+        if (live(c)) f(c);
     }
 }
 
@@ -474,6 +499,7 @@ void World::RunStarts() {
         Component* c = unstarted_[i];
         if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        ++liveEpoch_;
         c->Start();
         any = true;
     }

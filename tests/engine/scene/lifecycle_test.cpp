@@ -221,6 +221,76 @@ TEST(Lifecycle, EachPerFrameHookReachesItsComponentsInCreationOrder) {
     EXPECT_EQ(j.Only(":FixedUpdate"), (std::vector<std::string>{"p2:FixedUpdate", "spawned:FixedUpdate"}));
 }
 
+// Turns an object on or off from its Update when told to (a pool handing
+// out or taking back an object, a panel shown by a button).
+class Switcher : public Component {
+public:
+    void Update() override {
+        if (target) target->SetActive(on), target = nullptr;
+    }
+    GameObject* target = nullptr;
+    bool on = true;
+};
+
+// The passes skip what lies inactive, yet an object switched on or off
+// during a pass is seen as the pass reaches it: later in the order, a
+// started one switched on updates in that same pass and one switched off
+// does not; switched on between frames after a long sleep, it updates in
+// the next frame.
+TEST(Lifecycle, ObjectsSwitchedDuringAPassAreSeenWhenThePassReachesThem) {
+    Journal j;
+    World w;
+    Switcher* early = w.CreateGameObject("early")->AddComponent<Switcher>();
+    GameObject* a = w.CreateGameObject("a");
+    a->AddComponent<OnlyUpdate>(&j);
+    GameObject* b = w.CreateGameObject("b");
+    b->AddComponent<OnlyUpdate>(&j);
+    const auto frame = [&] {
+        j.lines.clear();
+        w.Tick(0.02f);
+        return j.Only(":Update");
+    };
+    frame();  // both started
+    a->SetActive(false);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(frame(), (std::vector<std::string>{"b:Update"}));
+    early->target = a, early->on = true;
+    EXPECT_EQ(frame(), (std::vector<std::string>{"a:Update", "b:Update"}));
+    early->target = b, early->on = false;
+    EXPECT_EQ(frame(), (std::vector<std::string>{"a:Update"}));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(frame(), (std::vector<std::string>{"a:Update"}));
+    b->SetActive(true);
+    EXPECT_EQ(frame(), (std::vector<std::string>{"a:Update", "b:Update"}));
+}
+
+// Wakes an object in its first fixed step.
+class FixedWaker : public Component {
+public:
+    void FixedUpdate() override {
+        if (target) target->SetActive(true), target = nullptr;
+    }
+    GameObject* target = nullptr;
+};
+
+// Woken in the first of two fixed steps, an object starts after them and
+// takes part in every pass from the next frame on, the fixed steps included.
+TEST(Lifecycle, AnObjectWokenInAFixedStepJoinsEveryPassOnceStarted) {
+    Journal j;
+    World w;
+    FixedWaker* waker = w.CreateGameObject("waker")->AddComponent<FixedWaker>();
+    GameObject* late = w.CreateGameObject("late");
+    late->SetActive(false);
+    late->AddComponent<Probe>(&j);
+    w.Tick(0.02f);
+    waker->target = late;
+    w.Tick(0.04f);  // two fixed steps
+    EXPECT_EQ(j.Count("late:Start"), 1);
+    j.lines.clear();
+    w.Tick(0.04f);
+    EXPECT_EQ(j.Count("late:FixedUpdate"), 2);
+    EXPECT_EQ(j.Count("late:Update"), 1);
+    EXPECT_EQ(j.Count("late:LateUpdate"), 1);
+}
+
 TEST(Lifecycle, DisabledComponentGetsNoUpdateAndReEnableCallsOnEnable) {
     Journal j;  // outlives the world, whose teardown still writes to it
     World w;
