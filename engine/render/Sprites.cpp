@@ -14,7 +14,15 @@ namespace {
 
 std::atomic<uint64_t> gNextImageId{1};
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+// Rounds half away from zero, as lround, without its library call (the
+// pictures made at start-up set about a million texels): x - whole is exact
+// for 0 <= x <= 255.
+uint8_t ToByte(float v) {
+    const float x = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+    if (!(x >= 0)) return 0;  // NaN
+    const int whole = static_cast<int>(x);
+    return static_cast<uint8_t>(x - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole);
+}
 
 float Coverage(float signedDistancePixels) { return std::clamp(0.5f - signedDistancePixels, 0.0f, 1.0f); }
 
