@@ -13,6 +13,7 @@ namespace eng {
 namespace gl_detail {
 
 void RendererImpl::Init() {
+    clipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
     prog.Init();
     res.Init();
     Batch::Setup setup;

@@ -321,7 +321,7 @@ void RendererImpl::OpaqueState() const {
     // The camera's mirror (it looks along +z with +x to the right) turns
     // counter-clockwise front faces clockwise on screen (and back, on a
     // target drawn upside down).
-    glFrontFace(flipRows ? GL_CCW : GL_CW);
+    glFrontFace(MirroredDraw() ? GL_CCW : GL_CW);
     glCullFace(GL_BACK);
 }
 

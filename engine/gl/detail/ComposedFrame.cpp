@@ -127,7 +127,7 @@ void RendererImpl::VignettePicture(int w, int h) {
 // coordinates, counter-clockwise, each sampling a texture of the window's
 // size at the window's point shown there.
 void RendererImpl::CopyQuad(const Vector3 q[4]) {
-    const float flip = flipRows ? -1.0f : 1.0f;
+    const float flip = MirroredDraw() ? -1.0f : 1.0f;
     const auto base = static_cast<uint32_t>(copyVerts.size());
     for (int k = 0; k < 4; ++k) {
         const Vector2 uv((q[k].x + 1) * 0.5f, (flip * q[k].y + 1) * 0.5f);
@@ -166,7 +166,7 @@ void RendererImpl::ComposeVignette() {
     if (lighting.vignette <= 0) return;
     glEnable(GL_BLEND);
     glBlendFunc(GL_ZERO, GL_SRC_COLOR);
-    const float strength = lighting.vignette, flip = flipRows ? -1.0f : 1.0f;
+    const float strength = lighting.vignette, flip = MirroredDraw() ? -1.0f : 1.0f;
     // Cells of the target, each showing the window's cell at its flipped
     // place (the grid is symmetric about the middle row), skipped where
     // that one is clear, as DrawVignette skips it.
@@ -182,7 +182,7 @@ void RendererImpl::ComposeVignette() {
 
 // The composed frame into the window: flipped back, as a plain copy.
 void RendererImpl::PresentComposed(int w, int h) {
-    flipRows = 0;
+    FlipRows(0);
     glDisable(GL_SCISSOR_TEST);  // a scissored blit is drawn, not copied
     glBindFramebuffer(GL_READ_FRAMEBUFFER, composed.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

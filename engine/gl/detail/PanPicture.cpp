@@ -47,7 +47,7 @@ void RendererImpl::BuildPan(const Camera* cam, const Matrix4& viewProj, int w, i
     const bool multisampled = ms.samples > 0;
     glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? ms.fbo : pan.fbo);
     // Upside down, as the composed frame it is copied into.
-    flipRows = ph;
+    FlipRows(ph);
     if (partialBuild) {
         glEnable(GL_SCISSOR_TEST);
         Scissor(rx, ry, rw, rh);
@@ -72,7 +72,7 @@ void RendererImpl::BuildPan(const Camera* cam, const Matrix4& viewProj, int w, i
             glBlitFramebuffer(rx, fy, rx + rw, fy + rh, rx, fy, rx + rw, fy + rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
     }
-    flipRows = 0;
+    FlipRows(0);
     partialBuild = false;
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -117,7 +117,7 @@ bool RendererImpl::DrawPanned(const Camera* cam, const Matrix4& viewProj, int w,
     // Composed upside down from here to PresentComposed, in the order of
     // a full drawing: the world, the vignette, the UI.
     VignettePicture(w, h);
-    flipRows = h;
+    FlipRows(h);
     DrawPanCopy(pan.margin - (tx - pan.tx), pan.margin - (ty - pan.ty), w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, composed.fbo);
     glViewport(0, 0, w, h);

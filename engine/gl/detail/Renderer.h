@@ -24,7 +24,7 @@
 // Where the window keeps its back buffer across presents (a software
 // rasteriser on X, see GLWindow::keepsBackBuffer), the picture is not
 // copied whole each frame: only the rectangles where live things were drawn
-// last frame or are drawn now are copied back from it, in one draw. Every
+// last frame or are drawn now are copied back from it, a blit each. Every
 // renderer still draws as usual; only that copy is cut to rectangles, so
 // the boxes that stand for a renderer must hold every pixel it draws.
 // A camera that pans (an orthographic view that keeps its size, rotation
@@ -99,7 +99,7 @@ constexpr uint32_t kStableFrames = 3;
 constexpr uint64_t kAddGapFrames = 30;
 constexpr uint64_t kRemoveGapFrames = 0;
 // Most rectangles copied from the picture into a window that kept its last
-// frame (they go out as one draw; fewer, larger ones waste pixels).
+// frame (one blit each; fewer, larger ones copy more pixels).
 constexpr size_t kRepairQuads = 16;
 
 // FNV-1a-like over raw bytes: the signatures only need to change when the
@@ -235,10 +235,23 @@ struct RendererImpl {
     std::vector<Vtx> copyVerts;
     std::vector<uint32_t> copyIndices;
     // Rows of the target drawn upside down (0: none, the window's way up).
+    // The flip is the clip control's where the context has it: the
+    // rasteriser then keeps its rule for pixels on an edge as in the
+    // window, so a flipped picture holds the very pixels of an upright
+    // one; else the projections are flipped (edges may then differ by a
+    // pixel).
     int flipRows = 0;
+    bool clipControl = false;
+    void FlipRows(int rows) {
+        flipRows = rows;
+        if (clipControl) glClipControl(rows ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    }
+    // Projections carry the flip (no clip control): y and the sense of
+    // a turn are mirrored in the target's coordinates.
+    bool MirroredDraw() const { return flipRows && !clipControl; }
     // A projection as the target being drawn needs it.
     Matrix4 OnTarget(const Matrix4& m) const {
-        if (!flipRows) return m;
+        if (!MirroredDraw()) return m;
         Matrix4 f(1);
         f[1][1] = -1;
         return f * m;
@@ -319,7 +332,6 @@ struct RendererImpl {
                        GLint& x, GLint& y, GLsizei& cw, GLsizei& ch) const;
     void BuildCache(Camera* cam, const Matrix4& viewProj, int w, int h, uint64_t cameraSignature);
     void LiveRects(GLint vx, GLint vy, int w, int h, bool withUi = true);
-    void DrawPictureQuads(int w, int h);
     void CopyPicture(GLint vx, GLint vy, int w, int h);
 
     // PanPicture.cpp

@@ -100,7 +100,9 @@ bool RendererImpl::CacheTargets(int w, int h) {
     if (cache.fbo && cache.width == w && cache.height == h && cache.samples == samples) return true;
     FreeTarget(cache.fbo, cache.color, cache.depth, true);
     cache.valid = false;
-    if (!MakeTarget(cache.fbo, cache.color, cache.depth, w, h, 0)) return NoTargets();
+    // Upside down in the window's layout, as the panning picture: its
+    // copies into the window are plain ones (see ComposedFrame.cpp).
+    if (!MakeTarget(cache.fbo, cache.color, cache.depth, w, h, 0, true)) return NoTargets();
     cache.width = w, cache.height = h, cache.samples = samples;
     return true;
 }
@@ -151,9 +153,10 @@ void RendererImpl::BuildCache(Camera* cam, const Matrix4& viewProj, int w, int h
     buildRegion = {float(rx), float(ry), float(rx + rw), float(ry + rh)};
     stats.cachePartial = partialBuild;
     glBindFramebuffer(GL_FRAMEBUFFER, cache.samples > 0 ? ms.fbo : cache.fbo);
+    FlipRows(h);
     if (partialBuild) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(rx, ry, rw, rh);
+        Scissor(rx, ry, rw, rh);
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
@@ -163,15 +166,17 @@ void RendererImpl::BuildCache(Camera* cam, const Matrix4& viewProj, int w, int h
         glClearColor(c.r, c.g, c.b, 1);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        DrawItems(viewProj, false, true);
+        DrawItems(OnTarget(viewProj), false, true);
         DrawVignette(w, h);
         DrawUiItems(w, h, false, true);
         if (cache.samples > 0) {
+            const GLint fy = h - ry - rh;
             glBindFramebuffer(GL_READ_FRAMEBUFFER, ms.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, cache.fbo);
-            glBlitFramebuffer(rx, ry, rx + rw, ry + rh, rx, ry, rx + rw, ry + rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(rx, fy, rx + rw, fy + rh, rx, fy, rx + rw, fy + rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
     }
+    FlipRows(0);
     partialBuild = false;
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -205,30 +210,12 @@ void RendererImpl::LiveRects(GLint vx, GLint vy, int w, int h, bool withUi) {
     for (const ScreenBox& b : liveUi) add(b, 0, 0);  // the UI's boxes are in window pixels already
 }
 
-// The repair rectangles of the picture into the window, as one draw:
-// a software rasteriser pays a blit's set-up per rectangle.
-void RendererImpl::DrawPictureQuads(int w, int h) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, w, h);
-    glDisable(GL_BLEND);  // the picture's alpha is whatever its blending left
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    batch.Begin(glm::ortho(0.0f, float(w), 0.0f, float(h), -1.0f, 1.0f));
-    batch.SetState(cache.color, Sampling::Clamp, Blend::Alpha);
-    const uint32_t white = PackColor(Colors::white);
-    for (const PixelRect& r : repair) {
-        const float x0 = float(r.x0), y0 = float(r.y0), x1 = float(r.x1), y1 = float(r.y1);
-        const Vector3 p[4] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
-        const Vector2 uv[4] = {{x0 / w, y0 / h}, {x1 / w, y0 / h}, {x1 / w, y1 / h}, {x0 / w, y1 / h}};
-        batch.Quad(p, uv, white);
-    }
-    batch.Flush();
-    glDepthMask(GL_TRUE);
-}
-
 // Copies the picture (bound for reading) into the window: in full, or,
 // when the window still holds the last frame drawn from this same
-// picture, only where live things were drawn then or are drawn now.
+// picture, only where live things were drawn then or are drawn now. The
+// picture is upside down in the window's layout, so each flipped blit is
+// a plain memory copy (a software rasteriser draws any other blit, and
+// at a fixed set-up cost each).
 void RendererImpl::CopyPicture(GLint vx, GLint vy, int w, int h) {
     LiveRects(vx, vy, w, h);
     const bool repairs = window.keepsBackBuffer() && held.frame + 1 == frame && held.built == cache.builtFrame &&
@@ -237,11 +224,12 @@ void RendererImpl::CopyPicture(GLint vx, GLint vy, int w, int h) {
         repair = held.live;
         repair.insert(repair.end(), liveNow.begin(), liveNow.end());
         MergeRects(repair, kRepairQuads);
-        DrawPictureQuads(w, h);
+        for (const PixelRect& r : repair)
+            glBlitFramebuffer(r.x0, h - r.y0, r.x1, h - r.y1, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         stats.pictureRepaired = true;
         for (const PixelRect& r : repair) stats.repairedPixels += r.Area();
     } else {
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, h, w, 0, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     held.frame = frame, held.built = cache.builtFrame, held.width = w, held.height = h;
     held.generation = window.bufferGeneration();
