@@ -21,6 +21,7 @@ void RendererImpl::Init() {
     setup.viewProjLoc = prog.batchViewProj, setup.texLoc = prog.batchTex, setup.tileULoc = prog.batchTileU;
     setup.whiteTex = res.whiteTex, setup.sampler = res.samplerBatch;
     setup.pictures[0] = &cache.color, setup.pictures[1] = &pan.color;
+    setup.shadeProgram = prog.shade, setup.shadeViewProjLoc = prog.shadeViewProj;
     setup.stats = &stats;
     batch.Init(setup);
     // One depth test for every pass (meshes, sprites, text, UI), set

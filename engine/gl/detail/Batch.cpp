@@ -120,6 +120,24 @@ void Batch::Flush() {
     indices.clear();
 }
 
+void Batch::FlushShaded() {
+    if (recording_ || indices.empty()) {
+        Flush();
+        return;
+    }
+    Upload(immediate_);
+    glUseProgram(setup_.shadeProgram);
+    glUniformMatrix4fv(setup_.shadeViewProjLoc, 1, GL_FALSE, glm::value_ptr(viewProj_));
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(immediate_.vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    ++setup_.stats->drawCalls;
+    setup_.stats->triangles += static_cast<int>(indices.size() / 3);
+    verts.clear();
+    indices.clear();
+}
+
 void Batch::BeginRecording() {
     Flush();
     verts.clear(), indices.clear(), segments.clear();

@@ -54,6 +54,8 @@ public:
     struct Setup {
         GLuint program = 0;
         GLint viewProjLoc = -1, texLoc = -1, tileULoc = -1;
+        GLuint shadeProgram = 0;  // vertex colours alone (FlushShaded)
+        GLint shadeViewProjLoc = -1;
         GLuint whiteTex = 0, sampler = 0;
         const GLuint* pictures[2] = {nullptr, nullptr};
         RenderStats* stats = nullptr;
@@ -70,6 +72,10 @@ public:
     uint32_t Reserve(size_t n);
     void Quad(const Vector3 p[4], const Vector2 uv[4], uint32_t color);
     void Flush();
+    // Draws what was collected since Begin in its vertex colours alone,
+    // alpha-blended as Flush would with the white picture (the same
+    // colours: white times a colour is that colour).
+    void FlushShaded();
 
     // Recording: segments collect until EndRecording uploads them.
     void BeginRecording();

@@ -137,6 +137,27 @@ void main() {
 }
 )";
 
+// Vertex colour alone (the vignette): what the batch's program gives for its
+// white picture, without the texture fetch a software rasteriser pays for
+// every pixel of the vignette.
+const char* kShadeVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kShadeFs = R"(
+precision highp float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 GLuint Compile(GLenum type, const char* body) {
     GLuint s = glCreateShader(type);
     const char* parts[2] = {kVersion, body};
@@ -180,6 +201,7 @@ Programs::~Programs() {
     glDeleteProgram(depth);
     if (depthView) glDeleteProgram(depthView);
     glDeleteProgram(batch);
+    glDeleteProgram(shade);
 }
 
 void Programs::Init() {
@@ -200,6 +222,8 @@ void Programs::Init() {
     batchViewProj = glGetUniformLocation(batch, "uViewProj");
     batchTex = glGetUniformLocation(batch, "uTex");
     batchTileU = glGetUniformLocation(batch, "uTileU");
+    shade = Link(kShadeVs, kShadeFs);
+    shadeViewProj = glGetUniformLocation(shade, "uViewProj");
 }
 
 void Programs::EnsureDepthView() {

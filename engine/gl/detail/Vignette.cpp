@@ -23,6 +23,9 @@ void RendererImpl::DrawVignette(int w, int h, bool keepScissor) {
     glViewport(0, 0, w, h);
     if (!partialBuild && !keepScissor) glDisable(GL_SCISSOR_TEST);
     OverlayDepthState();
+    // On the near plane it lies in front of whatever was drawn: the depth
+    // test could reject nothing, and would cost a read per pixel.
+    glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     batch.Begin(OnTarget(OnNearPlane(Matrix4(1))));
     batch.SetState(res.whiteTex, Sampling::Clamp, Blend::Alpha);
@@ -33,7 +36,8 @@ void RendererImpl::DrawVignette(int w, int h, bool keepScissor) {
         for (int k = 0; k < 4; ++k) batch.verts.push_back({p[k], uv[k], PackColor(Color(0, 0, 0, a[k]))});
         batch.indices.insert(batch.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     });
-    batch.Flush();
+    batch.FlushShaded();
+    glEnable(GL_DEPTH_TEST);
 }
 
 }  // namespace eng::gl_detail

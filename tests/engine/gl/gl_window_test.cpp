@@ -619,6 +619,38 @@ TEST_F(GLTest, StillWorldIsDrawnFromThePictureAndRedrawnWhenTheCameraMoves) {
     ExpectColor(Pixel(w / 2 - static_cast<int>(h / 8.0f), h / 2), {1, 0, 0, 1});
 }
 
+// The vignette scales what lies under it: towards the corners by its opacity
+// there, not at all in the middle, alike in a frame drawn in full, from the
+// still picture, from the panning one and in a zoom.
+TEST_F(GLTest, VignetteDarkensTheCornersAlikeWhicheverWayAFrameIsDrawn) {
+    renderer->lighting().vignette = LightingDef{}.vignette;
+    Camera* cam = MakeCamera({0.6f, 0.6f, 0.6f, 1});
+    MakeSprite({3, 2, 0}, {1, 1}, {1, 0, 0, 1}, 0);  // something still, so that there is a picture
+    const int w = window->drawableWidth(), h = window->drawableHeight();
+    // At the corner the opacity is 0.35 x 0.978 (the smoothstep of its
+    // distance from the middle): 0.6 x 0.658.
+    const auto expectVignette = [&](const char* frame) {
+        SCOPED_TRACE(frame);
+        ExpectColor(Pixel(0, 0), {0.395f, 0.395f, 0.395f, 1});
+        ExpectColor(Pixel(w - 1, h - 1), {0.395f, 0.395f, 0.395f, 1});
+        ExpectColor(Pixel(w / 2, h / 2), {0.6f, 0.6f, 0.6f, 1}, 1.5f / 255);
+    };
+    renderer->Render(world);
+    ASSERT_FALSE(renderer->stats().cacheUsed);
+    expectVignette("drawn in full");
+    for (int i = 0; i < 5; ++i) renderer->Render(world);
+    ASSERT_TRUE(renderer->stats().cacheUsed);
+    expectVignette("from the still picture");
+    cam->transform()->SetPosition({1, 0, -10});
+    renderer->Render(world);
+    ASSERT_TRUE(renderer->stats().panned);
+    expectVignette("from the panning picture");
+    cam->orthographicSize = 4;
+    renderer->Render(world);
+    ASSERT_FALSE(renderer->stats().cacheUsed);
+    expectVignette("a zoom");
+}
+
 // A window that keeps its back buffer across presents must really keep it:
 // the renderer repaints only what changed on top of what it finds there.
 TEST_F(GLTest, AKeptBackBufferHoldsThePresentedFrame) {
