@@ -14,10 +14,16 @@ void RendererImpl::DrawMesh(MeshRenderer* mr, Material* mat, const Matrix4& view
     MeshBuffers* b = res.Buffers(mr->mesh);
     if (!b) return;
     const Matrix4& model = mr->transform()->localToWorldMatrix();
+    // A closed surface hides its own back faces: dropping them before
+    // set-up halves a software rasteriser's work and changes no pixel.
+    const bool cullHere = mr->mesh->closed && !cullEnabled;
     if (!depthOnly) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, res.Texture(mat->mainTexture, true));
-        glBindSampler(0, res.samplerLit);
+        const bool magnified = mat->mainTexture &&
+                               SampledMagnified(*mr->mesh, viewProj * model, res.Texels(mat->mainTexture), viewportW,
+                                                viewportH, cullHere || cullEnabled);
+        glBindSampler(0, magnified ? res.samplerMagnified : res.samplerLit);
     }
     if (depthOnly) {
         glUseProgram(prog.depth);
@@ -33,9 +39,6 @@ void RendererImpl::DrawMesh(MeshRenderer* mr, Material* mat, const Matrix4& view
         DrawLitSetup(model, mat, viewProj);
     }
     const GridLod::Range r = LodRange(*b, model, viewProj);
-    // A closed surface hides its own back faces: dropping them before
-    // set-up halves a software rasteriser's work and changes no pixel.
-    const bool cullHere = mr->mesh->closed && !cullEnabled;
     if (cullHere) glEnable(GL_CULL_FACE);
     glBindVertexArray(b->vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,

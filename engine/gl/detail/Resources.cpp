@@ -165,6 +165,37 @@ GridLod::Range LevelFor(const MeshBuffers& b, const Matrix4& model, const Matrix
     return b.lod.ranges[index(si) * GridLod::kSteps + index(sj)];
 }
 
+bool SampledMagnified(const Mesh& mesh, const Matrix4& m, Vector2 texels, float vw, float vh, bool cullBack) {
+    constexpr size_t kMaxTriangles = 64;
+    // The bound below sums the four derivatives, which is at least any
+    // length a sampler takes of them; the margin covers one that scales its
+    // estimate up to the diagonal (a factor of up to the root of two).
+    constexpr float kMaxTexelsPerPixel = 0.7f;
+    const bool affine = m[0][3] == 0 && m[1][3] == 0 && m[2][3] == 0 && m[3][3] == 1;
+    const size_t triangles = mesh.indices.size() / 3;
+    if (!affine || triangles == 0 || triangles > kMaxTriangles || mesh.uvs.size() < mesh.positions.size()) return false;
+    const auto screen = [&](uint32_t i) {
+        const Vector4 c = m * Vector4(mesh.positions[i], 1);
+        return Vector2((c.x * 0.5f + 0.5f) * vw, (c.y * 0.5f + 0.5f) * vh);
+    };
+    for (size_t t = 0; t < triangles; ++t) {
+        const uint32_t i0 = mesh.indices[3 * t], i1 = mesh.indices[3 * t + 1], i2 = mesh.indices[3 * t + 2];
+        const Vector2 s0 = screen(i0), e1 = screen(i1) - s0, e2 = screen(i2) - s0;
+        const float det = e1.x * e2.y - e1.y * e2.x;
+        // Seen edge on (under a thousandth of a pixel) or from behind while
+        // back faces are culled: it shows no pixel. Front faces wind
+        // clockwise on screen (the pass's glFrontFace).
+        if (std::fabs(det) < 1e-3f || (cullBack && det > 0)) continue;
+        const Vector2 t1 = (mesh.uvs[i1] - mesh.uvs[i0]) * texels, t2 = (mesh.uvs[i2] - mesh.uvs[i0]) * texels;
+        // Texels per pixel along the screen's x and y: [t1 t2] times the inverse of [e1 e2].
+        const Vector2 dx = (t1 * e2.y - t2 * e1.y) / det, dy = (t2 * e1.x - t1 * e2.x) / det;
+        if (std::fabs(dx.x) + std::fabs(dx.y) > kMaxTexelsPerPixel ||
+            std::fabs(dy.x) + std::fabs(dy.y) > kMaxTexelsPerPixel)
+            return false;
+    }
+    return true;
+}
+
 GpuResources::~GpuResources() {
     for (auto& [id, m] : meshes_) FreeMesh(m);
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.tex);
@@ -172,6 +203,7 @@ GpuResources::~GpuResources() {
     glDeleteTextures(1, &whiteMipTex);
     glDeleteSamplers(1, &samplerBatch);
     glDeleteSamplers(1, &samplerLit);
+    glDeleteSamplers(1, &samplerMagnified);
 }
 
 void GpuResources::Init() {
@@ -188,6 +220,11 @@ void GpuResources::Init() {
     glSamplerParameteri(samplerLit, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glSamplerParameteri(samplerLit, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glSamplerParameteri(samplerLit, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenSamplers(1, &samplerMagnified);
+    glSamplerParameteri(samplerMagnified, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(samplerMagnified, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glSamplerParameteri(samplerMagnified, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(samplerMagnified, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Two white pictures: 1x1 for the batch (level 0 only, as every
     // batch picture), 2x2 with its 1x1 level for meshes (power-of-two,
     // full chain, as every mesh texture). A software rasteriser keys
@@ -215,6 +252,7 @@ GLuint GpuResources::Texture(const std::shared_ptr<const Image2D>& img, bool mip
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      img->rgba.data());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        e.texels = Vector2(static_cast<float>(img->width), static_cast<float>(img->height));
         it = textures_.emplace(img->id, e).first;
     }
     TextureEntry& e = it->second;
@@ -233,6 +271,7 @@ GLuint GpuResources::Texture(const std::shared_ptr<const Image2D>& img, bool mip
             ResampleBilinear(img->rgba, w, h, pot, pw, ph);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pw, ph, 0, GL_RGBA, GL_UNSIGNED_BYTE, pot.data());
             src = &pot, w = pw, h = ph;
+            e.texels = Vector2(static_cast<float>(pw), static_cast<float>(ph));
         }
         while (w > 1 || h > 1) {
             int nw = 0, nh = 0;
@@ -246,6 +285,11 @@ GLuint GpuResources::Texture(const std::shared_ptr<const Image2D>& img, bool mip
         e.mipmapped = true;
     }
     return e.tex;
+}
+
+Vector2 GpuResources::Texels(const std::shared_ptr<const Image2D>& img) const {
+    const auto it = img ? textures_.find(img->id) : textures_.end();
+    return it == textures_.end() ? Vector2(1) : it->second.texels;
 }
 
 MeshBuffers* GpuResources::Buffers(const MeshPtr& mesh) {

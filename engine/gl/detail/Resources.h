@@ -43,10 +43,20 @@ struct MeshBuffers {
 // camera alone, so the still picture and the depth patches over it agree.
 GridLod::Range LevelFor(const MeshBuffers& b, const Matrix4& model, const Matrix4& viewProj, float vw, float vh);
 
+// True when a mesh of few triangles under an affine (orthographic) view
+// samples its texture of `texels` (level 0) at under a texel per pixel on
+// every triangle it shows: the trilinear sampler then magnifies everywhere
+// (level 0, bilinear), as the sampler without mipmaps does for less work on
+// a software rasteriser (no level of detail per pixel). cullBack: its back
+// faces are not drawn. False for a perspective view or a larger mesh.
+bool SampledMagnified(const Mesh& mesh, const Matrix4& modelViewProj, Vector2 texels, float viewportW, float viewportH,
+                      bool cullBack);
+
 struct TextureEntry {
     GLuint tex = 0;
     std::weak_ptr<const Image2D> source;
     bool mipmapped = false;  // the full chain uploaded (mesh textures); batch pictures keep level 0 only
+    Vector2 texels{1};       // level 0 as uploaded (a mesh texture at its power-of-two size)
 };
 
 class GpuResources {
@@ -61,12 +71,16 @@ public:
     // caller samples it through the trilinear sampler (meshes), so the full
     // chain must be there; the batch samples level 0 only.
     GLuint Texture(const std::shared_ptr<const Image2D>& img, bool mipmapped = false);
+    // Level 0's size of a picture Texture uploaded (1 x 1 for another).
+    Vector2 Texels(const std::shared_ptr<const Image2D>& img) const;
     // The buffers of a mesh at its current version; null for an empty mesh.
     MeshBuffers* Buffers(const MeshPtr& mesh);
     // Frees GL objects whose mesh or image is gone (every couple of seconds).
     void Sweep();
 
-    GLuint samplerBatch = 0, samplerLit = 0;
+    // samplerMagnified: the mesh sampler without mipmaps, for textures
+    // SampledMagnified finds under a texel per pixel.
+    GLuint samplerBatch = 0, samplerLit = 0, samplerMagnified = 0;
     GLuint whiteTex = 0, whiteMipTex = 0;
 
 private:
