@@ -10,9 +10,12 @@
 //    every Ref to the object or its components reads empty.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -221,6 +224,23 @@ private:
     std::unordered_map<std::string, std::function<void()>> invokables_;
 };
 
+// dynamic_cast<T*>(c), worked out once per dynamic type of c (and thread):
+// the answer, and where T sits in such an object, depend on that type
+// alone. A cast walks the class tree, comparing type names with strcmp on
+// every mismatch, and components are looked up thousands of times a frame.
+template <class T>
+T* CastComponent(Component* c) {
+    constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+    thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+    const std::type_info* type = &typeid(*c);
+    auto it = offsets.find(type);
+    if (it == offsets.end()) {
+        T* t = dynamic_cast<T*>(c);
+        it = offsets.emplace(type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNone).first;
+    }
+    return it->second == kNone ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second);
+}
+
 // ---------------------------------------------------------------- GameObject
 class GameObject final : public Object {
 public:
@@ -257,14 +277,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+            if (auto* t = CastComponent<T>(c.get()); t && !c->destroyed_) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+            if (auto* t = CastComponent<T>(c.get()); t && !c->destroyed_) out.push_back(t);
         return out;
     }
     template <class T>

@@ -461,6 +461,50 @@ TEST(Queries, FindByNamePathAndTagSkipInactive) {
     EXPECT_EQ(root->transform()->Find("Button"), btn->transform()) << "transform search includes inactive";
 }
 
+namespace {
+// Component lookups: a class with another base before Component (so its
+// Component part does not start the object) and an interface beside it.
+struct Padding {
+    virtual ~Padding() = default;
+    int bytes[5] = {};
+};
+struct Numbered {
+    virtual ~Numbered() = default;
+    virtual int Number() const = 0;
+};
+struct Badge : Padding, Component, Numbered {
+    explicit Badge(int n) : n_(n) {}
+    int Number() const override { return n_; }
+    int n_;
+};
+struct Plain : Component {};
+}  // namespace
+
+// Looked up by its own type, a base or an interface, a component is found
+// as dynamic_cast finds it, on every object of its type: the casts are
+// worked out once per type, the pointers are each object's own.
+TEST(Queries, GetComponentFindsEachObjectsOwnByTypeBaseOrInterface) {
+    World w;
+    std::vector<Badge*> badges;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* g = w.CreateGameObject(std::string(1, static_cast<char>('a' + i)));
+        g->AddComponent<Plain>();
+        badges.push_back(g->AddComponent<Badge>(i));
+    }
+    for (int i = 0; i < 3; ++i) {
+        GameObject* g = badges[static_cast<size_t>(i)]->gameObject();
+        EXPECT_EQ(g->GetComponent<Badge>(), badges[static_cast<size_t>(i)]);
+        ASSERT_NE(g->GetComponent<Numbered>(), nullptr);
+        EXPECT_EQ(g->GetComponent<Numbered>()->Number(), i);
+        EXPECT_EQ(g->GetComponent<Numbered>(), dynamic_cast<Numbered*>(g->components()[1].get()));
+        EXPECT_EQ(g->GetComponent<Padding>(), static_cast<Padding*>(badges[static_cast<size_t>(i)]));
+        EXPECT_EQ(g->GetComponents<Component>().size(), 2u);
+        EXPECT_EQ(g->GetComponent<Plain>(), g->components()[0].get());
+    }
+    EXPECT_EQ(w.CreateGameObject("bare")->AddComponent<Plain>()->GetComponent<Numbered>(), nullptr);
+    EXPECT_EQ(w.FindObjectsOfType<Numbered>().size(), 3u);
+}
+
 TEST(Layers, NamedLayersResolveBothWays) {
     World w;
     EXPECT_EQ(w.NameToLayer("Default"), 0);
