@@ -515,7 +515,9 @@ bool RendererImpl::DrawCamera(World& world, Camera* cam, int w, int h, bool cach
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    repair = held.live;  // this frame's live rectangles, as CopyPicture found them
+    ClearLiveDepth(repair);
+    glScissor(vx, vy, vw, vh);
     DepthPatches(viewProj, vx, vy, vw, vh);
     DrawItems(viewProj, false, false);
     DrawUiItems(w, h, false, false);

@@ -124,7 +124,9 @@ bool RendererImpl::DrawPanned(const Camera* cam, const Matrix4& viewProj, int w,
     glEnable(GL_SCISSOR_TEST);
     Scissor(0, 0, w, h);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    LiveRects(0, 0, w, h, false);
+    ClearLiveDepth(liveNow);
+    Scissor(0, 0, w, h);
     const Matrix4 drawn = OnTarget(viewProj);
     DepthPatches(drawn, 0, 0, w, h);
     DrawItems(drawn, false, false);

@@ -102,6 +102,9 @@ constexpr uint64_t kRemoveGapFrames = 0;
 // frame (one blit each; fewer, larger ones copy more pixels).
 constexpr size_t kRepairQuads = 16;
 
+// Most rectangles a frame over a picture clears the depth of (one clear each).
+constexpr size_t kDepthClearRects = 4;
+
 // FNV-1a-like over raw bytes: the signatures only need to change when the
 // drawn data changes, not to resist anyone.
 struct Hasher {
@@ -332,6 +335,7 @@ struct RendererImpl {
                        GLint& x, GLint& y, GLsizei& cw, GLsizei& ch) const;
     void BuildCache(Camera* cam, const Matrix4& viewProj, int w, int h, uint64_t cameraSignature);
     void LiveRects(GLint vx, GLint vy, int w, int h, bool withUi = true);
+    void ClearLiveDepth(std::vector<PixelRect>& rects);
     void CopyPicture(GLint vx, GLint vy, int w, int h);
 
     // PanPicture.cpp

@@ -210,6 +210,19 @@ void RendererImpl::LiveRects(GLint vx, GLint vy, int w, int h, bool withUi) {
     for (const ScreenBox& b : liveUi) add(b, 0, 0);  // the UI's boxes are in window pixels already
 }
 
+// Clears the depth inside `rects` alone (merged to a few), the live
+// rectangles of a frame over a picture: depth is read only where live
+// things draw (their boxes hold every pixel they draw, the depth patches
+// lie within them, and the overlays on the near plane pass whatever is
+// there), and a software rasteriser pays for every pixel it clears.
+void RendererImpl::ClearLiveDepth(std::vector<PixelRect>& rects) {
+    MergeRects(rects, kDepthClearRects);
+    for (const PixelRect& r : rects) {
+        Scissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+}
+
 // Copies the picture (bound for reading) into the window: in full, or,
 // when the window still holds the last frame drawn from this same
 // picture, only where live things were drawn then or are drawn now. The
