@@ -88,6 +88,16 @@ inline void DebugLog(std::string_view text) { Log::Info("game", text); }
 // (b excluded; b <= a returns a); Range(float a, float b) returns a..b with
 // both ends included. The sequence for a given seed is the same on every
 // platform (no std distributions, whose output is implementation-defined).
+// splitmix64: advances a 64-bit state and returns the next output; tiny, and
+// the same sequence on every platform (seeds the generator below, and drives
+// the local services' own draws).
+inline uint64_t SplitMix64(uint64_t& state) {
+    uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
 class Random {
 public:
     static void Seed(uint64_t seed);

@@ -7,14 +7,8 @@ namespace {
 // xoshiro256** seeded through splitmix64: small, fast and the same everywhere.
 struct Xoshiro {
     uint64_t s[4];
-    static uint64_t SplitMix(uint64_t& x) {
-        uint64_t z = (x += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
     void Seed(uint64_t seed) {
-        for (auto& v : s) v = SplitMix(seed);
+        for (auto& v : s) v = SplitMix64(seed);
     }
     static uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
     uint64_t Next() {

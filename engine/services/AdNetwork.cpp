@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Core.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
 
@@ -87,12 +88,7 @@ LocalAdNetwork::~LocalAdNetwork() = default;
 void LocalAdNetwork::Reseed(uint64_t seed) { rng_ = seed; }
 
 float LocalAdNetwork::Uniform() {
-    // splitmix64: tiny, and the same sequence on every platform.
-    uint64_t z = (rng_ += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    z ^= z >> 31;
-    return static_cast<float>(z >> 40) / 16777216.0f;  // 0 <= u < 1
+    return static_cast<float>(SplitMix64(rng_) >> 40) / 16777216.0f;  // 0 <= u < 1
 }
 
 float LocalAdNetwork::DrawLatency() {
