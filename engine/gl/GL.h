@@ -136,6 +136,10 @@ struct GLRendererDef {
     // A second picture of the still world for a panning camera (off: a
     // panning frame is drawn in full; benchmarks compare the two).
     bool panPicture = true;
+    // Meshes of flat faces (boxes, quads) under an orthographic view lit per
+    // vertex: the same colours for a fraction of the work per pixel (off:
+    // every lit mesh per pixel; the tests compare the two).
+    bool vertexLitFlat = true;
     // Glyph atlases (one per font, pixel size and outline) not drawn with
     // for this many frames are freed: text that scales passes through
     // many sizes, each with pages of its own.
@@ -157,6 +161,7 @@ struct RenderStats {
     int triangles = 0;     // sent to GL this frame (meshes at the level their screen size picked, and the batch)
     int cameras = 0;
     int canvases = 0;
+    int vertexLitMeshes = 0;    // lit meshes drawn lit per vertex (GLRendererDef::vertexLitFlat)
     int cachedRenderers = 0;    // drawn from the cached picture this frame
     int liveRenderers = 0;      // drawn afresh this frame
     bool cacheUsed = false;     // the frame started from the cached picture

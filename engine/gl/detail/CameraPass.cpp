@@ -36,7 +36,9 @@ void RendererImpl::DrawMesh(MeshRenderer* mr, Material* mat, const Matrix4& view
         glUniform4fv(prog.unlitColor, 1, glm::value_ptr(mat->color()));
         glUniform1i(prog.unlitTex, 0);
     } else {
-        DrawLitSetup(model, mat, viewProj);
+        const bool perVertex = def.vertexLitFlat && camOrtho && b->flatFaces;
+        DrawLitSetup(model, mat, viewProj, perVertex);
+        stats.vertexLitMeshes += perVertex;
     }
     const GridLod::Range r = LodRange(*b, model, viewProj);
     if (cullHere) glEnable(GL_CULL_FACE);
@@ -50,32 +52,38 @@ void RendererImpl::DrawMesh(MeshRenderer* mr, Material* mat, const Matrix4& view
     stats.triangles += static_cast<int>(r.count / 3);
 }
 
-void RendererImpl::DrawLitSetup(const Matrix4& model, Material* mat, const Matrix4& viewProj) {
+// perVertex: litFlat, for a mesh of flat faces under an orthographic view.
+void RendererImpl::DrawLitSetup(const Matrix4& model, Material* mat, const Matrix4& viewProj, bool perVertex) {
+    if (perVertex && prog.EnsureLitFlat()) SetLightUniforms();
+    const Programs::LitUniforms& u = perVertex ? prog.lfu : prog.lu;
     const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUseProgram(prog.lit);
-    glUniformMatrix4fv(prog.lu.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix4fv(prog.lu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix3fv(prog.lu.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-    glUniform4fv(prog.lu.color, 1, glm::value_ptr(mat->color()));
-    glUniform1f(prog.lu.hasTex, mat->mainTexture ? 1.0f : 0.0f);
-    glUniform1f(prog.lu.smooth, mat->smoothness);
-    glUniform1f(prog.lu.emission, mat->emission);
-    glUniform1i(prog.lu.tex, 0);
+    glUseProgram(perVertex ? prog.litFlat : prog.lit);
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+    glUniform4fv(u.color, 1, glm::value_ptr(mat->color()));
+    glUniform1f(u.hasTex, mat->mainTexture ? 1.0f : 0.0f);
+    glUniform1f(u.smooth, mat->smoothness);
+    glUniform1f(u.emission, mat->emission);
+    glUniform1i(u.tex, 0);
 }
 
 void RendererImpl::SetLightUniforms() {
-    glUseProgram(prog.lit);
     const LightingDef& L = lighting;
-    glUniform3fv(prog.lu.keyDir, 1, glm::value_ptr(glm::normalize(L.keyDirection)));
-    glUniform3fv(prog.lu.keyColor, 1, glm::value_ptr(Vector3(L.keyColor) * L.keyIntensity));
-    glUniform3fv(prog.lu.sky, 1, glm::value_ptr(Vector3(L.skyColor) * L.ambientIntensity));
-    glUniform3fv(prog.lu.ground, 1, glm::value_ptr(Vector3(L.groundColor) * L.ambientIntensity));
-    glUniform3fv(prog.lu.rimColor, 1, glm::value_ptr(Vector3(L.rimColor)));
-    glUniform1f(prog.lu.rim, L.rimIntensity);
-    glUniform1f(prog.lu.spec, L.specularIntensity);
-    glUniform3fv(prog.lu.camPos, 1, glm::value_ptr(camPos));
-    glUniform3fv(prog.lu.camForward, 1, glm::value_ptr(camForward));
-    glUniform1f(prog.lu.ortho, camOrtho ? 1.0f : 0.0f);
+    for (const auto& [program, u] : {std::pair{prog.lit, prog.lu}, std::pair{prog.litFlat, prog.lfu}}) {
+        if (!program) continue;
+        glUseProgram(program);
+        glUniform3fv(u.keyDir, 1, glm::value_ptr(glm::normalize(L.keyDirection)));
+        glUniform3fv(u.keyColor, 1, glm::value_ptr(Vector3(L.keyColor) * L.keyIntensity));
+        glUniform3fv(u.sky, 1, glm::value_ptr(Vector3(L.skyColor) * L.ambientIntensity));
+        glUniform3fv(u.ground, 1, glm::value_ptr(Vector3(L.groundColor) * L.ambientIntensity));
+        glUniform3fv(u.rimColor, 1, glm::value_ptr(Vector3(L.rimColor)));
+        glUniform1f(u.rim, L.rimIntensity);
+        glUniform1f(u.spec, L.specularIntensity);
+        glUniform3fv(u.camPos, 1, glm::value_ptr(camPos));
+        glUniform3fv(u.camForward, 1, glm::value_ptr(camForward));
+        glUniform1f(u.ortho, camOrtho ? 1.0f : 0.0f);
+    }
 }
 
 ScreenBox RendererImpl::BoxOf(const Vector3* pts, size_t n, const Matrix4& m, float vw, float vh) const {

@@ -69,6 +69,64 @@ void main() {
 }
 )";
 
+// The lit program's light worked out per vertex: for a face whose three
+// normals are one, under an orthographic view (the view direction the same
+// everywhere), every term is the same at each of its pixels, so the face
+// gets the colours of "lit" for a texture fetch and a multiply-add a pixel.
+const char* kLitFlatVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform vec3 uKeyDir;
+uniform vec3 uKeyColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uRimColor;
+uniform float uRim;
+uniform float uSpec;
+uniform float uSmooth;
+uniform float uEmission;
+uniform vec3 uCamPos;
+uniform vec3 uCamForward;
+uniform float uOrtho;
+out vec2 vUv;
+out vec3 vLight;
+out vec3 vAdd;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vec3 n = normalize(uNormalMat * aNormal);
+    vec3 v = normalize(mix(uCamPos - w.xyz, -uCamForward, uOrtho));
+    vec3 l = normalize(uKeyDir);
+    float diff = max(dot(n, l) * 0.75 + 0.25, 0.0);
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    vec3 h = normalize(l + v);
+    float spec = pow(max(dot(n, h), 0.0), mix(6.0, 80.0, uSmooth)) * uSpec * uSmooth;
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
+    vLight = ambient + uKeyColor * diff + vec3(uEmission);
+    vAdd = uKeyColor * spec + uRimColor * rim * (1.0 - abs(n.y));
+    vUv = aUv;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFlatFs = R"(
+precision highp float;
+in vec2 vUv;
+in vec3 vLight;
+in vec3 vAdd;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform float uHasTex;
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * mix(vec4(1.0), texture(uTex, vUv), uHasTex);
+    fragColor = vec4(base.rgb * vLight + vAdd, base.a);
+}
+)";
+
 // Unlit meshes (the arena wall, flat props): the lit vertex stage, and only
 // texture times colour per pixel. A separate program, not a branch in "lit":
 // a software rasteriser runs both sides of a branch over a whole quad.
@@ -202,6 +260,14 @@ Programs::~Programs() {
     if (depthView) glDeleteProgram(depthView);
     glDeleteProgram(batch);
     glDeleteProgram(shade);
+    if (litFlat) glDeleteProgram(litFlat);
+}
+
+static Programs::LitUniforms LitLocations(GLuint p) {
+    const auto L = [p](const char* n) { return glGetUniformLocation(p, n); };
+    return {L("uModel"),  L("uViewProj"), L("uNormalMat"), L("uColor"),  L("uTex"),        L("uHasTex"),
+            L("uKeyDir"), L("uKeyColor"), L("uSky"),       L("uGround"), L("uRimColor"),   L("uRim"),
+            L("uSpec"),   L("uSmooth"),   L("uEmission"),  L("uCamPos"), L("uCamForward"), L("uOrtho")};
 }
 
 void Programs::Init() {
@@ -215,15 +281,19 @@ void Programs::Init() {
     depthModel = glGetUniformLocation(depth, "uModel");
     depthViewProj = glGetUniformLocation(depth, "uViewProj");
     batch = Link(kBatchVs, kBatchFs);
-    const auto L = [this](const char* n) { return glGetUniformLocation(lit, n); };
-    lu = {L("uModel"),  L("uViewProj"), L("uNormalMat"), L("uColor"),  L("uTex"),        L("uHasTex"),
-          L("uKeyDir"), L("uKeyColor"), L("uSky"),       L("uGround"), L("uRimColor"),   L("uRim"),
-          L("uSpec"),   L("uSmooth"),   L("uEmission"),  L("uCamPos"), L("uCamForward"), L("uOrtho")};
+    lu = LitLocations(lit);
     batchViewProj = glGetUniformLocation(batch, "uViewProj");
     batchTex = glGetUniformLocation(batch, "uTex");
     batchTileU = glGetUniformLocation(batch, "uTileU");
     shade = Link(kShadeVs, kShadeFs);
     shadeViewProj = glGetUniformLocation(shade, "uViewProj");
+}
+
+bool Programs::EnsureLitFlat() {
+    if (litFlat) return false;
+    litFlat = Link(kLitFlatVs, kLitFlatFs);
+    lfu = LitLocations(litFlat);
+    return true;
 }
 
 void Programs::EnsureDepthView() {

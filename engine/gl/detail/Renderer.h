@@ -298,7 +298,7 @@ struct RendererImpl {
     GridLod::Range LodRange(const MeshBuffers& b, const Matrix4& model, const Matrix4& viewProj) const {
         return LevelFor(b, model, viewProj, viewportW, viewportH);
     }
-    void DrawLitSetup(const Matrix4& model, Material* mat, const Matrix4& viewProj);
+    void DrawLitSetup(const Matrix4& model, Material* mat, const Matrix4& viewProj, bool perVertex);
     void SetLightUniforms();
     ScreenBox BoxOf(const Vector3* pts, size_t n, const Matrix4& m, float vw, float vh) const;
     void AddParts(PassItem& pi, size_t firstIndex, const Matrix4& viewProj, float vw, float vh);

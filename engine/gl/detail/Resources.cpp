@@ -317,6 +317,12 @@ MeshBuffers* GpuResources::Buffers(const MeshPtr& mesh) {
     glBindVertexArray(b.vao);
     glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    b.flatFaces = true;
+    for (size_t t = 0; t + 2 < mesh->indices.size() && b.flatFaces; t += 3) {
+        const auto normal = [&](uint32_t i) { return i < mesh->normals.size() ? mesh->normals[i] : Vector3(0, 0, -1); };
+        const Vector3 n = normal(mesh->indices[t]);
+        b.flatFaces = normal(mesh->indices[t + 1]) == n && normal(mesh->indices[t + 2]) == n;
+    }
     // The full index list, then the grid's coarser levels after it.
     b.lod = FindGrid(*mesh);
     std::vector<uint32_t> idx = mesh->indices;

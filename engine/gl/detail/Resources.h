@@ -36,6 +36,7 @@ struct MeshBuffers {
     std::weak_ptr<const Mesh> source;
     Vector3 boundsMin{0}, boundsMax{0};  // object space
     GridLod lod;
+    bool flatFaces = false;  // each triangle's three normals are one (a box, a quad)
 };
 
 // The level of a grid mesh for its size on screen (vw x vh pixels); every

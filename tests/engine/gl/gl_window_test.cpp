@@ -204,6 +204,59 @@ TEST_F(GLTest, DepthViewDrawsSolidMeshesInGreyByDistance) {
     ExpectColor(Pixel(w / 2, spriteY), {1, 0, 0, 1});
 }
 
+// Boxes and quads lit per vertex under an orthographic view show the colours
+// the light per pixel gives them: faces turned every way (key, ambient,
+// specular, rim), emission, a texture, under a camera tilted and turned; a
+// ball beside them is lit per pixel either way, and so is everything under
+// a perspective view.
+TEST_F(GLTest, FlatMeshesLitPerVertexShowTheColoursOfTheLightPerPixel) {
+    Camera* cam = MakeCamera({0.1f, 0.1f, 0.2f, 1});
+    cam->transform()->SetPosition({0, 3, -10});
+    cam->transform()->SetEulerAngles({15, 20, 0});
+    auto checker = Image2D::Create(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) checker->SetPixel(x, y, (x + y) % 2 ? Color(1, 0.9f, 0.7f, 1) : Colors::white);
+    const auto mesh = [&](MeshPtr m, Vector3 pos, Vector3 euler, Color c, float smooth, float emission, bool textured) {
+        GameObject* g = world.CreateGameObject("Mesh");
+        g->transform()->SetPosition(pos);
+        g->transform()->SetEulerAngles(euler);
+        auto* mr = g->AddComponent<MeshRenderer>();
+        mr->mesh = std::move(m);
+        MaterialPtr mat = Material::Create(ShaderKind::Lit, c);
+        mat->smoothness = smooth;
+        mat->emission = emission;
+        if (textured) mat->mainTexture = checker;
+        mr->sharedMaterial = mat;
+        return g;
+    };
+    mesh(Meshes::Box(Vector3(2)), {-3, 0, 0}, {20, 35, 10}, {0.8f, 0.5f, 0.3f, 1}, 0.9f, 0, false);
+    mesh(Meshes::Box({3, 1, 2}), {1, -1.5f, 0}, {-10, -25, 0}, {0.9f, 0.9f, 0.9f, 1}, 0.2f, 0, true);
+    mesh(Meshes::Quad(3, 2), {2, 2, 1}, {0, 30, 0}, {0.3f, 0.6f, 0.9f, 1}, 0.5f, 0.3f, false);
+    // A quad facing the half vector of the key light and the view: all of it in the highlight.
+    const Vector3 h = glm::normalize(glm::normalize(renderer->lighting().keyDirection) - cam->transform()->forward());
+    const Vector3 facing(0, 0, -1);
+    mesh(Meshes::Quad(2, 2), {-1, 2.5f, 1}, {0, 0, 0}, {0.4f, 0.4f, 0.4f, 1}, 0.6f, 0, false)
+        ->transform()
+        ->SetRotation(glm::angleAxis(std::acos(glm::dot(facing, h)), glm::normalize(glm::cross(facing, h))));
+    mesh(Meshes::Sphere(1, 24, 12), {4, -1, 0}, {0, 0, 0}, {0.95f, 0.45f, 0.1f, 1}, 0.7f, 0, false);
+
+    GLRendererDef perPixel;
+    perPixel.cacheStatic = false;
+    perPixel.vertexLitFlat = false;
+    GLRendererDef perVertex = perPixel;
+    perVertex.vertexLitFlat = true;
+    GLRenderer byVertex(*window, renderer->lighting(), perVertex), byPixel(*window, renderer->lighting(), perPixel);
+    for (const bool ortho : {true, false}) {
+        cam->orthographic = ortho;
+        byVertex.Render(world);
+        EXPECT_EQ(byVertex.stats().vertexLitMeshes, ortho ? 4 : 0) << "the boxes and the quads, not the ball";
+        const std::vector<uint8_t> a = Pixels();
+        byPixel.Render(world);
+        EXPECT_EQ(byPixel.stats().vertexLitMeshes, 0);
+        EXPECT_EQ(DifferingPixels(a, Pixels()), 0u) << (ortho ? "orthographic" : "perspective");
+    }
+}
+
 TEST_F(GLTest, FadingMaterialBlendsAndDestroyedMaterialIsNotDrawn) {
     MakeCamera(Colors::black);
     GameObject* ball = world.CreateGameObject("Ball");
