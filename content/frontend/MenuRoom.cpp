@@ -192,9 +192,14 @@ Court BuildCourt(World& world, const CourtDef& def) {
     MaterialPtr beamMat = Material::Create(ShaderKind::Transparent, Color(1, 0.93f, 0.8f, 0.2f), "LightBeam");
     beamMat->mainTexture = BeamTexture();
     const MeshPtr beam = Meshes::LightBeam(kBeamLength, 1.2f, 7);
+    // Blended before everything on the court too (the balls' trails come at
+    // -1): the trail of a ball passing before a beam shows over it, and a
+    // still beam stays in the still picture while the trail is drawn live.
     for (int k = 0; k < 10; ++k)
         MeshObject(world, "ArenaLight", beam, beamMat, {-33 + 14.0f * k, y0 + kBeamLength, 8.6f},
-                   {0, 0, k % 2 ? 5.0f : -5.0f});
+                   {0, 0, k % 2 ? 5.0f : -5.0f})
+            ->GetComponent<MeshRenderer>()
+            ->sortingOrder = -10;
 
     // Under the floor's front edge, the dark padded front of the court, so a
     // wide view never looks under the court.

@@ -1,7 +1,9 @@
 // The computer player behind the real "Main" is seen: over two minutes of
 // shots, wide and upright, the flying ball is drawn on screen and clear of
 // every menu button (the ball's centre against the buttons' rectangles).
+// And the arena's light beams are blended before what flies in front of them.
 #include <string>
+#include <tuple>
 
 #include "engine/ui/UI.h"
 #include "game/frontend/AutoBall.h"
@@ -49,6 +51,38 @@ TEST_P(AttractView, TheFlyingBallStaysOnScreenAndClearOfTheButtons) {
     ASSERT_GT(flying, 60 * 20) << "too few flight frames to judge";
     EXPECT_GE(seen * 100, flying * 95) << seen << " of " << flying << " flight frames in view and clear"
                                        << (worst.empty() ? "" : "; last behind " + worst);
+}
+
+// Blended renderers are drawn in sorting order: one in front of a beam but
+// ordered before it would be veiled by the beam's light, and a beam drawn
+// after something live must be drawn live too, whole, every frame the
+// computer player's trail crosses it (it is a tall, wide mesh).
+TEST(AttractBeams, AreBlendedBeforeEverythingInFrontOfThem) {
+    TempStore store;
+    GameRun g(store.str(), 1);
+    g.world.screen() = Screen{1280, 720};
+    g.Start("Main");
+    g.RunFor(3);  // a ball in flight, its trail drawn
+    std::vector<Renderer*> beams, inFront;
+    const float beamZ = 8.6f;
+    for (Renderer* r : g.world.System<RenderRegistry>().renderers()) {
+        auto* mr = dynamic_cast<MeshRenderer*>(r);
+        if (r->gameObject()->name() == "ArenaLight") beams.push_back(r);
+        else if ((!mr || (mr->drawnMaterial() && mr->drawnMaterial()->transparent())) &&
+                 r->transform()->position().z < beamZ - 0.5f)
+            inFront.push_back(r);
+    }
+    ASSERT_EQ(beams.size(), 10u);
+    ASSERT_FALSE(g.world.FindObjectsOfType<TrailRenderer>().empty());
+    // The blended pass's order: sorting layer, sorting order, then farther first.
+    const Transform* cam = Camera::main(g.world)->transform();
+    const auto key = [cam](const Renderer* r) {
+        return std::make_tuple(r->sortingLayer, r->sortingOrder,
+                               -glm::dot(r->transform()->position() - cam->position(), cam->forward()));
+    };
+    for (Renderer* b : beams)
+        for (Renderer* r : inFront)
+            EXPECT_LT(key(b), key(r)) << r->gameObject()->name() << " is blended before a beam behind it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, AttractView,
