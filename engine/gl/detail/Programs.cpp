@@ -29,14 +29,10 @@ void main() {
 }
 )";
 
-const char* kLitFs = R"(
-precision highp float;
-in vec3 vNormal;
-in vec2 vUv;
-in vec3 vWorld;
-uniform vec4 uColor;
-uniform sampler2D uTex;
-uniform float uHasTex;
+// The light, shared by "lit" (per pixel) and "litFlat" (per vertex): what it
+// multiplies a base colour by and what it adds, for a unit normal n seen
+// along the unit v.
+const char* kLight = R"(
 uniform vec3 uKeyDir;
 uniform vec3 uKeyColor;
 uniform vec3 uSky;
@@ -49,11 +45,8 @@ uniform float uEmission;
 uniform vec3 uCamPos;
 uniform vec3 uCamForward;
 uniform float uOrtho;
-out vec4 fragColor;
-void main() {
-    vec4 base = uColor * mix(vec4(1.0), texture(uTex, vUv), uHasTex);
-    vec3 n = normalize(vNormal);
-    vec3 v = normalize(mix(uCamPos - vWorld, -uCamForward, uOrtho));
+vec3 ViewAt(vec3 world) { return normalize(mix(uCamPos - world, -uCamForward, uOrtho)); }
+void Light(vec3 n, vec3 v, out vec3 scale, out vec3 add) {
     vec3 l = normalize(uKeyDir);
     // Wrapped diffuse keeps the shadow side from going flat black.
     float diff = max(dot(n, l) * 0.75 + 0.25, 0.0);
@@ -63,15 +56,30 @@ void main() {
     // Rim light outlines round things (ball, rim, pole) against the dark wall;
     // it spares up- and down-facing surfaces, which are grazing, not edges.
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
-    vec3 c = base.rgb * (ambient + uKeyColor * diff) + uKeyColor * spec + uRimColor * rim * (1.0 - abs(n.y))
-           + base.rgb * uEmission;
-    fragColor = vec4(c, base.a);
+    scale = ambient + uKeyColor * diff + vec3(uEmission);
+    add = uKeyColor * spec + uRimColor * rim * (1.0 - abs(n.y));
+}
+)";
+
+const char* kLitFs = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform float uHasTex;
+out vec4 fragColor;
+void main() {
+    vec4 base = uColor * mix(vec4(1.0), texture(uTex, vUv), uHasTex);
+    vec3 scale, add;
+    Light(normalize(vNormal), ViewAt(vWorld), scale, add);
+    fragColor = vec4(base.rgb * scale + add, base.a);
 }
 )";
 
 // The lit program's light worked out per vertex: for a face whose three
 // normals are one, under an orthographic view (the view direction the same
-// everywhere), every term is the same at each of its pixels, so the face
+// everywhere), the light is the same at each of its pixels, so the face
 // gets the colours of "lit" for a texture fetch and a multiply-add a pixel.
 const char* kLitFlatVs = R"(
 layout(location = 0) in vec3 aPos;
@@ -80,40 +88,18 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
-uniform vec3 uKeyDir;
-uniform vec3 uKeyColor;
-uniform vec3 uSky;
-uniform vec3 uGround;
-uniform vec3 uRimColor;
-uniform float uRim;
-uniform float uSpec;
-uniform float uSmooth;
-uniform float uEmission;
-uniform vec3 uCamPos;
-uniform vec3 uCamForward;
-uniform float uOrtho;
 out vec2 vUv;
 out vec3 vLight;
 out vec3 vAdd;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
-    vec3 n = normalize(uNormalMat * aNormal);
-    vec3 v = normalize(mix(uCamPos - w.xyz, -uCamForward, uOrtho));
-    vec3 l = normalize(uKeyDir);
-    float diff = max(dot(n, l) * 0.75 + 0.25, 0.0);
-    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), mix(6.0, 80.0, uSmooth)) * uSpec * uSmooth;
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
-    vLight = ambient + uKeyColor * diff + vec3(uEmission);
-    vAdd = uKeyColor * spec + uRimColor * rim * (1.0 - abs(n.y));
+    Light(normalize(uNormalMat * aNormal), ViewAt(w.xyz), vLight, vAdd);
     vUv = aUv;
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kLitFlatFs = R"(
-precision highp float;
 in vec2 vUv;
 in vec3 vLight;
 in vec3 vAdd;
@@ -216,10 +202,11 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-GLuint Compile(GLenum type, const char* body) {
+// prefix: declarations the body uses (the light), after the version line.
+GLuint Compile(GLenum type, const char* body, const char* prefix = "") {
     GLuint s = glCreateShader(type);
-    const char* parts[2] = {kVersion, body};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[3] = {kVersion, prefix, body};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -231,9 +218,9 @@ GLuint Compile(GLenum type, const char* body) {
     return s;
 }
 
-GLuint Link(const char* vs, const char* fs) {
+GLuint Link(const char* vs, const char* fs, const char* vsPrefix = "", const char* fsPrefix = "") {
     GLuint p = glCreateProgram();
-    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, vsPrefix), f = Compile(GL_FRAGMENT_SHADER, fs, fsPrefix);
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
@@ -271,7 +258,8 @@ static Programs::LitUniforms LitLocations(GLuint p) {
 }
 
 void Programs::Init() {
-    lit = Link(kLitVs, kLitFs);
+    const std::string lightFs = std::string("precision highp float;\n") + kLight;
+    lit = Link(kLitVs, kLitFs, "", lightFs.c_str());
     unlit = Link(kLitVs, kUnlitFs);
     unlitModel = glGetUniformLocation(unlit, "uModel");
     unlitViewProj = glGetUniformLocation(unlit, "uViewProj");
@@ -291,7 +279,7 @@ void Programs::Init() {
 
 bool Programs::EnsureLitFlat() {
     if (litFlat) return false;
-    litFlat = Link(kLitFlatVs, kLitFlatFs);
+    litFlat = Link(kLitFlatVs, kLitFlatFs, kLight, "precision highp float;\n");
     lfu = LitLocations(litFlat);
     return true;
 }
