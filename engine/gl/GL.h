@@ -140,6 +140,12 @@ struct GLRendererDef {
     // vertex: the same colours for a fraction of the work per pixel (off:
     // every lit mesh per pixel; the tests compare the two).
     bool vertexLitFlat = true;
+    // A frame drawn in full (a new view: a zoom, a perspective follow) is
+    // composed offscreen like a panned one, the meshes that lie behind all
+    // they overlap (the wall) drawn first without depth, where a software
+    // rasteriser takes its fast path (off: drawn straight into the window;
+    // the tests compare the two).
+    bool composedFull = true;
     // Glyph atlases (one per font, pixel size and outline) not drawn with
     // for this many frames are freed: text that scales passes through
     // many sizes, each with pages of its own.
@@ -168,6 +174,8 @@ struct RenderStats {
     bool cacheRebuilt = false;  // ... which was redrawn in this frame
     bool cachePartial = false;  // ... only where it changed
     bool panned = false;        // ... the panning view's picture, at the view's offset
+    bool composedFull = false;  // drawn in full, composed offscreen (GLRendererDef::composedFull)
+    int backdrops = 0;          // ... of its meshes, drawn first without depth (behind all they overlap)
     bool pictureRepaired =
         false;  // the window kept the last frame: the picture was copied only where live things were or are
     int64_t repairedPixels = 0;  // ... so many pixels

@@ -218,6 +218,7 @@ void RendererImpl::RecordPass(World& world, Camera* cam, const Matrix4& viewProj
             }
             batch.CloseSegment();
             pi.segEnd = static_cast<uint32_t>(batch.segments.size());
+            pi.vertBegin = static_cast<uint32_t>(v0), pi.vertEnd = static_cast<uint32_t>(batch.verts.size());
             if (pi.segBegin == pi.segEnd) continue;  // nothing to draw
             Hasher h;
             h.Add(r->sortingLayer);
@@ -237,6 +238,9 @@ void RendererImpl::RecordPass(World& world, Camera* cam, const Matrix4& viewProj
         pi.still = track && Still(pi.serial, pi.signature);
         blendedItems.push_back(pi);
     }
+    // The batch lets go of its vertices once uploaded; MarkBackdrops reads them.
+    recordedPositions.resize(batch.verts.size());
+    for (size_t v = 0; v < batch.verts.size(); ++v) recordedPositions[v] = batch.verts[v].pos;
 }
 
 // Replays recorded batch items (and blended meshes) whose cached flag
@@ -247,7 +251,7 @@ void RendererImpl::Replay(const std::vector<PassItem>& list, const Matrix4& view
     bool open = false;
     for (const PassItem& it : list) {
         if (!all && it.cached != cached) continue;
-        if (OutsideBuild(it)) continue;
+        if (OutsideBuild(it) || !Takes(it)) continue;
         if (it.mesh) {
             if (open) batch.DrawSegment(run), open = false;
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -341,7 +345,7 @@ void RendererImpl::OpaqueState() const {
 void RendererImpl::DrawItems(const Matrix4& viewProj, bool all, bool cached) {
     OpaqueState();
     for (const PassItem& o : opaqueItems)
-        if ((all || o.cached == cached) && !OutsideBuild(o)) DrawMesh(o.mesh, o.material, viewProj);
+        if ((all || o.cached == cached) && !OutsideBuild(o) && Takes(o)) DrawMesh(o.mesh, o.material, viewProj);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     Replay(blendedItems, viewProj, all, cached);
@@ -498,6 +502,15 @@ bool RendererImpl::DrawCamera(World& world, Camera* cam, int w, int h, bool cach
     }
     if (!useCache) {
         if (cacheable) cache.valid = cache.valid && cache.cameraSignature == cameraSignature;
+        stats.liveRenderers += static_cast<int>(opaqueItems.size() + blendedItems.size() + uiItems.size());
+        // Composed from the second frame of a run of new views (a zoom, a
+        // follow) on: a scene's first frame is drawn straight, so that the
+        // composed frame's shader variants are not compiled on the way to it.
+        const bool inRun = fullRun.camera == cam && fullRun.frame + 1 == frame;
+        fullRun.camera = cam, fullRun.frame = frame;
+        if (cacheable && def.composedFull && inRun && vx == 0 && vy == 0 && vw == w && vh == h &&
+            cam->clearFlags == Camera::ClearFlags::SolidColor && DrawComposedFull(cam, viewProj, w, h))
+            return true;
         if (cam->clearFlags == Camera::ClearFlags::SolidColor) {
             const Color c = cam->backgroundColor;
             glClearColor(c.r, c.g, c.b, 1);
@@ -506,7 +519,6 @@ bool RendererImpl::DrawCamera(World& world, Camera* cam, int w, int h, bool cach
             glClear(GL_DEPTH_BUFFER_BIT);
         }
         DrawItems(viewProj, true, false);
-        stats.liveRenderers += static_cast<int>(opaqueItems.size() + blendedItems.size() + uiItems.size());
         if (!cacheable) return false;
         DrawVignette(w, h);
         DrawUiItems(w, h, true, false);

@@ -10,10 +10,12 @@
 // multiplied in from a picture of its own by a program that only samples
 // (llvmpipe's linear path takes such a draw into a target without depth,
 // blended or not: about a sixth of the shaded pass), then the UI; and one
-// flipped blit into the window is a plain memory copy again.
+// flipped blit into the window is a plain memory copy again. A frame drawn
+// in full is composed the same way, with the wall drawn first on that path.
 #include "engine/gl/detail/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace eng::gl_detail {
@@ -188,6 +190,112 @@ void RendererImpl::PresentComposed(int w, int h) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, h, w, 0, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// Opaque flat meshes that lie behind everything they overlap on screen
+// (the arena's wall): nothing drawn later falls behind them, so their depth
+// is never read and they can be drawn first without any. A flat mesh's depth
+// is an affine function of the pixel (under a perspective view too), so
+// whatever overlaps it in the view must be nearer than that plane, by a
+// margin: its farthest point nearer than the plane's nearest over the
+// overlap, or else each of its vertices (a batch item) or of the corners of
+// its bounds (a mesh) nearer than the plane there.
+void RendererImpl::MarkBackdrops(const Matrix4& viewProj) {
+    constexpr float kMargin = 1e-4f;  // of normalised depth: the rasteriser's rounding
+    const auto onScreen = [this](const Matrix4& m, const Vector3& p, Vector3& out) {
+        const Vector4 c = m * Vector4(p, 1);
+        if (c.w <= 1e-6f) return false;  // behind a perspective eye
+        const Vector3 n = Vector3(c) / c.w;
+        out = {(n.x * 0.5f + 0.5f) * viewportW, (n.y * 0.5f + 0.5f) * viewportH, n.z};
+        return true;
+    };
+    for (PassItem& o : opaqueItems) {
+        o.backdrop = false;
+        const MeshBuffers* b = res.Buffers(o.mesh->mesh);
+        if (!b) continue;
+        const Vector3 lo = b->boundsMin, ext = b->boundsMax - b->boundsMin;
+        const int flat = ext.x <= 0 ? 0 : ext.y <= 0 ? 1 : ext.z <= 0 ? 2 : -1;
+        if (flat < 0) continue;
+        Vector3 u(0), v(0);
+        u[(flat + 1) % 3] = ext[(flat + 1) % 3], v[(flat + 2) % 3] = ext[(flat + 2) % 3];
+        const Matrix4 m = viewProj * o.mesh->transform()->localToWorldMatrix();
+        Vector3 s[3];
+        if (!onScreen(m, lo, s[0]) || !onScreen(m, lo + u, s[1]) || !onScreen(m, lo + v, s[2])) continue;
+        // z = za * x + zb * y + zc over the screen, from three corners.
+        const Vector3 e1 = s[1] - s[0], e2 = s[2] - s[0];
+        const float det = e1.x * e2.y - e1.y * e2.x;
+        if (std::abs(det) < 1e-3f) continue;  // seen edge on
+        const float za = (e1.z * e2.y - e1.y * e2.z) / det, zb = (e1.x * e2.z - e1.z * e2.x) / det;
+        const float zc = s[0].z - za * s[0].x - zb * s[0].y;
+        const auto pointNearer = [&](const Matrix4& pm, const Vector3& p) {
+            Vector3 q;
+            return onScreen(pm, p, q) && q.z < za * q.x + zb * q.y + zc - kMargin;
+        };
+        // Where they overlap in the view (with a pixel of slack), if anywhere.
+        const auto nearer = [&](const PassItem& t) {
+            const float x0 = std::max({o.box.x0, t.box.x0, 0.0f}) - 1;
+            const float x1 = std::min({o.box.x1, t.box.x1, viewportW}) + 1;
+            const float y0 = std::max({o.box.y0, t.box.y0, 0.0f}) - 1;
+            const float y1 = std::min({o.box.y1, t.box.y1, viewportH}) + 1;
+            if (x1 < x0 || y1 < y0) return true;
+            if (t.box.z1 < zc + std::min(za * x0, za * x1) + std::min(zb * y0, zb * y1) - kMargin) return true;
+            if (!t.mesh) {
+                for (uint32_t k = t.vertBegin; k < t.vertEnd; ++k)
+                    if (!pointNearer(viewProj, recordedPositions[k])) return false;
+                return true;
+            }
+            const MeshBuffers* tb = res.Buffers(t.mesh->mesh);
+            if (!tb) return false;
+            const Matrix4 tm = viewProj * t.mesh->transform()->localToWorldMatrix();
+            for (int i = 0; i < 8; ++i)
+                if (!pointNearer(tm, Vector3(i & 1 ? tb->boundsMax.x : tb->boundsMin.x,
+                                             i & 2 ? tb->boundsMax.y : tb->boundsMin.y,
+                                             i & 4 ? tb->boundsMax.z : tb->boundsMin.z)))
+                    return false;
+            return true;
+        };
+        bool ok = true;
+        for (const PassItem& t : opaqueItems) ok = ok && (&t == &o || nearer(t));
+        for (const PassItem& t : blendedItems) ok = ok && nearer(t);
+        o.backdrop = ok;
+    }
+}
+
+// A frame drawn in full (a new view), composed as a panned one is. The
+// backdrops come first, into the colour alone: llvmpipe draws an unlit
+// textured rectangle into a target without depth on its linear path, for
+// about a third of what the shaded pass costs; then the rest with depth,
+// the vignette multiplied in, the UI, and one plain copy into the window.
+// False (nothing drawn) when the targets cannot be had.
+bool RendererImpl::DrawComposedFull(const Camera* cam, const Matrix4& viewProj, int w, int h) {
+    if (!ComposedTargets(w, h)) return false;
+    MarkBackdrops(viewProj);
+    VignettePicture(w, h);
+    FlipRows(h);
+    const Matrix4 drawn = OnTarget(viewProj);
+    glBindFramebuffer(GL_FRAMEBUFFER, composed.copyFbo);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    const Color c = cam->backgroundColor;
+    glClearColor(c.r, c.g, c.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The target has no depth: the depth test DrawItems sets does nothing.
+    backdrops = Backdrops::Only;
+    DrawItems(drawn, true, false);
+    glBindFramebuffer(GL_FRAMEBUFFER, composed.fbo);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    backdrops = Backdrops::None;
+    DrawItems(drawn, true, false);
+    backdrops = Backdrops::Any;
+    for (const auto* list : {&opaqueItems, &blendedItems})
+        for (const PassItem& it : *list) stats.backdrops += it.backdrop;
+    glBindFramebuffer(GL_FRAMEBUFFER, composed.copyFbo);
+    ComposeVignette();
+    DrawUiItems(w, h, true, false);
+    PresentComposed(w, h);
+    stats.composedFull = true;
+    return true;
 }
 
 }  // namespace eng::gl_detail

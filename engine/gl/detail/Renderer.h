@@ -73,6 +73,7 @@ struct PassItem {
     MeshRenderer* mesh = nullptr;  // meshes draw with their own program; the rest are batch segments
     Material* material = nullptr;
     uint32_t segBegin = 0, segEnd = 0;
+    uint32_t vertBegin = 0, vertEnd = 0;  // its vertices in RendererImpl::recordedPositions
     ScreenBox box;
     // Finer boxes over runs of its vertices (a long line, a trail):
     // [partBegin, partEnd) in RendererImpl::partBoxes; empty = the box alone.
@@ -81,6 +82,7 @@ struct PassItem {
     uint64_t signature = 0;  // of what it draws: changes whenever its pixels may
     bool still = false;      // unchanged for kStableFrames
     bool cached = false;     // drawn from the cached picture this frame
+    bool backdrop = false;   // an opaque mesh behind all it overlaps, drawn first (see MarkBackdrops)
 };
 
 // What the renderer remembers of a renderer between frames.
@@ -161,8 +163,9 @@ struct RendererImpl {
     // Scratch, reused.
     std::vector<DrawItem> items;
     std::vector<Vector3> stripPoints;
-    std::vector<Vector3> partPoints;   // AddParts' scratch
-    std::vector<ScreenBox> partBoxes;  // see PassItem::partBegin
+    std::vector<Vector3> partPoints;         // AddParts' scratch
+    std::vector<ScreenBox> partBoxes;        // see PassItem::partBegin
+    std::vector<Vector3> recordedPositions;  // of the pass's batch vertices, see PassItem::vertBegin
     std::vector<float> stripWidths, stripU;
     std::vector<Color> stripColors;
     std::vector<uint8_t> screenshot;
@@ -178,7 +181,12 @@ struct RendererImpl {
     std::vector<ScreenBox> liveOpaque, liveBlended, liveUi;
     Matrix4 uiViewProj{1};
     std::vector<uint64_t> wantCached, keepCached;
-    bool cullEnabled = false;   // GL_CULL_FACE as the pass set it
+    bool cullEnabled = false;  // GL_CULL_FACE as the pass set it
+    // Which items DrawItems and Replay take, by PassItem::backdrop.
+    enum class Backdrops { Any, Only, None } backdrops = Backdrops::Any;
+    bool Takes(const PassItem& it) const {
+        return backdrops == Backdrops::Any || it.backdrop == (backdrops == Backdrops::Only);
+    }
     bool partialBuild = false;  // BuildCache is drawing inside a scissor: the overlays keep it
     ScreenBox buildRegion;      // ... that one, in viewport pixels
     // A renderer wholly outside a partial redraw adds nothing to it.
@@ -221,9 +229,14 @@ struct RendererImpl {
         uint32_t stable = 0;
     } pan;
     std::vector<uint64_t> wantPan, keepPan;
-    // A panned frame is composed offscreen, upside down in the window's
-    // pixel layout, and reaches the window as a plain copy (see
-    // ComposedFrame.cpp): `copyFbo` has its colour alone, for the copies
+    // The camera and the frame of the last frame drawn in full.
+    struct {
+        const Camera* camera = nullptr;
+        uint64_t frame = 0;
+    } fullRun;
+    // A panned frame, and one drawn in full, is composed offscreen, upside
+    // down in the window's pixel layout, and reaches the window as a plain
+    // copy (see ComposedFrame.cpp): `copyFbo` has its colour alone, for the copies
     // into it; `vignette` holds what the vignette leaves of each pixel.
     struct {
         GLuint fbo = 0, copyFbo = 0, color = 0, depth = 0;
@@ -356,6 +369,8 @@ struct RendererImpl {
     void DrawCopy(GLuint texture);
     void ComposeVignette();
     void PresentComposed(int w, int h);
+    void MarkBackdrops(const Matrix4& viewProj);
+    bool DrawComposedFull(const Camera* cam, const Matrix4& viewProj, int w, int h);
 
     // Vignette.cpp
     void DrawVignette(int w, int h, bool keepScissor = false);

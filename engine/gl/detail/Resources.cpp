@@ -142,6 +142,17 @@ void DownsampleLevel(const std::vector<uint8_t>& src, int w, int h, std::vector<
     }
 }
 
+// Uploads an RGBA8 picture's level in the layout of BGRA bytes (an unsized
+// GL_RGBA given GL_BGRA data: Mesa then stores it as B8G8R8A8, the only
+// layout llvmpipe's linear path samples).
+void TexLevel(int level, int w, int h, const uint8_t* rgba) {
+    std::vector<uint8_t> bgra(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < bgra.size(); i += 4) {
+        bgra[i] = rgba[i + 2], bgra[i + 1] = rgba[i + 1], bgra[i + 2] = rgba[i], bgra[i + 3] = rgba[i + 3];
+    }
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
+}
+
 }  // namespace
 
 GridLod::Range LevelFor(const MeshBuffers& b, const Matrix4& model, const Matrix4& viewProj, float viewportW,
@@ -233,11 +244,11 @@ void GpuResources::Init() {
     const uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
     glGenTextures(1, &whiteTex);
     glBindTexture(GL_TEXTURE_2D, whiteTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    TexLevel(0, 1, 1, white);
     glGenTextures(1, &whiteMipTex);
     glBindTexture(GL_TEXTURE_2D, whiteMipTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexImage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    TexLevel(0, 2, 2, white);
+    TexLevel(1, 1, 1, white);
 }
 
 GLuint GpuResources::Texture(const std::shared_ptr<const Image2D>& img, bool mipmapped) {
@@ -249,8 +260,7 @@ GLuint GpuResources::Texture(const std::shared_ptr<const Image2D>& img, bool mip
         glGenTextures(1, &e.tex);
         glBindTexture(GL_TEXTURE_2D, e.tex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     img->rgba.data());
+        TexLevel(0, img->width, img->height, img->rgba.data());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         e.texels = Vector2(static_cast<float>(img->width), static_cast<float>(img->height));
         it = textures_.emplace(img->id, e).first;
@@ -269,7 +279,7 @@ GLuint GpuResources::Texture(const std::shared_ptr<const Image2D>& img, bool mip
         const int pw = NextPow2(w), ph = NextPow2(h);
         if (pw != w || ph != h) {
             ResampleBilinear(img->rgba, w, h, pot, pw, ph);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pw, ph, 0, GL_RGBA, GL_UNSIGNED_BYTE, pot.data());
+            TexLevel(0, pw, ph, pot.data());
             src = &pot, w = pw, h = ph;
             e.texels = Vector2(static_cast<float>(pw), static_cast<float>(ph));
         }
@@ -278,7 +288,7 @@ GLuint GpuResources::Texture(const std::shared_ptr<const Image2D>& img, bool mip
             std::vector<uint8_t>& dst = bufs[level & 1];
             DownsampleLevel(*src, w, h, dst, nw, nh);
             ++level;
-            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst.data());
+            TexLevel(level, nw, nh, dst.data());
             src = &dst, w = nw, h = nh;
         }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

@@ -257,6 +257,100 @@ TEST_F(GLTest, FlatMeshesLitPerVertexShowTheColoursOfTheLightPerPixel) {
     }
 }
 
+// Mesh textures are stored in the window's channel order: a texel shows its
+// own colour, magnified and from a smaller level of a shrunk picture alike.
+TEST_F(GLTest, MeshTexturesShowTheirOwnColours) {
+    MakeCamera(Colors::black);
+    const Color orange(0.9f, 0.4f, 0.1f, 1);
+    const auto quad = [&](int texels, float size, float x) {
+        auto img = Image2D::Create(texels, texels);
+        for (int y = 0; y < texels; ++y)
+            for (int i = 0; i < texels; ++i) img->SetPixel(i, y, orange);
+        GameObject* g = world.CreateGameObject("Quad");
+        g->transform()->SetPosition({x, 0, 0});
+        auto* mr = g->AddComponent<MeshRenderer>();
+        mr->mesh = Meshes::Quad(size, size);
+        mr->sharedMaterial = Material::Create(ShaderKind::Unlit, Colors::white);
+        mr->sharedMaterial->mainTexture = img;
+    };
+    quad(4, 4, -3);     // 36 pixels a unit: magnified 36 times
+    quad(64, 0.5f, 3);  // 18 pixels for 64 texels: a smaller level
+    renderer->Render(world);
+    ExpectColor(Pixel(212, 180), orange);
+    ExpectColor(Pixel(428, 180), orange);
+}
+
+// A frame drawn in full is composed offscreen, what lies behind all it
+// overlaps (the wall, a pane behind the ball) drawn first without depth: it
+// must show what the frame drawn straight into the window shows. Each case
+// zooms or moves the camera on every frame (a new view, drawn in full); the
+// intruders reach behind the wall, so that it must be drawn with its depth
+// like the rest, and the panes that must be blended after one in front of
+// the ball must come after it.
+struct ComposedCase {
+    const char* name;
+    bool perspective;
+    enum { None, BoxThroughTheWall, PaneBehindTheWall } intruder;
+    int backdrops;  // drawn first
+};
+void PrintTo(const ComposedCase& c, std::ostream* os) { *os << c.name; }
+
+class ComposedFullTest : public GLTest, public ::testing::WithParamInterface<ComposedCase> {};
+
+TEST_P(ComposedFullTest, ShowsWhatAFrameDrawnStraightIntoTheWindowShows) {
+    const ComposedCase& c = GetParam();
+    Camera* cam = MakeCamera({0.1f, 0.1f, 0.2f, 1});
+    cam->orthographic = !c.perspective;
+    auto bands = Image2D::Create(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            bands->SetPixel(x, y, Color(0.2f + 0.1f * float(x), 0.3f + 0.08f * float(y), (x + y) % 3 ? 0.5f : 0.9f, 1));
+    const auto mesh = [&](const char* name, MeshPtr m, Vector3 pos, Color col, ShaderKind kind) {
+        GameObject* g = world.CreateGameObject(name);
+        g->transform()->SetPosition(pos);
+        auto* mr = g->AddComponent<MeshRenderer>();
+        mr->mesh = std::move(m);
+        mr->sharedMaterial = Material::Create(kind, col);
+        return mr;
+    };
+    mesh("Wall", Meshes::Quad(24, 14), {0, 1, 6}, Colors::white, ShaderKind::Unlit)->sharedMaterial->mainTexture =
+        bands;
+    mesh("Floor", Meshes::Box({16, 1, 6}), {0, -3, 0}, {0.8f, 0.55f, 0.3f, 1}, ShaderKind::Lit);
+    mesh("Ball", Meshes::Sphere(0.8f, 24, 12), {1, 0.5f, 0}, {0.95f, 0.45f, 0.1f, 1}, ShaderKind::Lit);
+    MakeSprite({0, 1, 3}, {4, 2}, {1, 1, 0.3f, 0.6f}, -3);              // behind the ball
+    MakeSprite({0.5f, 0.5f, -1.5f}, {2, 2}, {0.2f, 0.6f, 1, 0.5f}, 0);  // in front of it
+    MakeSprite({1.5f, 1.5f, 4}, {2, 2}, {0.9f, 0.2f, 0.8f, 0.5f}, 5);   // behind it, blended after that one
+    if (c.intruder == ComposedCase::BoxThroughTheWall)
+        mesh("Box", Meshes::Box(Vector3(2)), {-4, 2, 6}, {0.3f, 0.8f, 0.4f, 1}, ShaderKind::Lit);
+    if (c.intruder == ComposedCase::PaneBehindTheWall) MakeSprite({4, 2, 7}, {3, 3}, {1, 0.3f, 0.3f, 0.8f}, -5);
+
+    renderer->lighting().vignette = LightingDef{}.vignette;
+    GLRendererDef direct;
+    direct.cacheStatic = false;
+    direct.composedFull = false;
+    GLRenderer reference(*window, renderer->lighting(), direct);
+    for (int f = 0; f < 5; ++f) {
+        cam->orthographicSize = 5 + 0.1f * float(f);
+        cam->transform()->SetPosition({0.05f * float(f), 0, -10 - 0.2f * float(f)});
+        renderer->Render(world);
+        // The first frame of a run of new views is drawn straight into the window.
+        ASSERT_EQ(renderer->stats().composedFull, f > 0) << "frame " << f;
+        EXPECT_EQ(renderer->stats().backdrops, f > 0 ? c.backdrops : 0) << "frame " << f;
+        const std::vector<uint8_t> composed = Pixels();
+        reference.Render(world);
+        EXPECT_EQ(DifferingPixels(composed, Pixels()), 0u) << "frame " << f;
+    }
+}
+
+const ComposedCase kComposedCases[] = {
+    {"Orthographic", false, ComposedCase::None, 1},
+    {"Perspective", true, ComposedCase::None, 1},
+    {"BoxThroughTheWall", false, ComposedCase::BoxThroughTheWall, 0},
+    {"PaneBehindTheWall", false, ComposedCase::PaneBehindTheWall, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Full, ComposedFullTest, ::testing::ValuesIn(kComposedCases),
+                         [](const ::testing::TestParamInfo<ComposedCase>& i) { return std::string(i.param.name); });
+
 TEST_F(GLTest, FadingMaterialBlendsAndDestroyedMaterialIsNotDrawn) {
     MakeCamera(Colors::black);
     GameObject* ball = world.CreateGameObject("Ball");
