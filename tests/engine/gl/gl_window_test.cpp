@@ -280,13 +280,12 @@ TEST_F(GLTest, MeshTexturesShowTheirOwnColours) {
     ExpectColor(Pixel(428, 180), orange);
 }
 
-// A frame drawn in full is composed offscreen, what lies behind all it
-// overlaps (the wall, a pane behind the ball) drawn first without depth: it
-// must show what the frame drawn straight into the window shows. Each case
-// zooms or moves the camera on every frame (a new view, drawn in full); the
-// intruders reach behind the wall, so that it must be drawn with its depth
-// like the rest, and the panes that must be blended after one in front of
-// the ball must come after it.
+// A frame drawn in full is composed offscreen, the flat meshes that lie
+// behind all they overlap (the wall) drawn first without depth: it must show
+// what the frame drawn straight into the window shows, the panes before and
+// behind the ball blended over the wall in their order. Each case zooms and
+// moves the camera on every frame (new views, drawn in full); the intruders
+// reach behind the wall, so that it must be drawn with its depth like the rest.
 struct ComposedCase {
     const char* name;
     bool perspective;
