@@ -52,12 +52,19 @@ std::shared_ptr<const Image2D> WoodTexture() {
     return tex;
 }
 
+// The arena's length along x and its left end, world units: wide enough
+// that the view of the farthest shot, on any screen up to about 7:1, ends
+// inside it (the view reaches past the framed shot under the buttons). The
+// light bands and beams come every 14 units from 7 past the left end.
+constexpr float kArenaLength = 364, kArenaLeft = -124;
+constexpr float kArenaMiddle = kArenaLeft + kArenaLength / 2;
+
 // The arena wall: a deep blue gradient, soft vertical light bands from the
-// ceiling and a dark padded band at the foot. u spans `unitsX` world units.
+// ceiling and a dark padded band at the foot. u spans the arena's length.
 std::shared_ptr<const Image2D> WallTexture() {
     static const std::shared_ptr<const Image2D> tex = [] {
-        const int w = 512, h = 128;
-        const float unitsX = 140, unitsY = 44;
+        const int w = 1024, h = 128;
+        const float unitsX = kArenaLength, unitsY = 44;
         auto img = Image2D::Create(w, h);
         const Color bottom{0.13f, 0.12f, 0.2f, 1}, top{0.04f, 0.05f, 0.11f, 1}, pad{0.08f, 0.09f, 0.16f, 1};
         const Vector3 light{1, 0.96f, 0.88f};
@@ -183,9 +190,9 @@ Court BuildCourt(World& world, const CourtDef& def) {
     const float y0 = def.floorTop;
     MaterialPtr wallMat = Material::Create(ShaderKind::Unlit, Colors::white, "Wall");
     wallMat->mainTexture = WallTexture();
-    MeshObject(world, "Wall", Meshes::Quad(140, 44), wallMat, {30, y0 + 22, 9});
-    MeshObject(world, "AccentStripe", Meshes::Quad(140, 0.14f), Material::Create(ShaderKind::Unlit, kAccent * 0.8f),
-               {30, y0 + 2.25f, 8.9f});
+    MeshObject(world, "Wall", Meshes::Quad(kArenaLength, 44), wallMat, {kArenaMiddle, y0 + 22, 9});
+    MeshObject(world, "AccentStripe", Meshes::Quad(kArenaLength, 0.14f),
+               Material::Create(ShaderKind::Unlit, kAccent * 0.8f), {kArenaMiddle, y0 + 2.25f, 8.9f});
     // Arena lights: a beam from the roof onto the court over each of the
     // wall's light bands (every 14 units), fanning a little, in front of the
     // wall and behind everything on the court.
@@ -195,23 +202,25 @@ Court BuildCourt(World& world, const CourtDef& def) {
     // Blended before everything on the court too (the balls' trails come at
     // -1): the trail of a ball passing before a beam shows over it, and a
     // still beam stays in the still picture while the trail is drawn live.
-    for (int k = 0; k < 10; ++k)
-        MeshObject(world, "ArenaLight", beam, beamMat, {-33 + 14.0f * k, y0 + kBeamLength, 8.6f},
+    for (int k = 0; k < static_cast<int>(kArenaLength / 14); ++k)
+        MeshObject(world, "ArenaLight", beam, beamMat, {kArenaLeft + 7 + 14.0f * k, y0 + kBeamLength, 8.6f},
                    {0, 0, k % 2 ? 5.0f : -5.0f})
             ->GetComponent<MeshRenderer>()
             ->sortingOrder = -10;
 
     // Under the floor's front edge, the dark padded front of the court, so a
     // wide view never looks under the court.
-    MeshObject(world, "CourtFront", Meshes::Quad(140, 40),
-               Material::Create(ShaderKind::Unlit, {0.06f, 0.065f, 0.12f, 1}), {30, y0 - 2 - 20, -9.02f});
-    MeshObject(world, "CourtFrontStripe", Meshes::Quad(140, 0.12f), Material::Create(ShaderKind::Unlit, kAccent * 0.6f),
-               {30, y0 - 2.35f, -9.04f});
+    MeshObject(world, "CourtFront", Meshes::Quad(kArenaLength, 40),
+               Material::Create(ShaderKind::Unlit, {0.06f, 0.065f, 0.12f, 1}), {kArenaMiddle, y0 - 2 - 20, -9.02f});
+    MeshObject(world, "CourtFrontStripe", Meshes::Quad(kArenaLength, 0.12f),
+               Material::Create(ShaderKind::Unlit, kAccent * 0.6f), {kArenaMiddle, y0 - 2.35f, -9.04f});
     MaterialPtr wood = Lit({0.92f, 0.9f, 0.88f, 1}, 0.18f);
     wood->mainTexture = WoodTexture();
-    GameObject* floor = MeshObject(world, "floor", TiledBox({140, 2, 18}, {14, 2}), wood, {30, y0 - 1, 0});
+    // Boards 10 units long.
+    GameObject* floor = MeshObject(world, "floor", TiledBox({kArenaLength, 2, 18}, {kArenaLength / 10, 2}), wood,
+                                   {kArenaMiddle, y0 - 1, 0});
     floor->SetTag("floor");
-    floor->AddComponent<BoxCollider>(Vector3(140, 2, 18))->SetMaterial(PhysicMaterial{0.62f, 0.5f, 0.5f});
+    floor->AddComponent<BoxCollider>(Vector3(kArenaLength, 2, 18))->SetMaterial(PhysicMaterial{0.62f, 0.5f, 0.5f});
     // Court paint: the key under the hoop, the free-throw line, the three-point arc's foot, the centre line.
     const MeshPtr flat = Meshes::Quad(1, 1);
     MaterialPtr paint = Material::Create(ShaderKind::Lit, {0.55f, 0.14f, 0.07f, 0.55f});
@@ -229,9 +238,9 @@ Court BuildCourt(World& world, const CourtDef& def) {
     MeshObject(world, "CentreLine", flat, lineMat, {def.rimMouth.x + 50, y0 + 0.006f, 0}, {90, 0, 0})
         ->transform()
         ->SetLocalScale({0.2f, 15, 1});
-    MeshObject(world, "Sideline", flat, lineMat, {30, y0 + 0.006f, -7.6f}, {90, 0, 0})
+    MeshObject(world, "Sideline", flat, lineMat, {kArenaMiddle, y0 + 0.006f, -7.6f}, {90, 0, 0})
         ->transform()
-        ->SetLocalScale({140, 0.2f, 1});
+        ->SetLocalScale({kArenaLength, 0.2f, 1});
 
     // ------------------------------------------------------------ hoop
     const Vector3 ring = def.rimMouth + Vector3(0, 0.2f, 0);  // ring plane just above the mouth volume
@@ -300,10 +309,10 @@ Court BuildCourt(World& world, const CourtDef& def) {
     // side), and a dead zone under the floor catches whatever still leaves.
     for (float side : {-1.0f, 1.0f}) {
         GameObject* wall = world.CreateGameObject(side < 0 ? "CourtSideNear" : "CourtSideFar");
-        wall->transform()->SetPosition({30, y0 + 2, side * 8.75f});
-        wall->AddComponent<BoxCollider>(Vector3(140, 4, 0.5f));
+        wall->transform()->SetPosition({kArenaMiddle, y0 + 2, side * 8.75f});
+        wall->AddComponent<BoxCollider>(Vector3(kArenaLength, 4, 0.5f));
     }
-    Volume(world, "objDeadZoneBelow", "deadZone", {30, y0 - 12, 0}, {300, 10, 200});
+    Volume(world, "objDeadZoneBelow", "deadZone", {kArenaMiddle, y0 - 12, 0}, {kArenaLength + 160, 10, 200});
 
     // The point framed with the shooter: the framing shows 0.25 × the span
     // above and below the middle, so at 16:9 only 0.44 × the span either

@@ -53,6 +53,38 @@ TEST_P(AttractView, TheFlyingBallStaysOnScreenAndClearOfTheButtons) {
                                        << (worst.empty() ? "" : "; last behind " + worst);
 }
 
+// However far the computer player stands and however wide the screen, the
+// arena's wall and floor reach past both sides of the view: the menu never
+// shows the court ending in the dark beside the buttons.
+TEST_P(AttractView, TheWallAndTheFloorSpanTheView) {
+    const ViewCase c = GetParam();
+    TempStore store;
+    GameRun g(store.str(), c.seed);
+    g.world.screen() = Screen{c.width, c.height};
+    g.Start("Main");
+    const auto span = [&](const char* name) {
+        for (MeshRenderer* mr : g.world.FindObjectsOfType<MeshRenderer>())
+            if (mr->gameObject()->name() == name) {
+                const Matrix4& m = mr->transform()->localToWorldMatrix();
+                return std::pair{(m * Vector4(mr->mesh->boundsMin(), 1)).x, (m * Vector4(mr->mesh->boundsMax(), 1)).x};
+            }
+        ADD_FAILURE() << "no " << name;
+        return std::pair{0.0f, 0.0f};
+    };
+    while (g.now() < 120) {
+        g.RunFor(GameRun::kDt);
+        Camera* cam = Camera::main(g.world);
+        ASSERT_NE(cam, nullptr);
+        const float left = cam->ViewportToWorldPoint({0, 0.5f, 40}).x,
+                    right = cam->ViewportToWorldPoint({1, 0.5f, 40}).x;
+        for (const char* name : {"Wall", "floor", "CourtFront"}) {
+            const auto [x0, x1] = span(name);
+            ASSERT_TRUE(x0 <= left && right <= x1) << name << " spans " << x0 << " .. " << x1 << ", the view " << left
+                                                   << " .. " << right << " at " << g.now() << " s";
+        }
+    }
+}
+
 // Blended renderers are drawn in sorting order: one in front of a beam but
 // ordered before it would be veiled by the beam's light, and a beam drawn
 // after something live must be drawn live too, whole, every frame the
@@ -72,7 +104,7 @@ TEST(AttractBeams, AreBlendedBeforeEverythingInFrontOfThem) {
                  r->transform()->position().z < beamZ - 0.5f)
             inFront.push_back(r);
     }
-    ASSERT_EQ(beams.size(), 10u);
+    ASSERT_EQ(beams.size(), 26u);
     ASSERT_FALSE(g.world.FindObjectsOfType<TrailRenderer>().empty());
     // The blended pass's order: sorting layer, sorting order, then farther first.
     const Transform* cam = Camera::main(g.world)->transform();
@@ -87,7 +119,8 @@ TEST(AttractBeams, AreBlendedBeforeEverythingInFrontOfThem) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, AttractView,
                          ::testing::Values(ViewCase{1280, 720, 1}, ViewCase{1280, 720, 2}, ViewCase{1280, 720, 3},
-                                           ViewCase{720, 1280, 1}, ViewCase{720, 1280, 2}, ViewCase{720, 1280, 3}),
+                                           ViewCase{720, 1280, 1}, ViewCase{720, 1280, 2}, ViewCase{720, 1280, 3},
+                                           ViewCase{2560, 1080, 1}),
                          [](const ::testing::TestParamInfo<ViewCase>& i) {
                              return std::to_string(i.param.width) + "x" + std::to_string(i.param.height) + "_seed" +
                                     std::to_string(i.param.seed);
