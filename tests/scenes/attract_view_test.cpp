@@ -18,14 +18,18 @@ struct ViewCase {
     uint64_t seed;
 };
 
-class AttractView : public ::testing::TestWithParam<ViewCase> {};
+// "Main" started on the case's screen.
+class AttractView : public ::testing::TestWithParam<ViewCase> {
+protected:
+    void SetUp() override {
+        g.world.screen() = Screen{GetParam().width, GetParam().height};
+        g.Start("Main");
+    }
+    TempStore store;
+    GameRun g{store.str(), GetParam().seed};
+};
 
 TEST_P(AttractView, TheFlyingBallStaysOnScreenAndClearOfTheButtons) {
-    const ViewCase c = GetParam();
-    TempStore store;
-    GameRun g(store.str(), c.seed);
-    g.world.screen() = Screen{c.width, c.height};
-    g.Start("Main");
     int flying = 0, seen = 0;
     std::string worst;
     while (g.now() < 120) {
@@ -57,11 +61,6 @@ TEST_P(AttractView, TheFlyingBallStaysOnScreenAndClearOfTheButtons) {
 // arena's wall and floor reach past both sides of the view: the menu never
 // shows the court ending in the dark beside the buttons.
 TEST_P(AttractView, TheWallAndTheFloorSpanTheView) {
-    const ViewCase c = GetParam();
-    TempStore store;
-    GameRun g(store.str(), c.seed);
-    g.world.screen() = Screen{c.width, c.height};
-    g.Start("Main");
     const auto span = [&](const char* name) {
         for (MeshRenderer* mr : g.world.FindObjectsOfType<MeshRenderer>())
             if (mr->gameObject()->name() == name) {
