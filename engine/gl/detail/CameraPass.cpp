@@ -251,7 +251,7 @@ void RendererImpl::Replay(const std::vector<PassItem>& list, const Matrix4& view
     bool open = false;
     for (const PassItem& it : list) {
         if (!all && it.cached != cached) continue;
-        if (OutsideBuild(it) || !Takes(it)) continue;
+        if (OutsideBuild(it)) continue;
         if (it.mesh) {
             if (open) batch.DrawSegment(run), open = false;
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -345,7 +345,8 @@ void RendererImpl::OpaqueState() const {
 void RendererImpl::DrawItems(const Matrix4& viewProj, bool all, bool cached) {
     OpaqueState();
     for (const PassItem& o : opaqueItems)
-        if ((all || o.cached == cached) && !OutsideBuild(o) && Takes(o)) DrawMesh(o.mesh, o.material, viewProj);
+        if ((all || o.cached == cached) && !OutsideBuild(o) && !(backdropsDrawn && o.backdrop))
+            DrawMesh(o.mesh, o.material, viewProj);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     Replay(blendedItems, viewProj, all, cached);

@@ -279,17 +279,15 @@ bool RendererImpl::DrawComposedFull(const Camera* cam, const Matrix4& viewProj, 
     const Color c = cam->backgroundColor;
     glClearColor(c.r, c.g, c.b, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    // The target has no depth: the depth test DrawItems sets does nothing.
-    backdrops = Backdrops::Only;
-    DrawItems(drawn, true, false);
+    OpaqueState();  // the target has no depth: its depth test does nothing
+    for (const PassItem& o : opaqueItems)
+        if (o.backdrop) DrawMesh(o.mesh, o.material, drawn), ++stats.backdrops;
     glBindFramebuffer(GL_FRAMEBUFFER, composed.fbo);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    backdrops = Backdrops::None;
+    backdropsDrawn = true;
     DrawItems(drawn, true, false);
-    backdrops = Backdrops::Any;
-    for (const auto* list : {&opaqueItems, &blendedItems})
-        for (const PassItem& it : *list) stats.backdrops += it.backdrop;
+    backdropsDrawn = false;
     glBindFramebuffer(GL_FRAMEBUFFER, composed.copyFbo);
     ComposeVignette();
     DrawUiItems(w, h, true, false);

@@ -181,14 +181,10 @@ struct RendererImpl {
     std::vector<ScreenBox> liveOpaque, liveBlended, liveUi;
     Matrix4 uiViewProj{1};
     std::vector<uint64_t> wantCached, keepCached;
-    bool cullEnabled = false;  // GL_CULL_FACE as the pass set it
-    // Which items DrawItems and Replay take, by PassItem::backdrop.
-    enum class Backdrops { Any, Only, None } backdrops = Backdrops::Any;
-    bool Takes(const PassItem& it) const {
-        return backdrops == Backdrops::Any || it.backdrop == (backdrops == Backdrops::Only);
-    }
-    bool partialBuild = false;  // BuildCache is drawing inside a scissor: the overlays keep it
-    ScreenBox buildRegion;      // ... that one, in viewport pixels
+    bool cullEnabled = false;     // GL_CULL_FACE as the pass set it
+    bool backdropsDrawn = false;  // DrawItems leaves the backdrops out: they were drawn first
+    bool partialBuild = false;    // BuildCache is drawing inside a scissor: the overlays keep it
+    ScreenBox buildRegion;        // ... that one, in viewport pixels
     // A renderer wholly outside a partial redraw adds nothing to it.
     bool OutsideBuild(const PassItem& it) const { return partialBuild && !it.box.Overlaps(buildRegion); }
     std::unordered_map<uint64_t, Track> tracks;  // by registration serial
